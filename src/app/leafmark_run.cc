@@ -1,0 +1,158 @@
+#include "app/leafmark_run.h"
+
+#include <cstdint>
+#include <new>
+#include <optional>
+
+#include "app/run_settings.h"
+#include "database/toc_database.h"
+#include "toc/byte_file.h"
+#include "toc/pattern_file.h"
+#include "toc/string_printf.h"
+#include "toc/toc_list.h"
+
+namespace leafmark {
+namespace {
+
+// A fatal failure: the one message the run ends with.
+using Failure = std::optional<std::string>;
+
+void print(std::FILE* out, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+}
+
+void printSettings(const RunSettings& settings, std::FILE* out) {
+  if (settings.packDatabase) {
+    print(out, stringPrintf("Source Text File: %s\nHelio File Name: %s\nHDB "
+                            "Destination File: %s\n",
+                            settings.sourcePath.c_str(),
+                            settings.deviceName.c_str(),
+                            settings.destinationPath.c_str()));
+  } else {
+    print(out, stringPrintf("Source Text File: %s\nDestination TOC File: %s\n",
+                            settings.sourcePath.c_str(),
+                            settings.destinationPath.c_str()));
+  }
+  print(out, stringPrintf("Regular Expression File: %s\n\n",
+                          settings.patternPath.c_str()));
+}
+
+// The destination is overwritten, so it must be neither input.
+Failure checkDestination(const RunSettings& settings) {
+  const std::string& destination = settings.destinationPath;
+  if (isSameFile(destination, settings.sourcePath)) {
+    return stringPrintf("Destination file %s is the source text file\n",
+                        destination.c_str());
+  }
+  if (isSameFile(destination, settings.patternPath)) {
+    return stringPrintf("Destination file %s is the regular expression file\n",
+                        destination.c_str());
+  }
+  return std::nullopt;
+}
+
+Failure readBook(const RunSettings& settings, std::string* book) {
+  FileContents contents = readWholeFile(settings.sourcePath, kMaxBookSize);
+  if (contents.status == ReadStatus::kTooLarge) {
+    return stringPrintf("Source text file %s is larger than %zu bytes\n",
+                        settings.sourcePath.c_str(), kMaxBookSize);
+  }
+  if (contents.status != ReadStatus::kOk) {
+    return stringPrintf("Unable to read source %s\n",
+                        settings.sourcePath.c_str());
+  }
+  *book = std::move(contents.bytes);
+  return std::nullopt;
+}
+
+Failure buildTocList(const RunSettings& settings, std::string_view book,
+                     ScanFunction scan, std::FILE* out, TocList* list) {
+  FileContents patterns = readWholeFile(settings.patternPath, SIZE_MAX);
+  if (patterns.status != ReadStatus::kOk) {
+    return stringPrintf("Unable to read regexp file %s\n",
+                        settings.patternPath.c_str());
+  }
+  *list = buildToc(book, splitPatternLines(patterns.bytes),
+                   [out](const std::string& message) { print(out, message); },
+                   scan);
+  return std::nullopt;
+}
+
+Failure writeDestination(const RunSettings& settings, std::string_view bytes) {
+  if (!writeWholeFile(settings.destinationPath, bytes)) {
+    return stringPrintf("Unable to write dest file %s\n",
+                        settings.destinationPath.c_str());
+  }
+  return std::nullopt;
+}
+
+// Reads the TOC text back from the destination and replaces it with the
+// database.
+Failure packTocDatabase(const RunSettings& settings, std::FILE* out) {
+  FileContents text =
+      readWholeFile(settings.destinationPath, kMaxTocTextSize);
+  if (text.status == ReadStatus::kTooLarge) {
+    return stringPrintf("TOC text %s is larger than %zu bytes, too large for "
+                        "a database\n",
+                        settings.destinationPath.c_str(), kMaxTocTextSize);
+  }
+  if (text.status != ReadStatus::kOk) {
+    return stringPrintf("Unable to read temp source %s\n",
+                        settings.destinationPath.c_str());
+  }
+  PackedDatabase database =
+      buildDatabase(settings.deviceName, kTocTypeName, text.bytes);
+  if (Failure failure = writeDestination(settings, database.bytes)) {
+    return failure;
+  }
+  print(out, formatCompressionSummary(text.bytes.size(),
+                                      database.compressedTotal));
+  return std::nullopt;
+}
+
+Failure runPhases(const RunSettings& settings, ScanFunction scan,
+                  std::FILE* out) {
+  if (Failure failure = checkDestination(settings)) return failure;
+
+  print(out, "Reading source...\n");
+  std::string book;
+  if (Failure failure = readBook(settings, &book)) return failure;
+
+  print(out, "Generating TOC...\n");
+  TocList list;
+  if (Failure failure = buildTocList(settings, book, scan, out, &list)) {
+    return failure;
+  }
+
+  print(out, "Saving TOC...\n");
+  if (Failure failure = writeDestination(settings, formatTocText(list))) {
+    return failure;
+  }
+  if (!settings.packDatabase) return std::nullopt;
+  return packTocDatabase(settings, out);
+}
+
+}  // namespace
+
+int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
+                ScanFunction scan) {
+  std::optional<RunSettings> settings = parseArguments(args);
+  if (!settings) {
+    print(out, kUsageText);
+    return kExitFailure;
+  }
+  printSettings(*settings, out);
+  Failure failure;
+  try {
+    failure = runPhases(*settings, scan, out);
+  } catch (const std::bad_alloc&) {
+    failure = "Out of memory\n";
+  }
+  if (failure) {
+    print(out, *failure);
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace leafmark

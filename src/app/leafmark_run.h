@@ -1,0 +1,28 @@
+// One run of leafmark from its argument vector to its exit status: parse,
+// announce the settings, read the book, build the TOC, write the TOC text
+// file and, with -zhdb, pack it into the device database in its place.
+// Every message goes to `out`; a fatal failure prints one message and gives
+// kExitFailure, with nothing written after it.
+#ifndef LEAFMARK_APP_LEAFMARK_RUN_H_
+#define LEAFMARK_APP_LEAFMARK_RUN_H_
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "toc/toc_scan.h"
+
+namespace leafmark {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = -1;  // seen as 255 by the shell
+
+// The largest book: offsets are printed as signed 32-bit numbers.
+constexpr std::size_t kMaxBookSize = 2147483647;
+
+int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
+                ScanFunction scan = scanBook);
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_APP_LEAFMARK_RUN_H_

@@ -1,0 +1,12 @@
+// leafmark: builds a table of contents for a plain-text book from a file of
+// regular expressions, as a TOC text file or a device TOC database.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/leafmark_run.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  return leafmark::runLeafmark(args, stdout);
+}

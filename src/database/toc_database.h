@@ -1,0 +1,79 @@
+// The device's compressed TOC database: the writer that packs a TOC text
+// into it, and a reader that checks every field of such a file and gives
+// the TOC text back. The layout, all numbers little-endian:
+//
+//   header, 92 bytes
+//     0   32  name, zero-padded, at most 31 bytes (byte 31 always 0)
+//     32  32  type name "PageLens TOC", the same way
+//     64   2  header word 0x8939
+//     66  22  zero
+//     88   4  record count: TOC text size / 2048 + 2
+//   record table, 16 bytes per record, record i:
+//     0    4  offset of record i from the start of the file
+//     4    4  id 0x80000000 + i
+//     8    4  zero
+//     12   2  word 1
+//     14   2  zero
+//   records, back to back from 92 + 16 * count, each a length prefix and
+//   that many bytes:
+//     record 0: prefix 0x11, "ZDOC", the TOC text size (4 bytes)
+//     record i >= 1: the zlib stream of TOC text bytes from (i - 1) * 2048,
+//       2048 of them, the last record only the rest (maybe none)
+//
+// A length prefix stores its value in 7-bit groups, least significant
+// first, each byte holding a group shifted left by one; bit 0 marks the
+// last byte.
+#ifndef LEAFMARK_DATABASE_TOC_DATABASE_H_
+#define LEAFMARK_DATABASE_TOC_DATABASE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace leafmark {
+
+extern const char kTocTypeName[];  // "PageLens TOC"
+
+constexpr std::size_t kChunkSize = 2048;
+constexpr std::size_t kHeaderSize = 92;
+constexpr std::size_t kRecordEntrySize = 16;
+// The largest TOC text the format can carry: its size is printed and
+// stored as a signed 32-bit number.
+constexpr std::size_t kMaxTocTextSize = 2147483647;
+
+// Appends the length prefix of `value` to `out`.
+void appendLengthPrefix(std::uint32_t value, std::string* out);
+
+struct PackedDatabase {
+  std::string bytes;              // the whole file
+  std::uint64_t compressedTotal;  // sum of the zlib stream lengths
+};
+
+// Packs `tocText` (at most kMaxTocTextSize bytes). Names longer than 31
+// bytes are cut.
+PackedDatabase buildDatabase(std::string_view name, std::string_view typeName,
+                             std::string_view tocText);
+
+// "Compressed %d into %d (%2.1f percent savings)\n"; an empty text shows
+// 0.0 percent.
+std::string formatCompressionSummary(std::size_t textSize,
+                                     std::uint64_t compressedTotal);
+
+struct DatabaseContents {
+  std::string name;
+  std::string typeName;
+  std::uint32_t recordCount = 0;
+  std::uint64_t compressedTotal = 0;
+  std::string tocText;
+};
+
+// Checks `file` against the layout above, every field and every stream.
+// On success fills `contents`; otherwise returns false and says in `error`
+// what is wrong and where. Never reads outside `file`.
+bool readDatabase(std::string_view file, DatabaseContents* contents,
+                  std::string* error);
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_DATABASE_TOC_DATABASE_H_

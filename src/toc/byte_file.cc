@@ -1,0 +1,124 @@
+#include "toc/byte_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace leafmark {
+namespace {
+
+constexpr std::size_t kReadBlock = 1 << 16;
+
+// A file descriptor that closes itself.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+  // Closes now and tells whether the close succeeded.
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reads up to `count` bytes, retrying after signals. Returns the number
+// read (0 at the end of the file) or -1 on an error.
+ssize_t readSome(int fd, char* into, std::size_t count) {
+  ssize_t got;
+  do {
+    got = ::read(fd, into, count);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// Reads a file whose size is known, then checks that it really ends there.
+FileContents readKnownSize(int fd, std::size_t size) {
+  FileContents result;
+  result.bytes.resize(size);
+  std::size_t have = 0;
+  while (have < size) {
+    ssize_t got = readSome(fd, &result.bytes[have], size - have);
+    if (got <= 0) return FileContents{};
+    have += static_cast<std::size_t>(got);
+  }
+  char probe;
+  if (readSome(fd, &probe, 1) != 0) return FileContents{};
+  result.status = ReadStatus::kOk;
+  return result;
+}
+
+// Reads a stream (pipe, terminal, device) to its end.
+FileContents readToEnd(int fd, std::size_t maxBytes) {
+  FileContents result;
+  std::size_t have = 0;
+  for (;;) {
+    result.bytes.resize(have + kReadBlock);
+    ssize_t got = readSome(fd, &result.bytes[have], kReadBlock);
+    if (got < 0) return FileContents{};
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+    if (have > maxBytes) return FileContents{ReadStatus::kTooLarge, {}};
+  }
+  result.bytes.resize(have);
+  result.status = ReadStatus::kOk;
+  return result;
+}
+
+}  // namespace
+
+FileContents readWholeFile(const std::string& path, std::size_t maxBytes) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return FileContents{};
+  struct stat info;
+  if (::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return FileContents{};
+  }
+  if (!S_ISREG(info.st_mode)) return readToEnd(file.get(), maxBytes);
+  if (info.st_size < 0) return FileContents{};
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    return FileContents{ReadStatus::kTooLarge, {}};
+  }
+  return readKnownSize(file.get(), static_cast<std::size_t>(info.st_size));
+}
+
+bool writeWholeFile(const std::string& path, std::string_view bytes) {
+  FileDescriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!file.valid()) return false;
+  if (!writeAll(file.get(), bytes)) return false;
+  return file.close();
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) {
+    return false;
+  }
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace leafmark

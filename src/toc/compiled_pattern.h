@@ -1,0 +1,46 @@
+// One regular expression compiled by GNU regex in the program's one syntax:
+// POSIX extended, with newline anchoring, a fastmap and no translation
+// table. The object owns the compiled buffer and frees it (fastmap
+// included) when it goes; it can be moved but not copied.
+#ifndef LEAFMARK_TOC_COMPILED_PATTERN_H_
+#define LEAFMARK_TOC_COMPILED_PATTERN_H_
+
+#include <regex.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace leafmark {
+
+class CompiledPattern {
+ public:
+  // Compiles `pattern`. On failure the result is not ok() and error()
+  // holds the library's own message.
+  static CompiledPattern compile(std::string_view pattern);
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  // The compiled buffer, for the re_search family. Only when ok().
+  re_pattern_buffer* buffer() const { return buffer_.get(); }
+
+  // Whether `byte` can begin a match; meaningful only when !canBeEmpty().
+  bool canStartWith(unsigned char byte) const {
+    return buffer_->fastmap[byte] != 0;
+  }
+  // Whether the pattern can match the empty string.
+  bool canBeEmpty() const { return buffer_->can_be_null != 0; }
+
+ private:
+  struct Release {
+    void operator()(re_pattern_buffer* buffer) const;
+  };
+
+  std::unique_ptr<re_pattern_buffer, Release> buffer_;
+  std::string error_;
+};
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_TOC_COMPILED_PATTERN_H_

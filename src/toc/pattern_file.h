@@ -1,0 +1,30 @@
+// Splits the bytes of a pattern file into the patterns it holds. The file is
+// text: lines end in LF, a CR right before the LF belongs to the line end, a
+// Ctrl-Z byte ends the file, and a line longer than kMaxPieceLength bytes is
+// delivered in pieces of that length, each one a line of its own. Lines
+// whose pattern is empty are left out.
+#ifndef LEAFMARK_TOC_PATTERN_FILE_H_
+#define LEAFMARK_TOC_PATTERN_FILE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace leafmark {
+
+// The longest piece of a line read at once, its line end included.
+constexpr std::size_t kMaxPieceLength = 1022;
+
+struct PatternLine {
+  std::string asRead;   // the piece exactly as read, line end included
+  std::string pattern;  // the piece without its line end
+};
+
+// A piece is read as a C string: a NUL byte ends what it holds, though the
+// reading goes on to the piece's end.
+std::vector<PatternLine> splitPatternLines(std::string_view fileBytes);
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_TOC_PATTERN_FILE_H_

@@ -1,0 +1,15 @@
+// printf into a std::string, for messages that quote paths and patterns of
+// any length.
+#ifndef LEAFMARK_TOC_STRING_PRINTF_H_
+#define LEAFMARK_TOC_STRING_PRINTF_H_
+
+#include <string>
+
+namespace leafmark {
+
+std::string stringPrintf(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_TOC_STRING_PRINTF_H_

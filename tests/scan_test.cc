@@ -1,0 +1,211 @@
+#include "toc/toc_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_support.h"
+#include "toc/byte_file.h"
+
+namespace leafmark {
+namespace {
+
+using Entries = std::vector<std::pair<std::uint32_t, std::string>>;
+
+Entries scanWith(ScanFunction scan, const std::string& pattern,
+                 const std::string& book) {
+  CompiledPattern compiled = CompiledPattern::compile(pattern);
+  EXPECT_TRUE(compiled.ok()) << pattern << ": " << compiled.error();
+  TocList list;
+  if (compiled.ok()) scan(compiled, book, &list);
+  Entries out;
+  for (const TocEntry& entry : list.entries()) {
+    out.emplace_back(entry.offset, std::string(entryText(entry)));
+  }
+  return out;
+}
+
+struct ScanCase {
+  const char* name;
+  std::string book;
+  std::string pattern;
+  Entries entries;
+};
+
+TEST(ScanTest, FindsTheEntriesTheLineRuleGives) {
+  const ScanCase cases[] = {
+      {"anchored heading", "Chapter 1\r\nIt was dark.\r\nChapter 2\r\n",
+       "^Chapter", {{0, "Chapter"}, {25, "Chapter"}}},
+      {"consecutive headings", "Chapter 1\r\nChapter 2\r\n", "^Chapter",
+       {{0, "Chapter"}, {11, "Chapter"}}},
+      {"second match keeps the end of the first", "Part A Part B\r\n", "Part",
+       {{0, "Part"}, {4, "Part"}}},
+      {"offset is the line start", "Chapter 12\n", "[0-9]+", {{0, "12"}}},
+      {"empty matches step one byte", "ab12 c3\n", "[0-9]*",
+       {{2, "12"}, {6, "3"}}},
+      {"whole heading line", "x\r\nCHAPTER 1. Loomings.\r\nCall me\r\n",
+       "^CHAPTER.*", {{3, "CHAPTER 1. Loomings."}}},
+      {"dollar needs lf or the end of the book", "one\r\ntwo", "[a-z]+$",
+       {{5, "two"}}},
+      {"dollar at every lf", "one\ntwo\n", "[a-z]+$", {{0, "one"}, {4, "two"}}},
+      {"dot-star before dollar crosses the cr", "AB one\r\nAB two\r\n", "AB.*$",
+       {{0, "AB one"}, {8, "AB two"}}},
+      {"long match cut to 63 bytes", std::string(100, 'a') + "\n", "a+",
+       {{0, std::string(63, 'a')}}},
+      {"empty book", "", "a", {}},
+      {"match that cannot end in its line adds nothing", "Chapter\nnext\n",
+       "Chapter...", {}},
+      {"a match past the line end hides later ones", "ab cd\nQ\n",
+       "a.*\n.*Q|cd", {}},
+      {"cut text lets dollar end the line", "ab\r\n", "ab$|ab\r",
+       {{0, "ab"}}},
+      {"anchor alone adds nothing", "abc\n\ndef\n", "^", {}},
+      {"back reference", "aa aa\n", "(a)\\1", {{0, "aa"}, {2, "aa"}}},
+      {"word boundaries", "cat concat cat\n", "\\<cat\\>",
+       {{0, "cat"}, {3, "cat"}}},
+      {"dot does not match nul", std::string("a\0b\naxb\n", 8), "a.b",
+       {{4, "axb"}}},
+      {"lines end at cr alone", "x\ry\rx", "x", {{0, "x"}, {4, "x"}}},
+      {"high bytes are nobody's class", "\xe9t\xe9\n", "[[:alpha:]]+",
+       {{0, "t"}}},
+      {"case matters", "chapter\nCHAPTER\n", "CHAPTER", {{8, "CHAPTER"}}},
+  };
+  for (const ScanCase& c : cases) {
+    EXPECT_EQ(scanWith(scanBookLiteral, c.pattern, c.book), c.entries)
+        << "literal: " << c.name;
+    EXPECT_EQ(scanWith(scanBook, c.pattern, c.book), c.entries)
+        << "fast: " << c.name;
+  }
+}
+
+TEST(BuildTocTest, ReportsEachPatternAndSkipsBadOnes) {
+  const std::string book = "Chapter 1\nabc\n";
+  std::vector<PatternLine> lines = {{"*abc\n", "*abc"},
+                                    {"(x\r\n", "(x"},
+                                    {"^Chapter\r\n", "^Chapter"},
+                                    {"abc", "abc"}};
+  std::string said;
+  TocList list = buildToc(book, lines, [&](const std::string& m) { said += m; });
+  EXPECT_EQ(said,
+            "Regular expression ERROR:\n*abc\n\n\tInvalid preceding regular "
+            "expression\n"
+            "Regular expression ERROR:\n(x\r\n\n\tUnmatched ( or \\(\n"
+            "Checking for matches against: ^Chapter\r\n"
+            "Checking for matches against: abc");
+  EXPECT_EQ(formatTocText(list), "0 Chapter\r\n10 abc\r\n");
+}
+
+// Random books and patterns, scanned both ways.
+
+std::string randomBook(std::mt19937& random) {
+  static const char* const kPieces[] = {
+      "a",  "b",   "c",  "ab", "abc", " ",    "  ",   "\r\n", "\n",
+      "\r", "\r\n", "A", "B",  "1",   "12",   "x",    ".",    "\0",
+      "\xe9", "the ", "Chapter ", "CHAPTER ", "cat", "aa", "-"};
+  std::uniform_int_distribution<int> pieceCount(0, 120);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
+  std::string book;
+  int count = pieceCount(random);
+  for (int i = 0; i < count; ++i) {
+    const char* piece = kPieces[pick(random)];
+    if (*piece == '\0') {
+      book += '\0';
+    } else {
+      book += piece;
+    }
+  }
+  if (random() % 8 == 0) book += std::string(200, 'a');  // a long line
+  return book;
+}
+
+std::string randomPattern(std::mt19937& random) {
+  static const char* const kAtoms[] = {
+      "a",     "b",     "c",     "ab",   "x",     ".",     "[ab]",   "[^a]",
+      "[0-9]", "[[:upper:]]", "\\<", "\\>",  "\\b",  "\\B",  "\\w",   "\\W",
+      "^",     "$",     " ",     "\r",    "\n",   "(a|b)", "(ab|c)", "\\`",
+      "\\'",   "A",     "1",     "the"};
+  static const char* const kBackReferences[] = {"(a)\\1", "(.)\\1",
+                                                "([ab])x?\\1"};
+  static const char* const kRepeats[] = {"", "", "", "*", "+", "?", "{2}",
+                                         "{1,3}", "{0,2}"};
+  std::uniform_int_distribution<int> length(1, 4);
+  std::uniform_int_distribution<std::size_t> atom(0, std::size(kAtoms) - 1);
+  std::uniform_int_distribution<std::size_t> repeat(0,
+                                                    std::size(kRepeats) - 1);
+  // Back-references beside repetition take GNU regex exponential time, so
+  // a pattern with one has no repetition.
+  const bool withBackReference = random() % 8 == 0;
+  std::string pattern;
+  if (!withBackReference && random() % 4 == 0) {
+    pattern += random() % 2 ? ".*" : "^";
+  }
+  int atoms = length(random);
+  int backReferenceAt = withBackReference ? static_cast<int>(random() % atoms) : -1;
+  for (int i = 0; i < atoms; ++i) {
+    if (i == backReferenceAt) {
+      pattern += kBackReferences[random() % std::size(kBackReferences)];
+      continue;
+    }
+    std::string a = kAtoms[atom(random)];
+    pattern += a;
+    bool anchor = a == "^" || a == "$" || a[0] == '\\';
+    if (!anchor && !withBackReference) pattern += kRepeats[repeat(random)];
+  }
+  if (!withBackReference && random() % 4 == 0) {
+    pattern += random() % 2 ? ".*" : "$";
+  }
+  if (random() % 6 == 0) pattern += "|" + std::string(kAtoms[atom(random)]);
+  return pattern;
+}
+
+TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnGeneratedInput) {
+  std::mt19937 random(20261222);
+  int compared = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const std::string book = randomBook(random);
+    for (int p = 0; p < 25; ++p) {
+      const std::string pattern = randomPattern(random);
+      CompiledPattern compiled = CompiledPattern::compile(pattern);
+      if (!compiled.ok()) continue;
+      TocList literal, fast;
+      scanBookLiteral(compiled, book, &literal);
+      scanBook(compiled, book, &fast);
+      ASSERT_EQ(formatTocText(fast), formatTocText(literal))
+          << "pattern " << ::testing::PrintToString(pattern) << "\nbook "
+          << ::testing::PrintToString(book);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 20000);
+}
+
+TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
+  const std::string dir = testing::corpusDir();
+  if (dir.empty()) GTEST_SKIP() << "no shared corpus here";
+  const char* const kBooks[] = {"pg2701.txt",  "43429-0.txt", "43790-0.txt",
+                                "pg12388.txt", "nqpmr10.txt", "jnglb10.txt",
+                                "31251-0.txt"};
+  const char* const kPatterns[] = {
+      "^CHAPTER.*",        "^CHAPTER [0-9]+\\. .*$", "^[A-Z][A-Z ]+[A-Z]\\.",
+      "\\<[A-Z][a-z]+\\>", "[0-9]+",                 "^ *[IVXLC]+\\.",
+      "Chapter|CHAPTER",   "^$",                     "[a-z]$"};
+  for (const char* name : kBooks) {
+    FileContents book = readWholeFile(dir + "/" + name, kMaxEntryText << 26);
+    ASSERT_EQ(book.status, ReadStatus::kOk) << name;
+    for (const char* pattern : kPatterns) {
+      CompiledPattern compiled = CompiledPattern::compile(pattern);
+      ASSERT_TRUE(compiled.ok()) << pattern;
+      TocList literal, fast;
+      scanBookLiteral(compiled, book.bytes, &literal);
+      scanBook(compiled, book.bytes, &fast);
+      EXPECT_EQ(formatTocText(fast), formatTocText(literal))
+          << name << " with " << pattern;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace leafmark

@@ -1,0 +1,54 @@
+// Helpers for the tests: temporary folders, whole-file access, and runs of
+// the real leafmark binary with its standard output and exit status.
+#ifndef LEAFMARK_TESTS_TEST_SUPPORT_H_
+#define LEAFMARK_TESTS_TEST_SUPPORT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace leafmark::testing {
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+void writeBytes(const std::string& path, std::string_view bytes);
+std::string readBytes(const std::string& path);
+bool fileExists(const std::string& path);
+
+struct ProgramRun {
+  int status = -1;     // exit status, 0 to 255; -1 when killed by a signal
+  std::string output;  // standard output
+  std::string errors;  // standard error
+};
+
+// Runs `program` with `args` (argument 0 excluded) in the folder `dir`.
+ProgramRun runProgram(const std::string& program,
+                      const std::vector<std::string>& args,
+                      const std::string& dir);
+
+// The same for the leafmark binary built beside the tests.
+ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
+                             const std::string& dir);
+
+// Text with LF line ends turned into CR LF.
+std::string crlf(std::string_view text);
+
+// Where the shared books are, or "" when they are not there.
+std::string corpusDir();
+
+}  // namespace leafmark::testing
+
+#endif  // LEAFMARK_TESTS_TEST_SUPPORT_H_

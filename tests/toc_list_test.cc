@@ -1,0 +1,99 @@
+#include "toc/toc_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace leafmark {
+namespace {
+
+using Entries = std::vector<std::pair<std::uint32_t, std::string>>;
+
+Entries contentsOf(const TocList& list) {
+  Entries out;
+  for (const TocEntry& entry : list.entries()) {
+    out.emplace_back(entry.offset, std::string(entryText(entry)));
+  }
+  return out;
+}
+
+TEST(TocListTest, KeepsOffsetOrderAndAdditionOrderForTies) {
+  TocList list;
+  list.add(50, "first fifty");
+  list.add(10, "ten");
+  list.add(50, "second fifty");
+  list.add(30, "thirty");
+  EXPECT_EQ(contentsOf(list), (Entries{{10, "ten"},
+                                       {30, "thirty"},
+                                       {50, "first fifty"},
+                                       {50, "second fifty"}}));
+}
+
+TEST(TocListTest, MergesRunsOfSeveralPatternsStably) {
+  TocList list;
+  for (std::uint32_t offset : {0, 10, 20}) list.add(offset, "A");
+  ASSERT_EQ(list.entries().size(), 3u);  // settles the first run
+  for (std::uint32_t offset : {5, 10, 15}) list.add(offset, "B");
+  for (std::uint32_t offset : {10, 25}) list.add(offset, "C");
+  EXPECT_EQ(contentsOf(list), (Entries{{0, "A"},
+                                       {5, "B"},
+                                       {10, "A"},
+                                       {10, "B"},
+                                       {10, "C"},
+                                       {15, "B"},
+                                       {20, "A"},
+                                       {25, "C"}}));
+}
+
+TEST(TocListTest, ComparesOffsetsAsUnsigned) {
+  TocList list;
+  list.add(0x80000000u, "high");
+  list.add(1, "low");
+  EXPECT_EQ(contentsOf(list), (Entries{{1, "low"}, {0x80000000u, "high"}}));
+}
+
+TEST(TocListTest, KeepsAtMostSixtyThreeBytesOfText) {
+  const struct {
+    std::size_t length;
+    std::size_t kept;
+  } cases[] = {{0, 0}, {1, 1}, {62, 62}, {63, 63}, {64, 63}, {200, 63}};
+  for (const auto& c : cases) {
+    TocList list;
+    std::string text(c.length, 'x');
+    list.add(7, text);
+    const TocEntry& entry = list.entries().front();
+    EXPECT_EQ(entryText(entry), std::string(c.kept, 'x')) << c.length;
+    EXPECT_EQ(entry.text[kMaxEntryText], '\0');
+  }
+}
+
+TEST(TocListTest, TextEndsAtAZeroByte) {
+  TocList list;
+  list.add(3, std::string("ab\0cd", 5));
+  EXPECT_EQ(formatTocText(list), "3 ab\r\n");
+}
+
+TEST(TocTextTest, FormatsOneCrLfLinePerEntry) {
+  TocList list;
+  list.add(25, "Chapter");
+  list.add(0, "Chapter");
+  const std::string text = formatTocText(list);
+  EXPECT_EQ(text, "0 Chapter\r\n25 Chapter\r\n");
+  EXPECT_EQ(text.size(), 23u);
+}
+
+TEST(TocTextTest, EmptyListGivesEmptyText) {
+  EXPECT_EQ(formatTocText(TocList()), "");
+}
+
+TEST(TocTextTest, PrintsOffsetsAsSigned32BitNumbers) {
+  TocList list;
+  list.add(2147483647u, "max");
+  list.add(0x80000000u, "wrapped");
+  EXPECT_EQ(formatTocText(list), "2147483647 max\r\n-2147483648 wrapped\r\n");
+}
+
+}  // namespace
+}  // namespace leafmark
