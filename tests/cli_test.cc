@@ -1,1 +1,349 @@
+// End-to-end runs of the leafmark binary: the command-line shapes, every
+// message, the exit statuses and the files written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/run_settings.h"
+#include "database/toc_database.h"
+#include "test_support.h"
+
+namespace leafmark {
+namespace {
+
+using testing::ProgramRun;
+using testing::TempDir;
+using testing::fileExists;
+using testing::readBytes;
+using testing::runLeafmarkBinary;
+using testing::writeBytes;
+
+constexpr int kFailureStatus = 255;  // exit(-1) as the shell sees it
+
+const char kBook[] = "Chapter 1\r\nText\r\nChapter 2\r\n";
+const char kBookToc[] = "0 Chapter 1\r\n17 Chapter 2\r\n";
+
+std::string plainSettings(const std::string& source, const std::string& dest,
+                          const std::string& patterns = "regexp.txt") {
+  return "Source Text File: " + source + "\nDestination TOC File: " + dest +
+         "\nRegular Expression File: " + patterns + "\n\n";
+}
+
+std::string databaseSettings(const std::string& source,
+                             const std::string& name, const std::string& dest,
+                             const std::string& patterns = "regexp.txt") {
+  return "Source Text File: " + source + "\nHelio File Name: " + name +
+         "\nHDB Destination File: " + dest +
+         "\nRegular Expression File: " + patterns + "\n\n";
+}
+
+std::string progress(const std::string& checks) {
+  return "Reading source...\nGenerating TOC...\n" + checks + "Saving TOC...\n";
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeBytes(dir_.file("book.txt"), kBook);
+    writeBytes(dir_.file("regexp.txt"), "^Chapter.*\n");
+    writeBytes(dir_.file("p.txt"), "Text\n");
+  }
+
+  ProgramRun run(const std::vector<std::string>& args) {
+    return runLeafmarkBinary(args, dir_.path());
+  }
+
+  TempDir dir_;
+};
+
+struct ShapeCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string output;
+  const char* writes;  // the file written, or nullptr
+  std::string contents;
+};
+
+TEST_F(CliTest, CommandLineShapes) {
+  const std::string usage = kUsageText;
+  const std::string checkChapter = "Checking for matches against: ^Chapter.*\n";
+  writeBytes(dir_.file("-foo"), "Chapter x\n");
+  ::mkdir(dir_.file("sub").c_str(), 0755);
+  writeBytes(dir_.file("sub/book.txt"), kBook);
+  const ShapeCase cases[] = {
+      {"no arguments", {}, kFailureStatus, usage, nullptr, ""},
+      {"option without its path", {"-regexp"}, kFailureStatus, usage, nullptr, ""},
+      {"option and path but no book", {"-regexp", "p.txt"}, kFailureStatus,
+       usage, nullptr, ""},
+      {"option name as the last argument", {"book.txt", "-regexp"},
+       kFailureStatus, usage, nullptr, ""},
+      {"capital option name", {"-REGEXP", "p.txt", "book.txt"}, 0,
+       plainSettings("book.txt", "TOC.book.txt", "p.txt") +
+           progress("Checking for matches against: Text\n"),
+       "TOC.book.txt", "11 Text\r\n"},
+      {"unknown argument skipped", {"extra", "book.txt"}, 0,
+       plainSettings("book.txt", "TOC.book.txt") + progress(checkChapter),
+       "TOC.book.txt", kBookToc},
+      {"last pattern option wins",
+       {"-Regex", "regexp.txt", "-regexpfile", "p.txt", "book.txt"}, 0,
+       plainSettings("book.txt", "TOC.book.txt", "p.txt") +
+           progress("Checking for matches against: Text\n"),
+       "TOC.book.txt", "11 Text\r\n"},
+      {"dash-led last argument is the book", {"-foo"}, 0,
+       plainSettings("-foo", "TOC.-foo") + progress(checkChapter), "TOC.-foo",
+       "0 Chapter x\r\n"},
+      {"prefix goes before the whole path", {"sub/book.txt"}, kFailureStatus,
+       plainSettings("sub/book.txt", "TOC.sub/book.txt") +
+           progress(checkChapter) +
+           "Unable to write dest file TOC.sub/book.txt\n",
+       nullptr, ""},
+      {"zhdb with one operand too many",
+       {"-zhdb", "book.txt", "My Book", "out.hdb", "more"}, kFailureStatus,
+       usage, nullptr, ""},
+      {"zhdb with one operand too few", {"-zhdb", "book.txt", "My Book"},
+       kFailureStatus, usage, nullptr, ""},
+      {"pattern option after the zhdb operands",
+       {"-zhdb", "book.txt", "A", "out.hdb", "-regexp", "p.txt"},
+       kFailureStatus, usage, nullptr, ""},
+      {"zhdb operands taken as they are", {"-ZHDB", "-regexp", "x", "-zhdb"},
+       kFailureStatus,
+       databaseSettings("-regexp", "TOC.x", "-zhdb") +
+           "Reading source...\nUnable to read source -regexp\n",
+       nullptr, ""},
+  };
+  for (const ShapeCase& c : cases) {
+    ProgramRun result = run(c.args);
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(result.output, c.output) << c.name;
+    EXPECT_EQ(result.errors, "") << c.name;
+    if (c.writes != nullptr) {
+      EXPECT_EQ(readBytes(dir_.file(c.writes)), c.contents) << c.name;
+      ::unlink(dir_.file(c.writes).c_str());
+    }
+  }
+  EXPECT_FALSE(fileExists(dir_.file("TOC.sub")));
+  EXPECT_FALSE(fileExists(dir_.file("out.hdb")));
+}
+
+TEST_F(CliTest, DatabaseModeReplacesTheTocTextWithTheDatabase) {
+  ProgramRun result = run({"-zhdb", "book.txt", "My Book", "out.hdb"});
+  PackedDatabase expected = buildDatabase("TOC.My Book", kTocTypeName, kBookToc);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            databaseSettings("book.txt", "TOC.My Book", "out.hdb") +
+                progress("Checking for matches against: ^Chapter.*\n") +
+                formatCompressionSummary(sizeof kBookToc - 1,
+                                         expected.compressedTotal));
+  EXPECT_EQ(readBytes(dir_.file("out.hdb")), expected.bytes);
+  EXPECT_FALSE(fileExists(dir_.file("TOC.book.txt")));
+}
+
+TEST_F(CliTest, EmptyTocInDatabaseMode) {
+  writeBytes(dir_.file("p.txt"), "nowhere\n");
+  ProgramRun result =
+      run({"-regexp", "p.txt", "-zhdb", "book.txt", "Empty", "out.hdb"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            databaseSettings("book.txt", "TOC.Empty", "out.hdb", "p.txt") +
+                progress("Checking for matches against: nowhere\n") +
+                "Compressed 0 into 8 (0.0 percent savings)\n");
+  EXPECT_EQ(readBytes(dir_.file("out.hdb")).size(), 142u);
+}
+
+TEST_F(CliTest, BadPatternIsReportedAndTheRunGoesOn) {
+  writeBytes(dir_.file("regexp.txt"), "*abc\r\n\r\n\n(x\n^Chapter.*\r\n");
+  ProgramRun result = run({"book.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            plainSettings("book.txt", "TOC.book.txt") +
+                progress("Regular expression ERROR:\n*abc\r\n\n\tInvalid "
+                         "preceding regular expression\n"
+                         "Regular expression ERROR:\n(x\n\n\tUnmatched ( or "
+                         "\\(\n"
+                         "Checking for matches against: ^Chapter.*\r\n"));
+  EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")), kBookToc);
+}
+
+TEST_F(CliTest, EmptyBookGivesAnEmptyTocFile) {
+  writeBytes(dir_.file("empty.txt"), "");
+  ProgramRun result = run({"empty.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            plainSettings("empty.txt", "TOC.empty.txt") +
+                progress("Checking for matches against: ^Chapter.*\n"));
+  EXPECT_EQ(readBytes(dir_.file("TOC.empty.txt")), "");
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string output;
+  const char* untouched;  // a file the failed run must leave alone
+};
+
+TEST_F(CliTest, FatalFailuresPrintOneMessageAndExitWithMinusOne) {
+  ::mkdir(dir_.file("adir").c_str(), 0755);
+  ::symlink("/dev/full", dir_.file("TOC.full.txt").c_str());
+  writeBytes(dir_.file("full.txt"), kBook);
+  const std::string readingAndGenerating =
+      "Reading source...\nGenerating TOC...\n";
+  const FailureCase cases[] = {
+      {"book missing", {"nobook.txt"},
+       plainSettings("nobook.txt", "TOC.nobook.txt") +
+           "Reading source...\nUnable to read source nobook.txt\n",
+       nullptr},
+      {"book is a directory", {"adir"},
+       plainSettings("adir", "TOC.adir") +
+           "Reading source...\nUnable to read source adir\n",
+       nullptr},
+      {"pattern file missing", {"-regexp", "none.txt", "book.txt"},
+       plainSettings("book.txt", "TOC.book.txt", "none.txt") +
+           readingAndGenerating + "Unable to read regexp file none.txt\n",
+       nullptr},
+      {"pattern file is a directory", {"-regexp", "adir", "book.txt"},
+       plainSettings("book.txt", "TOC.book.txt", "adir") +
+           readingAndGenerating + "Unable to read regexp file adir\n",
+       nullptr},
+      {"disk full", {"full.txt"},
+       plainSettings("full.txt", "TOC.full.txt") +
+           progress("Checking for matches against: ^Chapter.*\n") +
+           "Unable to write dest file TOC.full.txt\n",
+       nullptr},
+      {"database mode, disk full", {"-zhdb", "book.txt", "N", "TOC.full.txt"},
+       databaseSettings("book.txt", "TOC.N", "TOC.full.txt") +
+           progress("Checking for matches against: ^Chapter.*\n") +
+           "Unable to write dest file TOC.full.txt\n",
+       nullptr},
+      {"database over the book", {"-zhdb", "book.txt", "N", "book.txt"},
+       databaseSettings("book.txt", "TOC.N", "book.txt") +
+           "Destination file book.txt is the source text file\n",
+       "book.txt"},
+      {"database over the pattern file",
+       {"-zhdb", "book.txt", "N", "./regexp.txt"},
+       databaseSettings("book.txt", "TOC.N", "./regexp.txt") +
+           "Destination file ./regexp.txt is the regular expression file\n",
+       "regexp.txt"},
+  };
+  for (const FailureCase& c : cases) {
+    const std::string before =
+        c.untouched ? readBytes(dir_.file(c.untouched)) : "";
+    ProgramRun result = run(c.args);
+    EXPECT_EQ(result.status, kFailureStatus) << c.name;
+    EXPECT_EQ(result.output, c.output) << c.name;
+    if (c.untouched) {
+      EXPECT_EQ(readBytes(dir_.file(c.untouched)), before) << c.name;
+    }
+  }
+  EXPECT_FALSE(fileExists(dir_.file("TOC.book.txt")));
+  EXPECT_FALSE(fileExists(dir_.file("TOC.nobook.txt")));
+  EXPECT_FALSE(fileExists(dir_.file("TOC.adir")));
+}
+
+TEST_F(CliTest, DestinationLinkedToAnInputIsRefused) {
+  const struct {
+    const char* name;
+    bool hardLink;
+    const char* target;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"hard link to the book", true, "book.txt", {"book.txt"},
+       "Destination file TOC.book.txt is the source text file\n"},
+      {"symbolic link to the book", false, "book.txt", {"book.txt"},
+       "Destination file TOC.book.txt is the source text file\n"},
+      {"hard link to the pattern file", true, "p.txt",
+       {"-regexp", "p.txt", "book.txt"},
+       "Destination file TOC.book.txt is the regular expression file\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string link = dir_.file("TOC.book.txt");
+    const std::string target = dir_.file(c.target);
+    const std::string before = readBytes(target);
+    ASSERT_EQ(c.hardLink ? ::link(target.c_str(), link.c_str())
+                         : ::symlink(c.target, link.c_str()),
+              0);
+    ProgramRun result = run(c.args);
+    EXPECT_EQ(result.status, kFailureStatus) << c.name;
+    const std::string patterns = c.args.size() > 1 ? c.args[1] : "regexp.txt";
+    EXPECT_EQ(result.output,
+              plainSettings("book.txt", "TOC.book.txt", patterns) + c.message)
+        << c.name;
+    EXPECT_EQ(readBytes(target), before) << c.name;
+    ::unlink(link.c_str());
+  }
+}
+
+TEST_F(CliTest, BookFromAPipeIsReadToItsEnd) {
+  const std::string fifo = dir_.file("piped.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    int fd = ::open(fifo.c_str(), O_WRONLY);
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes += "Chapter " + std::to_string(i) + "\r\n";
+    ::write(fd, bytes.data(), bytes.size());
+    ::close(fd);
+  });
+  ProgramRun result = run({"piped.txt"});
+  writer.join();
+  EXPECT_EQ(result.status, 0);
+  const std::string toc = readBytes(dir_.file("TOC.piped.txt"));
+  EXPECT_EQ(toc.substr(0, 27), "0 Chapter 0\r\n11 Chapter 1\r\n");
+  EXPECT_EQ(std::count(toc.begin(), toc.end(), '\n'), 5000);
+}
+
+TEST_F(CliTest, BookBeyondSigned32BitOffsetsIsRefused) {
+  const std::string big = dir_.file("big.txt");
+  {
+    int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 2147483648LL), 0);  // sparse: takes no space
+    ::close(fd);
+  }
+  ProgramRun result = run({"big.txt"});
+  EXPECT_EQ(result.status, kFailureStatus);
+  EXPECT_EQ(result.output,
+            plainSettings("big.txt", "TOC.big.txt") +
+                "Reading source...\nSource text file big.txt is larger than "
+                "2147483647 bytes\n");
+  EXPECT_FALSE(fileExists(dir_.file("TOC.big.txt")));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LEAFMARK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEAFMARK_UNDER_ASAN 1
+#endif
+#endif
+
+TEST_F(CliTest, MemoryExhaustionEndsTheRunWithAMessage) {
+#ifdef LEAFMARK_UNDER_ASAN
+  GTEST_SKIP() << "address space limits and AddressSanitizer do not mix";
+#else
+  std::string book;
+  for (int i = 0; i < 3000000; ++i) book += "a\n";
+  writeBytes(dir_.file("many.txt"), book);
+  writeBytes(dir_.file("a.txt"), "a\n");
+  ProgramRun result = testing::runProgram(
+      "/bin/sh",
+      {"-c", "ulimit -v 150000 && exec \"$0\" \"$@\"", LEAFMARK_BINARY,
+       "-regexp", "a.txt", "many.txt"},
+      dir_.path());
+  EXPECT_EQ(result.status, kFailureStatus);
+  EXPECT_EQ(result.output,
+            plainSettings("many.txt", "TOC.many.txt", "a.txt") +
+                "Reading source...\nGenerating TOC...\nChecking for matches "
+                "against: a\nOut of memory\n");
+#endif
+}
+
+}  // namespace
+}  // namespace leafmark

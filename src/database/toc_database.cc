@@ -166,14 +166,17 @@ class DatabaseReader {
     return false;
   }
 
+  // A name field holds a string and zeros after it, byte 31 among them.
   bool readNameField(std::size_t at, const char* what, std::string* into) {
     std::string_view field = file_.substr(at, kNameFieldSize);
-    std::size_t end = field.find('\0');
-    if (end == std::string_view::npos) {
-      return fail(stringPrintf("header: the %s at offset %zu is not terminated",
-                         what, at));
+    std::string_view name = field.substr(0, field.find('\0'));
+    if (field.find_first_not_of('\0', name.size()) != std::string_view::npos ||
+        name.size() == kNameFieldSize) {
+      return fail(stringPrintf("header: the %s at offset %zu is not "
+                               "zero-padded",
+                               what, at));
     }
-    *into = std::string(field.substr(0, end));
+    *into = std::string(name);
     return true;
   }
 
