@@ -20,7 +20,7 @@ Entries scanWith(ScanFunction scan, const std::string& pattern,
   CompiledPattern compiled = CompiledPattern::compile(pattern);
   EXPECT_TRUE(compiled.ok()) << pattern << ": " << compiled.error();
   TocList list;
-  if (compiled.ok()) scan(compiled, book, &list);
+  if (compiled.ok()) scan(compiled, ScanBook(book), &list);
   Entries out;
   for (const TocEntry& entry : list.entries()) {
     out.emplace_back(entry.offset, std::string(entryText(entry)));
@@ -78,6 +78,24 @@ TEST(ScanTest, FindsTheEntriesTheLineRuleGives) {
         << "literal: " << c.name;
     EXPECT_EQ(scanWith(scanBook, c.pattern, c.book), c.entries)
         << "fast: " << c.name;
+  }
+}
+
+TEST(AnchoringTest, KnowsWhenEveryAlternativeStartsWithACaret) {
+  const struct {
+    const char* pattern;
+    bool anchored;
+  } cases[] = {
+      {"^CHAPTER.*", true},     {"^a|^b", true},         {"^(a|b)", true},
+      {"^[|]|^x", true},        {"^[]|]|^x", true},      {"^[[:alpha:]|]+", true},
+      {"^a\\|b", true},         {"^", true},             {"CHAPTER", false},
+      {"^a|b", false},          {"(^a)", false},         {"\\^a", false},
+      {"[^a]", false},          {"^a|", false},          {"", false},
+      {"^(a|b)|c", false},      {"^a)|b", false},        {"^[a|b", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(everyAlternativeStartsWithCaret(c.pattern), c.anchored)
+        << c.pattern;
   }
 }
 
@@ -157,7 +175,10 @@ std::string randomPattern(std::mt19937& random) {
   if (!withBackReference && random() % 4 == 0) {
     pattern += random() % 2 ? ".*" : "$";
   }
-  if (random() % 6 == 0) pattern += "|" + std::string(kAtoms[atom(random)]);
+  if (random() % 6 == 0) {
+    pattern += random() % 2 ? "|^" : "|";
+    pattern += kAtoms[atom(random)];
+  }
   return pattern;
 }
 
@@ -171,8 +192,8 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnGeneratedInput) {
       CompiledPattern compiled = CompiledPattern::compile(pattern);
       if (!compiled.ok()) continue;
       TocList literal, fast;
-      scanBookLiteral(compiled, book, &literal);
-      scanBook(compiled, book, &fast);
+      scanBookLiteral(compiled, ScanBook(book), &literal);
+      scanBook(compiled, ScanBook(book), &fast);
       ASSERT_EQ(formatTocText(fast), formatTocText(literal))
           << "pattern " << ::testing::PrintToString(pattern) << "\nbook "
           << ::testing::PrintToString(book);
@@ -199,8 +220,8 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
       CompiledPattern compiled = CompiledPattern::compile(pattern);
       ASSERT_TRUE(compiled.ok()) << pattern;
       TocList literal, fast;
-      scanBookLiteral(compiled, book.bytes, &literal);
-      scanBook(compiled, book.bytes, &fast);
+      scanBookLiteral(compiled, ScanBook(book.bytes), &literal);
+      scanBook(compiled, ScanBook(book.bytes), &fast);
       EXPECT_EQ(formatTocText(fast), formatTocText(literal))
           << name << " with " << pattern;
     }

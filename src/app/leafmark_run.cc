@@ -51,17 +51,16 @@ Failure checkDestination(const RunSettings& settings) {
   return std::nullopt;
 }
 
-Failure readBook(const RunSettings& settings, std::string* book) {
-  FileContents contents = readWholeFile(settings.sourcePath, kMaxBookSize);
-  if (contents.status == ReadStatus::kTooLarge) {
+Failure readBook(const RunSettings& settings, MappedFile* book) {
+  *book = mapWholeFile(settings.sourcePath, kMaxBookSize);
+  if (book->status() == ReadStatus::kTooLarge) {
     return stringPrintf("Source text file %s is larger than %zu bytes\n",
                         settings.sourcePath.c_str(), kMaxBookSize);
   }
-  if (contents.status != ReadStatus::kOk) {
+  if (book->status() != ReadStatus::kOk) {
     return stringPrintf("Unable to read source %s\n",
                         settings.sourcePath.c_str());
   }
-  *book = std::move(contents.bytes);
   return std::nullopt;
 }
 
@@ -115,12 +114,13 @@ Failure runPhases(const RunSettings& settings, ScanFunction scan,
   if (Failure failure = checkDestination(settings)) return failure;
 
   print(out, "Reading source...\n");
-  std::string book;
+  MappedFile book;
   if (Failure failure = readBook(settings, &book)) return failure;
 
   print(out, "Generating TOC...\n");
   TocList list;
-  if (Failure failure = buildTocList(settings, book, scan, out, &list)) {
+  if (Failure failure =
+          buildTocList(settings, book.bytes(), scan, out, &list)) {
     return failure;
   }
 

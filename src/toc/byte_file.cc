@@ -1,6 +1,7 @@
 #include "toc/byte_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +90,54 @@ FileContents readToEnd(int fd, std::size_t maxBytes) {
 }
 
 }  // namespace
+
+MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    if (mapping_ != nullptr) ::munmap(mapping_, mappedSize_);
+    status_ = other.status_;
+    mapping_ = other.mapping_;
+    mappedSize_ = other.mappedSize_;
+    copy_ = std::move(other.copy_);
+    other.mapping_ = nullptr;
+    other.mappedSize_ = 0;
+  }
+  return *this;
+}
+
+MappedFile::~MappedFile() {
+  if (mapping_ != nullptr) ::munmap(mapping_, mappedSize_);
+}
+
+std::string_view MappedFile::bytes() const {
+  if (mapping_ != nullptr) {
+    return std::string_view(static_cast<const char*>(mapping_), mappedSize_);
+  }
+  return copy_;
+}
+
+MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
+  MappedFile result;
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info;
+  bool mappable = file.valid() && ::fstat(file.get(), &info) == 0 &&
+                  S_ISREG(info.st_mode) && info.st_size > 0;
+  if (mappable && static_cast<unsigned long long>(info.st_size) <= maxBytes) {
+    std::size_t size = static_cast<std::size_t>(info.st_size);
+    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
+    if (mapping != MAP_FAILED) {
+      result.status_ = ReadStatus::kOk;
+      result.mapping_ = mapping;
+      result.mappedSize_ = size;
+      return result;
+    }
+  }
+  FileContents contents = readWholeFile(path, maxBytes);
+  result.status_ = contents.status;
+  result.copy_ = std::move(contents.bytes);
+  return result;
+}
 
 FileContents readWholeFile(const std::string& path, std::size_t maxBytes) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

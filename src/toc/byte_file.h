@@ -21,10 +21,38 @@ struct FileContents {
   std::string bytes;
 };
 
+// A whole file mapped into memory for reading (or, when it cannot be
+// mapped, read into memory). Unmapped when the object goes.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  ReadStatus status() const { return status_; }
+  std::string_view bytes() const;
+
+ private:
+  friend MappedFile mapWholeFile(const std::string& path,
+                                 std::size_t maxBytes);
+
+  ReadStatus status_ = ReadStatus::kFailed;
+  void* mapping_ = nullptr;
+  std::size_t mappedSize_ = 0;
+  std::string copy_;  // the bytes of a file that could not be mapped
+};
+
 // Reads the file at `path` whole. A regular file is read in exactly its
 // size; anything else (a pipe, a device) is read to its end. More than
 // `maxBytes` bytes gives kTooLarge and no bytes.
 FileContents readWholeFile(const std::string& path, std::size_t maxBytes);
+
+// Like readWholeFile, but a regular file is mapped rather than copied: the
+// cheap way to hold a large book. The file must not shrink meanwhile.
+MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Creates or truncates `path` and writes `bytes` into it. False when the
 // file cannot be created or a write or the close fails.

@@ -9,7 +9,59 @@ namespace {
 
 constexpr std::size_t kFastmapSize = 256;
 
+// The index just past the bracket list that opens at `open`, or npos.
+std::size_t skipBracketList(std::string_view pattern, std::size_t open) {
+  std::size_t i = open + 1;
+  if (i < pattern.size() && pattern[i] == '^') ++i;
+  if (i < pattern.size() && pattern[i] == ']') ++i;  // a literal ']'
+  while (i < pattern.size()) {
+    char c = pattern[i];
+    if (c == '[' && i + 1 < pattern.size() &&
+        (pattern[i + 1] == ':' || pattern[i + 1] == '.' ||
+         pattern[i + 1] == '=')) {
+      const char closing[] = {pattern[i + 1], ']', '\0'};
+      std::size_t close = pattern.find(closing, i + 2);
+      if (close == std::string_view::npos) return close;
+      i = close + 2;
+    } else if (c == ']') {
+      return i + 1;
+    } else {
+      ++i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
+
+bool everyAlternativeStartsWithCaret(std::string_view pattern) {
+  bool atAlternativeStart = true;
+  int depth = 0;
+  std::size_t i = 0;
+  while (i < pattern.size()) {
+    char c = pattern[i];
+    if (atAlternativeStart && depth == 0) {
+      if (c != '^') return false;
+      atAlternativeStart = false;
+      ++i;
+    } else if (c == '\\') {
+      i += 2;
+    } else if (c == '[') {
+      i = skipBracketList(pattern, i);
+      if (i == std::string_view::npos) return false;
+    } else {
+      if (c == '(') {
+        ++depth;
+      } else if (c == ')' && depth > 0) {
+        --depth;
+      } else if (c == '|' && depth == 0) {
+        atAlternativeStart = true;
+      }
+      ++i;
+    }
+  }
+  return !atAlternativeStart;
+}
 
 void CompiledPattern::Release::operator()(re_pattern_buffer* buffer) const {
   regfree(buffer);  // frees the fastmap too
@@ -35,6 +87,8 @@ CompiledPattern CompiledPattern::compile(std::string_view pattern) {
   } else if (re_compile_fastmap(buffer) != 0) {
     result.error_ = "Memory exhausted";
   }
+  buffer->regs_allocated = REGS_FIXED;
+  result.anchoredAtLineStart_ = everyAlternativeStartsWithCaret(pattern);
   return result;
 }
 

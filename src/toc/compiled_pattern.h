@@ -1,6 +1,7 @@
 // One regular expression compiled by GNU regex in the program's one syntax:
 // POSIX extended, with newline anchoring, a fastmap and no translation
-// table. The object owns the compiled buffer and frees it (fastmap
+// table. Searches through it may pass one fixed register pair, which
+// reports the end of the match at no extra cost. The object owns the compiled buffer and frees it (fastmap
 // included) when it goes; it can be moved but not copied.
 #ifndef LEAFMARK_TOC_COMPILED_PATTERN_H_
 #define LEAFMARK_TOC_COMPILED_PATTERN_H_
@@ -32,6 +33,11 @@ class CompiledPattern {
   // Whether the pattern can match the empty string.
   bool canBeEmpty() const { return buffer_->can_be_null != 0; }
 
+  // Whether every match starts where "^" holds (the start of the text or
+  // right after an LF): true when each top-level alternative of the
+  // pattern begins with "^". False when in doubt.
+  bool anchoredAtLineStart() const { return anchoredAtLineStart_; }
+
  private:
   struct Release {
     void operator()(re_pattern_buffer* buffer) const;
@@ -39,7 +45,12 @@ class CompiledPattern {
 
   std::unique_ptr<re_pattern_buffer, Release> buffer_;
   std::string error_;
+  bool anchoredAtLineStart_ = false;
 };
+
+// Whether each top-level alternative of the extended regular expression
+// `pattern` begins with "^".
+bool everyAlternativeStartsWithCaret(std::string_view pattern);
 
 }  // namespace leafmark
 

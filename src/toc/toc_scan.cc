@@ -1,12 +1,10 @@
 #include "toc/toc_scan.h"
 
 #include <array>
+#include <cstring>
 
 namespace leafmark {
 namespace {
-
-// What a start finder returns when the line can give no further entry.
-constexpr regoff_t kEndOfLine = -1;
 
 bool isLineEnd(unsigned char byte) { return byte == '\r' || byte == '\n'; }
 
@@ -30,28 +28,54 @@ struct BookText {
   regoff_t size;
 };
 
+// A start found by a start finder and the length of the longest match
+// there inside the line (negative when there is none).
+struct LineMatch {
+  regoff_t start;
+  regoff_t length;
+};
+
+// What a start finder returns when the line can give no further entry.
+constexpr LineMatch kEndOfLine = {-1, -1};
+
 // The rule for one line, given a way to find the start its whole-book
-// search would find: findStart(pos, lineEnd) returns that start, or
-// kEndOfLine when the rule would add nothing more in this line.
+// search would find: findStart(pos, lineEnd) returns that start and the
+// match there, or kEndOfLine when the rule would add nothing more.
 template <typename FindStart>
 void scanLine(const BookText& book, regoff_t lineStart, regoff_t lineEnd,
-              const FindStart& findStart, TocList* list) {
+              FindStart& findStart, TocList* list) {
   regoff_t pos = lineStart;
   while (pos < book.size) {
-    regoff_t p = findStart(pos, lineEnd);
-    if (p < 0) return;
-    regoff_t length = re_match(book.regex, book.bytes, lineEnd, p, nullptr);
-    if (length < 0) return;
-    if (length == 0) {
-      pos = p + 1;
+    LineMatch match = findStart(pos, lineEnd);
+    if (match.start < 0 || match.length < 0) return;
+    if (match.length == 0) {
+      pos = match.start + 1;
       if (pos > lineEnd) return;
       continue;
     }
     list->add(static_cast<std::uint32_t>(pos),
-              std::string_view(book.bytes + p, static_cast<std::size_t>(length)));
-    pos = p + length;
+              std::string_view(book.bytes + match.start,
+                               static_cast<std::size_t>(match.length)));
+    pos = match.start + match.length;
   }
 }
+
+// The rule's own search: the whole book as the text, then the match
+// measured with the text cut at the line end.
+class WholeBookStartFinder {
+ public:
+  explicit WholeBookStartFinder(const BookText& book) : book_(book) {}
+
+  LineMatch operator()(regoff_t pos, regoff_t lineEnd) {
+    regoff_t p = re_search(book_.regex, book_.bytes, book_.size, pos,
+                           lineEnd - pos, nullptr);
+    if (p < 0) return kEndOfLine;
+    return {p, re_match(book_.regex, book_.bytes, lineEnd, p, nullptr)};
+  }
+
+ private:
+  const BookText& book_;
+};
 
 // Finds the same start as the whole-book search, but searches the line
 // with the text cut at its end first: a start q found there has a match
@@ -59,22 +83,39 @@ void scanLine(const BookText& book, regoff_t lineStart, regoff_t lineEnd,
 // start if a match from there runs past the line end, in which case the
 // line ends there (that match cannot be measured inside the line). So the
 // whole book is searched only over [pos, q), and at q itself only when
-// the match at q must look past the line end to hold.
+// the match at q reaches the line end, where the two texts differ.
 class LineStartFinder {
  public:
   LineStartFinder(const CompiledPattern& pattern, const BookText& book)
-      : pattern_(pattern), book_(book), canBeEmpty_(pattern.canBeEmpty()) {}
+      : pattern_(pattern),
+        book_(book),
+        canBeEmpty_(pattern.canBeEmpty()),
+        anchored_(pattern.anchoredAtLineStart()) {
+    registers_.num_regs = 1;
+    registers_.start = &matchStart_;
+    registers_.end = &matchEnd_;
+  }
 
-  regoff_t operator()(regoff_t pos, regoff_t lineEnd) const {
+  LineMatch operator()(regoff_t pos, regoff_t lineEnd) {
     regoff_t from = pos;
     while (from <= lineEnd) {
       from = skipToCandidate(from, lineEnd);
       if (from == lineEnd && !canBeEmpty_) return kEndOfLine;
-      regoff_t q = re_search(book_.regex, book_.bytes, lineEnd, from,
-                             lineEnd - from, nullptr);
+      // An anchored pattern can start only where "^" holds.
+      if (anchored_ && from > 0 && book_.at(from - 1) != '\n') {
+        return kEndOfLine;
+      }
+      regoff_t range = anchored_ ? 0 : lineEnd - from;
+      regoff_t q = re_search(book_.regex, book_.bytes, lineEnd, from, range,
+                             &registers_);
       if (q < 0) return kEndOfLine;
+      regoff_t length = matchEnd_ - q;
       if (anyWholeBookMatch(from, q)) return kEndOfLine;
-      if (matchesInWholeBook(q, lineEnd)) return q;
+      // A match that ends before the line end saw only bytes that both
+      // texts share, so it holds in the whole book too.
+      if (q + length < lineEnd || matchesInWholeBook(q, lineEnd)) {
+        return {q, length};
+      }
       from = q + 1;
     }
     return kEndOfLine;
@@ -115,61 +156,140 @@ class LineStartFinder {
 
   const CompiledPattern& pattern_;
   const BookText& book_;
-  bool canBeEmpty_;
+  const bool canBeEmpty_;
+  const bool anchored_;
+  re_registers registers_;
+  regoff_t matchStart_ = -1;
+  regoff_t matchEnd_ = -1;
 };
 
-// Bytes at which the line loop stops: line ends, and the bytes that can
-// begin a match.
-std::array<bool, 256> stopBytes(const CompiledPattern& pattern) {
-  std::array<bool, 256> stops{};
-  for (int byte = 0; byte < 256; ++byte) {
-    stops[byte] = isLineEnd(static_cast<unsigned char>(byte)) ||
-                  pattern.canBeEmpty() ||
-                  pattern.canStartWith(static_cast<unsigned char>(byte));
+// Finds the bytes at which an entry can start: those that can begin a
+// match (any byte for a pattern that can match the empty string), never a
+// line end, since a match there is empty inside its line.
+class CandidateFinder {
+ public:
+  explicit CandidateFinder(const CompiledPattern& pattern) {
+    int count = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+      auto b = static_cast<unsigned char>(byte);
+      candidate_[b] =
+          !isLineEnd(b) && (pattern.canBeEmpty() || pattern.canStartWith(b));
+      if (candidate_[b]) {
+        ++count;
+        onlyByte_ = byte;
+      }
+    }
+    if (count != 1) onlyByte_ = -1;
   }
-  return stops;
+
+  // The first candidate at or after `from`, or book.size.
+  regoff_t next(const BookText& book, regoff_t from) const {
+    if (onlyByte_ >= 0) {
+      const void* found =
+          std::memchr(book.bytes + from, onlyByte_, book.size - from);
+      return found ? static_cast<regoff_t>(static_cast<const char*>(found) -
+                                           book.bytes)
+                   : book.size;
+    }
+    while (from < book.size && !candidate_[book.at(from)]) ++from;
+    return from;
+  }
+
+  bool isCandidate(unsigned char byte) const { return candidate_[byte]; }
+
+ private:
+  std::array<bool, 256> candidate_{};
+  int onlyByte_ = -1;  // the one candidate byte, if there is just one
+};
+
+// A pattern anchored with "^" can only match at the start of the book or
+// right after an LF, and only the line that starts there can give entries.
+template <typename FindStart>
+void scanLinesAfterLineFeeds(const BookText& book,
+                             const std::vector<std::uint64_t>& lineStarts,
+                             const CandidateFinder& candidates,
+                             FindStart& findStart, TocList* list) {
+  for (std::size_t word = 0; word < lineStarts.size(); ++word) {
+    for (std::uint64_t bits = lineStarts[word]; bits != 0; bits &= bits - 1) {
+      regoff_t lineStart =
+          static_cast<regoff_t>(word * 64 + __builtin_ctzll(bits));
+      if (candidates.isCandidate(book.at(lineStart))) {
+        scanLine(book, lineStart, book.lineEndFrom(lineStart), findStart,
+                 list);
+      }
+    }
+  }
+}
+
+// Any other pattern: only the lines that hold a candidate byte.
+template <typename FindStart>
+void scanLinesWithCandidates(const BookText& book,
+                             const CandidateFinder& candidates,
+                             FindStart& findStart, TocList* list) {
+  regoff_t next = 0;  // always a line start
+  while (next < book.size) {
+    regoff_t candidate = candidates.next(book, next);
+    if (candidate >= book.size) return;
+    regoff_t lineStart = candidate;
+    while (lineStart > next && !isLineEnd(book.at(lineStart - 1))) --lineStart;
+    regoff_t lineEnd = book.lineEndFrom(candidate);
+    scanLine(book, lineStart, lineEnd, findStart, list);
+    next = lineEnd + 1;
+  }
 }
 
 }  // namespace
 
-void scanBookLiteral(const CompiledPattern& pattern, std::string_view bookBytes,
-                     TocList* list) {
-  const BookText book(pattern, bookBytes);
-  auto wholeBookSearch = [&book](regoff_t pos, regoff_t lineEnd) {
-    return re_search(book.regex, book.bytes, book.size, pos, lineEnd - pos,
-                     nullptr);
+const std::vector<std::uint64_t>& ScanBook::lineStartsAfterLineFeeds() const {
+  if (lineStartsMade_) return lineStarts_;
+  lineStarts_.assign(bytes_.size() / 64 + 1, 0);
+  auto mark = [this](std::size_t i) {
+    if (i < bytes_.size() && !isLineEnd(static_cast<unsigned char>(bytes_[i]))) {
+      lineStarts_[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
   };
+  mark(0);
+  const char* begin = bytes_.data();
+  const char* end = begin + bytes_.size();
+  for (const char* at = begin;
+       (at = static_cast<const char*>(std::memchr(at, '\n', end - at)));) {
+    ++at;
+    mark(static_cast<std::size_t>(at - begin));
+  }
+  lineStartsMade_ = true;
+  return lineStarts_;
+}
+
+void scanBookLiteral(const CompiledPattern& pattern, const ScanBook& scanBook,
+                     TocList* list) {
+  const BookText book(pattern, scanBook.bytes());
+  WholeBookStartFinder findStart(book);
   for (regoff_t lineStart = 0; lineStart < book.size;) {
     regoff_t lineEnd = book.lineEndFrom(lineStart);
-    scanLine(book, lineStart, lineEnd, wholeBookSearch, list);
+    scanLine(book, lineStart, lineEnd, findStart, list);
     lineStart = lineEnd + 1;
   }
 }
 
-void scanBook(const CompiledPattern& pattern, std::string_view bookBytes,
+void scanBook(const CompiledPattern& pattern, const ScanBook& scanBook,
               TocList* list) {
-  const BookText book(pattern, bookBytes);
-  const LineStartFinder findStart(pattern, book);
-  const std::array<bool, 256> stops = stopBytes(pattern);
-  // Only a match of at least one byte makes an entry, so a line with no
-  // byte that can begin a match (an empty line among them) is passed over.
-  regoff_t lineStart = 0;
-  while (lineStart < book.size) {
-    regoff_t i = lineStart;
-    while (i < book.size && !stops[book.at(i)]) ++i;
-    if (i == book.size || isLineEnd(book.at(i))) {
-      lineStart = i + 1;
-      continue;
-    }
-    regoff_t lineEnd = book.lineEndFrom(i);
-    scanLine(book, lineStart, lineEnd, findStart, list);
-    lineStart = lineEnd + 1;
+  const BookText book(pattern, scanBook.bytes());
+  LineStartFinder findStart(pattern, book);
+  const CandidateFinder candidates(pattern);
+  // Only a match of at least one byte makes an entry, so lines with no
+  // byte that can begin one (empty lines among them) are passed over.
+  if (pattern.anchoredAtLineStart()) {
+    scanLinesAfterLineFeeds(book, scanBook.lineStartsAfterLineFeeds(),
+                            candidates, findStart, list);
+  } else {
+    scanLinesWithCandidates(book, candidates, findStart, list);
   }
 }
 
 TocList buildToc(std::string_view book, const std::vector<PatternLine>& lines,
                  const MessageSink& say, ScanFunction scan) {
   TocList list;
+  const ScanBook scanBook(book);
   for (const PatternLine& line : lines) {
     CompiledPattern pattern = CompiledPattern::compile(line.pattern);
     if (!pattern.ok()) {
@@ -178,7 +298,7 @@ TocList buildToc(std::string_view book, const std::vector<PatternLine>& lines,
       continue;
     }
     say("Checking for matches against: " + line.asRead);
-    if (!book.empty()) scan(pattern, book, &list);
+    if (!book.empty()) scan(pattern, scanBook, &list);
   }
   return list;
 }

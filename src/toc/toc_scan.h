@@ -20,6 +20,7 @@
 #ifndef LEAFMARK_TOC_TOC_SCAN_H_
 #define LEAFMARK_TOC_TOC_SCAN_H_
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,13 +32,31 @@
 
 namespace leafmark {
 
-// The book must be shorter than 2^31 bytes.
-void scanBook(const CompiledPattern& pattern, std::string_view book,
+// A book ready for scanning: its bytes (fewer than 2^31) and what the scans
+// of all its patterns share, the map of the lines that follow an LF, made
+// on first use. One bit per byte of the book.
+class ScanBook {
+ public:
+  explicit ScanBook(std::string_view bytes) : bytes_(bytes) {}
+
+  std::string_view bytes() const { return bytes_; }
+
+  // Bit i is set when position i starts a non-empty line that follows an
+  // LF or starts the book.
+  const std::vector<std::uint64_t>& lineStartsAfterLineFeeds() const;
+
+ private:
+  std::string_view bytes_;
+  mutable std::vector<std::uint64_t> lineStarts_;
+  mutable bool lineStartsMade_ = false;
+};
+
+void scanBook(const CompiledPattern& pattern, const ScanBook& book,
               TocList* list);
-void scanBookLiteral(const CompiledPattern& pattern, std::string_view book,
+void scanBookLiteral(const CompiledPattern& pattern, const ScanBook& book,
                      TocList* list);
 
-using ScanFunction = void (*)(const CompiledPattern&, std::string_view,
+using ScanFunction = void (*)(const CompiledPattern&, const ScanBook&,
                               TocList*);
 using MessageSink = std::function<void(const std::string&)>;
 

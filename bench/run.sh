@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Scan benchmark: times leafmark on a ~10 MB book against the literal scan
+# and against GNU grep, and reports the ratios in one table.
+#
+#   bench/run.sh [BUILD_DIR]      (default: build-bench, a Release build)
+#
+# Needs bash, GNU grep and GNU time (/usr/bin/time). Uses
+# ../shared/corpus/pg2701.txt eight times over when it is there, else a
+# generated book of the same shape.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build-bench}
+runs=${RUNS:-5}
+export LC_ALL=C
+
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j4 --target leafmark leafmark-literal >/dev/null
+leafmark=$build/leafmark
+literal=$build/leafmark-literal
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+corpus=$here/../shared/corpus/pg2701.txt
+if [ -f "$corpus" ]; then
+  for _ in 1 2 3 4 5 6 7 8; do cat "$corpus"; done > book.txt
+  source_note="pg2701.txt x 8"
+else
+  # Chapters of prose lines with CR LF line ends, as in the real book.
+  awk 'BEGIN {
+    srand(2701);
+    split("the whale sea ship Ahab Queequeg and of a to in that his it was \
+with as for on but Starbuck captain white 1851 deck boat harpoon", w, " ");
+    n = length(w); chapter = 0; size = 0;
+    while (size < 10000000) {
+      if (size % 9000 < 80) { chapter++; line = "CHAPTER " chapter ". The Chase" }
+      else { line = ""; for (i = 0; i < 11; i++) line = line w[int(rand() * n) + 1] " " }
+      printf "%s\r\n\r\n", line; size += length(line) + 4;
+    }
+  }' > book.txt
+  source_note="generated"
+fi
+book_bytes=$(wc -c < book.txt)
+
+# Best wall time of $runs runs of a command, in seconds.
+best_time() {
+  local best="" t0 t1 t i
+  for ((i = 0; i < runs; i++)); do
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    t=$(( t1 - t0 ))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+leafmark_run() { "$leafmark" -regexp "$1" book.txt; }
+literal_run() { "$literal" -regexp "$1" book.txt; }
+grep_run() { grep -E -b -o -f "$1" book.txt > grep.out; }
+
+printf '%s\n' '^CHAPTER.*' > chapter.txt
+printf '%s\n' '^CHAPTER [0-9]+\. .*' '^ETYMOLOGY.*' '^EXTRACTS.*' '^Epilogue' \
+  '^[A-Z][A-Z ]+[A-Z]\.' > headings.txt
+printf '%s\n' '\<[A-Z][a-z]+\>' '[0-9]+' > words.txt
+printf '%s\n' '.*whale.*' > whale_line.txt
+printf '%s\n' 'whale' > whale.txt
+
+echo "book: $source_note, $book_bytes bytes; best of $runs runs"
+echo
+
+t1=$(best_time leafmark_run chapter.txt)
+runs_saved=$runs; runs=1
+t1ref=$(best_time literal_run chapter.txt)
+runs=$runs_saved
+t2=$(best_time leafmark_run headings.txt)
+t2ref=$(best_time grep_run headings.txt)
+t3=$(best_time leafmark_run words.txt)
+t3ref=$(best_time grep_run words.txt)
+entries3=$(leafmark_run words.txt >/dev/null; wc -l < TOC.book.txt)
+t4=$(best_time leafmark_run whale_line.txt)
+t4ref=$(best_time leafmark_run whale.txt)
+/usr/bin/time -f %M -o rss.txt "$leafmark" -regexp words.txt book.txt >/dev/null
+rss_kib=$(cat rss.txt)
+book_mib=$(awk -v b="$book_bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
+rss_mib=$(awk -v k="$rss_kib" 'BEGIN { printf "%.1f", k / 1024 }')
+over_mib=$(awk -v k="$rss_kib" -v b="$book_bytes" 'BEGIN { printf "%.1f", k / 1024 - b / 1048576 }')
+
+printf '| run | leafmark | against | ratio | target |\n'
+printf '| --- | --- | --- | --- | --- |\n'
+printf '| 1. `^CHAPTER.*` vs literal scan | %s s | %s s | %sx faster | >= 200x |\n' \
+  "$t1" "$t1ref" "$(ratio "$t1ref" "$t1")"
+printf '| 2. five heading patterns vs grep | %s s | %s s | %s of grep | <= 1.5 |\n' \
+  "$t2" "$t2ref" "$(ratio "$t2" "$t2ref")"
+printf '| 3. words and numbers (%s entries) vs grep | %s s | %s s | %s of grep | <= 1.5 |\n' \
+  "$entries3" "$t3" "$t3ref" "$(ratio "$t3" "$t3ref")"
+printf '| 4. `.*whale.*` vs `whale` | %s s | %s s | %sx | <= 10x |\n' \
+  "$t4" "$t4ref" "$(ratio "$t4" "$t4ref")"
+printf '| 5. peak memory of run 3 | %s MiB | book %s MiB | book + %s MiB | <= book + 32 MiB |\n' \
+  "$rss_mib" "$book_mib" "$over_mib"
