@@ -108,6 +108,11 @@ ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
   return runProgram(LEAFMARK_BINARY, args, dir);
 }
 
+ProgramRun runLeafmarkDbBinary(const std::vector<std::string>& args,
+                               const std::string& dir) {
+  return runProgram(LEAFMARK_DB_BINARY, args, dir);
+}
+
 std::string crlf(std::string_view text) {
   std::string out;
   for (char c : text) {

@@ -43,6 +43,10 @@ ProgramRun runProgram(const std::string& program,
 ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
                              const std::string& dir);
 
+// The same for the leafmark-db binary.
+ProgramRun runLeafmarkDbBinary(const std::vector<std::string>& args,
+                               const std::string& dir);
+
 // Text with LF line ends turned into CR LF.
 std::string crlf(std::string_view text);
 

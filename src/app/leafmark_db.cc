@@ -1,0 +1,208 @@
+#include "app/leafmark_db.h"
+
+#include <new>
+#include <optional>
+
+#include "app/run_settings.h"
+#include "database/toc_database.h"
+#include "toc/byte_file.h"
+#include "toc/string_printf.h"
+#include "toc/toc_text.h"
+
+namespace leafmark {
+
+const char kLeafmarkDbUsage[] =
+    "Usage: leafmark-db COMMAND ARGUMENTS\n"
+    "Packs, unpacks and checks the PageLens TOC databases that leafmark "
+    "makes.\n"
+    "\n"
+    "Commands:\n"
+    "  pack TOCFILE NAME OUT  pack the TOC text file TOCFILE into the "
+    "database OUT,\n"
+    "                         named \"TOC.\" followed by NAME, as "
+    "leafmark -zhdb would\n"
+    "  unpack DB [OUT]        write the TOC text held in DB to OUT, or to "
+    "standard\n"
+    "                         output\n"
+    "  info DB                check DB and describe it\n"
+    "\n"
+    "Options:\n"
+    "  --help                 show this help and exit\n"
+    "  --version              show the version and exit\n";
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+const char kVersionText[] = "leafmark-db 1.0\n";
+const char kProgram[] = "leafmark-db";
+
+// Where a command's output and complaints go.
+class Console {
+ public:
+  Console(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+
+  void print(const std::string& text) const {
+    std::fwrite(text.data(), 1, text.size(), out_);
+  }
+  int fail(const std::string& complaint) const {
+    std::fprintf(err_, "%s\n", complaint.c_str());
+    return kFailed;
+  }
+  int failWith(const char* what, const std::string& path) const {
+    return fail(stringPrintf("%s: %s %s", kProgram, what, path.c_str()));
+  }
+  int usage() const {
+    std::fputs(kLeafmarkDbUsage, err_);
+    return kUsageError;
+  }
+  std::FILE* out() const { return out_; }
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+};
+
+// Reads and checks a database, or says why not.
+std::optional<DatabaseContents> loadDatabase(const std::string& path,
+                                             const Console& console) {
+  FileContents file = readWholeFile(path, SIZE_MAX);
+  if (file.status != ReadStatus::kOk) {
+    console.failWith("cannot read", path);
+    return std::nullopt;
+  }
+  DatabaseContents contents;
+  std::string error;
+  if (!readDatabase(file.bytes, &contents, &error)) {
+    console.fail(stringPrintf("%s: %s: %s", kProgram, path.c_str(),
+                              error.c_str()));
+    return std::nullopt;
+  }
+  return contents;
+}
+
+int pack(const std::string& tocPath, const std::string& name,
+         const std::string& outPath, const Console& console) {
+  if (isSameFile(tocPath, outPath)) {
+    return console.failWith("will not overwrite the TOC file", outPath);
+  }
+  FileContents toc = readWholeFile(tocPath, kMaxTocTextSize);
+  if (toc.status == ReadStatus::kTooLarge) {
+    return console.failWith("too large for a database:", tocPath);
+  }
+  if (toc.status != ReadStatus::kOk) {
+    return console.failWith("cannot read", tocPath);
+  }
+  ParsedTocText parsed;
+  std::string error;
+  if (!parseTocText(toc.bytes, tocPath, &parsed, &error)) {
+    return console.fail(error);
+  }
+  if (parsed.crlfText.size() > kMaxTocTextSize) {
+    return console.failWith("too large for a database:", tocPath);
+  }
+  PackedDatabase database =
+      buildDatabase(kTocPrefix + name, kTocTypeName, parsed.crlfText);
+  if (!writeWholeFile(outPath, database.bytes)) {
+    return console.failWith("cannot write", outPath);
+  }
+  console.print(formatCompressionSummary(parsed.crlfText.size(),
+                                         database.compressedTotal));
+  return kOk;
+}
+
+int unpack(const std::string& dbPath, const std::string* outPath,
+           const Console& console) {
+  if (outPath != nullptr && isSameFile(dbPath, *outPath)) {
+    return console.failWith("will not overwrite the database", *outPath);
+  }
+  std::optional<DatabaseContents> contents = loadDatabase(dbPath, console);
+  if (!contents) return kFailed;
+  if (outPath == nullptr) {
+    console.print(contents->tocText);
+    return kOk;
+  }
+  if (!writeWholeFile(*outPath, contents->tocText)) {
+    return console.failWith("cannot write", *outPath);
+  }
+  return kOk;
+}
+
+std::string describeEntry(const TocList& entries, bool last) {
+  if (entries.empty()) return "none";
+  const TocEntry& entry =
+      last ? entries.entries().back() : entries.entries().front();
+  return std::to_string(entry.offset) + " " + std::string(entryText(entry));
+}
+
+int info(const std::string& dbPath, const Console& console) {
+  std::optional<DatabaseContents> contents = loadDatabase(dbPath, console);
+  if (!contents) return kFailed;
+  const std::size_t size = contents->tocText.size();
+  std::string savings = formatCompressionSummary(size, contents->compressedTotal);
+  // "Compressed A into B (S percent savings)": keep the part in brackets.
+  savings = savings.substr(savings.find('('));
+  savings.pop_back();
+  console.print(stringPrintf(
+      "name:         %s\n"
+      "type name:    %s\n"
+      "records:      %u\n"
+      "TOC text:     %zu bytes\n"
+      "compressed:   %llu bytes %s\n",
+      contents->name.c_str(), contents->typeName.c_str(),
+      contents->recordCount, size,
+      static_cast<unsigned long long>(contents->compressedTotal),
+      savings.c_str()));
+  ParsedTocText parsed;
+  std::string error;
+  if (!parseTocText(contents->tocText, dbPath, &parsed, &error)) {
+    console.print("entries:      unreadable\n");
+    return console.fail(stringPrintf("%s: the TOC text in %s", kProgram,
+                                     error.c_str()));
+  }
+  console.print(stringPrintf("entries:      %zu\n"
+                             "first entry:  %s\n"
+                             "last entry:   %s\n",
+                             parsed.entries.size(),
+                             describeEntry(parsed.entries, false).c_str(),
+                             describeEntry(parsed.entries, true).c_str()));
+  return kOk;
+}
+
+int runCommand(const std::vector<std::string>& args, const Console& console) {
+  if (args.size() < 2) return console.usage();
+  const std::string& command = args[1];
+  const std::size_t operands = args.size() - 2;
+  if (command == "--help" && operands == 0) {
+    console.print(kLeafmarkDbUsage);
+    return kOk;
+  }
+  if (command == "--version" && operands == 0) {
+    console.print(kVersionText);
+    return kOk;
+  }
+  if (command == "pack" && operands == 3) {
+    return pack(args[2], args[3], args[4], console);
+  }
+  if (command == "unpack" && (operands == 1 || operands == 2)) {
+    return unpack(args[2], operands == 2 ? &args[3] : nullptr, console);
+  }
+  if (command == "info" && operands == 1) return info(args[2], console);
+  return console.usage();
+}
+
+}  // namespace
+
+int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
+                  std::FILE* err) {
+  Console console(out, err);
+  try {
+    return runCommand(args, console);
+  } catch (const std::bad_alloc&) {
+    return console.fail(stringPrintf("%s: out of memory", kProgram));
+  }
+}
+
+}  // namespace leafmark

@@ -1,0 +1,263 @@
+// The TOC text parser and the leafmark-db tool, end to end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/leafmark_db.h"
+#include "database/toc_database.h"
+#include "test_support.h"
+#include "toc/toc_text.h"
+
+namespace leafmark {
+namespace {
+
+using testing::ProgramRun;
+using testing::TempDir;
+using testing::fileExists;
+using testing::readBytes;
+using testing::runLeafmarkBinary;
+using testing::runLeafmarkDbBinary;
+using testing::writeBytes;
+
+std::string parseError(const std::string& text) {
+  ParsedTocText parsed;
+  std::string error;
+  return parseTocText(text, "toc.txt", &parsed, &error) ? "" : error;
+}
+
+TEST(TocTextParserTest, RefusesMalformedLinesSayingWhere) {
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"abc\n", "toc.txt:1: expected a decimal offset, one space and a text"},
+      {"0 ok\n12\n", "toc.txt:2: expected a decimal offset, one space and a text"},
+      {"12abc\n", "toc.txt:1: expected a decimal offset, one space and a text"},
+      {" 12 x\n", "toc.txt:1: expected a decimal offset, one space and a text"},
+      {"-5 x\n", "toc.txt:1: expected a decimal offset, one space and a text"},
+      {"1 a\n\n2 b\n", "toc.txt:2: expected a decimal offset, one space and a text"},
+      {"1\tx\n", "toc.txt:1: expected a decimal offset, one space and a text"},
+      {"1 " + std::string(64, 'x') + "\n",
+       "toc.txt:1: text of 64 bytes is longer than 63"},
+      {"2147483648 x\n", "toc.txt:1: offset 2147483648 is beyond 2147483647"},
+      {"0 a\r\n99999999999999999999 x\r\n",
+       "toc.txt:2: offset 99999999999999999999 is beyond 2147483647"},
+      {"20 b\n10 a\n", "toc.txt:2: offset 10 is below the offset 20 before it"},
+      {"1 a\rb\n", "toc.txt:1: text holds a CR"},
+      {"1 last\r", "toc.txt:1: text holds a CR"},
+      {std::string("1 a\0b\n", 6), "toc.txt:1: text holds a NUL"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parseError(c.text), c.error) << ::testing::PrintToString(c.text);
+  }
+}
+
+TEST(TocTextParserTest, AcceptsLfAndCrLfAndGivesCrLf) {
+  ParsedTocText parsed;
+  std::string error;
+  const std::string text = "0 A\n0 B\r\n5  two spaces\n9 \n2147483647 " +
+                           std::string(63, 'z');
+  ASSERT_TRUE(parseTocText(text, "t", &parsed, &error)) << error;
+  EXPECT_EQ(parsed.crlfText, "0 A\r\n0 B\r\n5  two spaces\r\n9 \r\n2147483647 " +
+                                 std::string(63, 'z') + "\r\n");
+  EXPECT_EQ(formatTocText(parsed.entries), parsed.crlfText);
+  EXPECT_TRUE(parseTocText("", "t", &parsed, &error));
+  EXPECT_EQ(parsed.crlfText, "");
+  EXPECT_TRUE(parsed.entries.empty());
+}
+
+class LeafmarkDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string book;
+    for (int i = 1; i <= 300; ++i) {
+      book += "CHAPTER " + std::to_string(i) + ". A heading of some length\r\n";
+      book += "Some text of chapter " + std::to_string(i) + ".\r\n\r\n";
+    }
+    writeBytes(dir_.file("book.txt"), book);
+    writeBytes(dir_.file("regexp.txt"), "^CHAPTER.*\n");
+  }
+
+  ProgramRun db(const std::vector<std::string>& args) {
+    return runLeafmarkDbBinary(args, dir_.path());
+  }
+  std::string file(const char* name) { return readBytes(dir_.file(name)); }
+
+  TempDir dir_;
+};
+
+TEST_F(LeafmarkDbTest, PackGivesWhatLeafmarkZhdbWrites) {
+  ASSERT_EQ(runLeafmarkBinary({"book.txt"}, dir_.path()).status, 0);
+  ProgramRun direct =
+      runLeafmarkBinary({"-zhdb", "book.txt", "My Book", "direct.hdb"},
+                        dir_.path());
+  ASSERT_EQ(direct.status, 0);
+  ProgramRun packed = db({"pack", "TOC.book.txt", "My Book", "packed.hdb"});
+  EXPECT_EQ(packed.status, 0);
+  EXPECT_EQ(packed.errors, "");
+  // The summary is the last line leafmark printed.
+  const std::string& log = direct.output;
+  EXPECT_EQ(packed.output, log.substr(log.rfind("Compressed")));
+  EXPECT_EQ(file("packed.hdb"), file("direct.hdb"));
+  EXPECT_GT(file("packed.hdb").size(), 500u);  // several text records
+}
+
+TEST_F(LeafmarkDbTest, EditedLfTextPacksAndUnpacksAsCrLf) {
+  writeBytes(dir_.file("edited.txt"), "0 Title\n120 CHAPTER 1\n560 The End");
+  ASSERT_EQ(db({"pack", "edited.txt", "Book", "e.hdb"}).status, 0);
+  ProgramRun toStdout = db({"unpack", "e.hdb"});
+  EXPECT_EQ(toStdout.status, 0);
+  EXPECT_EQ(toStdout.output, "0 Title\r\n120 CHAPTER 1\r\n560 The End\r\n");
+  ProgramRun toFile = db({"unpack", "e.hdb", "back.txt"});
+  EXPECT_EQ(toFile.status, 0);
+  EXPECT_EQ(toFile.output, "");
+  EXPECT_EQ(file("back.txt"), toStdout.output);
+  ProgramRun described = db({"info", "e.hdb"});
+  const std::string& text = toStdout.output;
+  PackedDatabase expected = buildDatabase("TOC.Book", kTocTypeName, text);
+  // "Compressed A into B (S percent savings)\n" gives "(S percent savings)".
+  std::string summary =
+      formatCompressionSummary(text.size(), expected.compressedTotal);
+  std::string savings = summary.substr(summary.find('('));
+  savings.pop_back();
+  EXPECT_EQ(described.status, 0);
+  EXPECT_EQ(described.output,
+            "name:         TOC.Book\n"
+            "type name:    PageLens TOC\n"
+            "records:      2\n"
+            "TOC text:     37 bytes\n"
+            "compressed:   " + std::to_string(expected.compressedTotal) +
+                " bytes " + savings +
+                "\n"
+                "entries:      3\n"
+                "first entry:  0 Title\n"
+                "last entry:   560 The End\n");
+}
+
+TEST_F(LeafmarkDbTest, PackRefusesBadTextAndWritesNothing) {
+  writeBytes(dir_.file("bad.txt"), "0 a\n50 b\n40 c\n");
+  ProgramRun result = db({"pack", "bad.txt", "Book", "out.hdb"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "bad.txt:3: offset 40 is below the offset 50 before it\n");
+  EXPECT_FALSE(fileExists(dir_.file("out.hdb")));
+}
+
+TEST_F(LeafmarkDbTest, PackAndUnpackNeverOverwriteTheirInput) {
+  writeBytes(dir_.file("toc.txt"), "0 a\n");
+  ::link(dir_.file("toc.txt").c_str(), dir_.file("same.hdb").c_str());
+  ProgramRun result = db({"pack", "toc.txt", "Book", "same.hdb"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors,
+            "leafmark-db: will not overwrite the TOC file same.hdb\n");
+  EXPECT_EQ(file("toc.txt"), "0 a\n");
+  ASSERT_EQ(db({"pack", "toc.txt", "Book", "good.hdb"}).status, 0);
+  const std::string before = file("good.hdb");
+  result = db({"unpack", "good.hdb", "./good.hdb"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors,
+            "leafmark-db: will not overwrite the database ./good.hdb\n");
+  EXPECT_EQ(file("good.hdb"), before);
+}
+
+TEST_F(LeafmarkDbTest, PackReportsWriteFailures) {
+  writeBytes(dir_.file("toc.txt"), "0 a\n");
+  ::symlink("/dev/full", dir_.file("full.hdb").c_str());
+  ProgramRun result = db({"pack", "toc.txt", "Book", "full.hdb"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "leafmark-db: cannot write full.hdb\n");
+}
+
+TEST_F(LeafmarkDbTest, DamagedDatabasesAreRefusedWithWhatAndWhere) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += std::to_string(i * 100) + " CHAPTER x\r\n";
+  const std::string good = buildDatabase("TOC.B", kTocTypeName, text).bytes;
+  auto patched = [&](std::size_t at, char value) {
+    std::string bytes = good;
+    bytes[at] = value;
+    return bytes;
+  };
+  auto u32At = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+      value = value << 8 | static_cast<unsigned char>(good[at + i]);
+    }
+    return value;
+  };
+  const std::uint32_t count = u32At(88);
+  const std::size_t tableEnd = 92 + 16 * count;
+  const std::uint32_t record2 = u32At(92 + 16 * 2);
+  const std::uint32_t record3 = u32At(92 + 16 * 3);
+  const std::size_t claimedSize = text.size() + 4096;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"truncated", good.substr(0, 100),
+       "header: record count " + std::to_string(count) +
+           " does not fit a file of 100 bytes"},
+      {"wrong count", patched(88, static_cast<char>(count - 1)),
+       "record table entry 0: record 0 at offset " + std::to_string(tableEnd) +
+           ", expected " + std::to_string(tableEnd - 16) +
+           " right after the table"},
+      {"bad offset", patched(92 + 16 * 3 + 3, 0x40),
+       "record table entry 3: offset " + std::to_string(record3 + (0x40u << 24)) +
+           " is out of order or outside the file of " +
+           std::to_string(good.size()) + " bytes"},
+      {"corrupt zlib stream", patched(record2 + 5, 0x7f),
+       "record 2 at offset " + std::to_string(record2) +
+           ": zlib stream is corrupt or incomplete"},
+      {"size mismatch",
+       patched(tableEnd + 6, static_cast<char>(claimedSize >> 8)),
+       "record 0: text size " + std::to_string(claimedSize) + " needs " +
+           std::to_string(claimedSize / 2048 + 2) +
+           " records, the header says " + std::to_string(count)},
+  };
+  for (const auto& c : cases) {
+    writeBytes(dir_.file("bad.hdb"), c.bytes);
+    for (const char* command : {"unpack", "info"}) {
+      std::vector<std::string> args = {command, "bad.hdb"};
+      if (std::string(command) == "unpack") args.push_back("out.txt");
+      ProgramRun result = db(args);
+      EXPECT_EQ(result.status, 1) << c.name << " " << command;
+      EXPECT_EQ(result.output, "") << c.name << " " << command;
+      EXPECT_EQ(result.errors, "leafmark-db: bad.hdb: " + c.error + "\n")
+          << c.name << " " << command;
+      EXPECT_FALSE(fileExists(dir_.file("out.txt"))) << c.name;
+    }
+  }
+}
+
+TEST_F(LeafmarkDbTest, HelpVersionAndUsageErrors) {
+  const std::string usage = kLeafmarkDbUsage;
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+    std::string errors;
+  } cases[] = {
+      {{"--help"}, 0, usage, ""},
+      {{"--version"}, 0, "leafmark-db 1.0\n", ""},
+      {{}, 2, "", usage},
+      {{"frobnicate"}, 2, "", usage},
+      {{"pack", "a", "b"}, 2, "", usage},
+      {{"unpack"}, 2, "", usage},
+      {{"info", "a", "b"}, 2, "", usage},
+      {{"info", "missing.hdb"}, 1, "", "leafmark-db: cannot read missing.hdb\n"},
+      {{"pack", "missing.txt", "N", "o.hdb"}, 1, "",
+       "leafmark-db: cannot read missing.txt\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun result = db(c.args);
+    EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(result.output, c.output) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(result.errors, c.errors) << ::testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace
+}  // namespace leafmark
