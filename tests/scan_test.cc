@@ -81,6 +81,17 @@ TEST(ScanTest, FindsTheEntriesTheLineRuleGives) {
   }
 }
 
+TEST(ScanTest, EmptyBookWithoutStorage) {
+  for (const char* pattern : {"^a", "a", "x*"}) {
+    CompiledPattern compiled = CompiledPattern::compile(pattern);
+    ASSERT_TRUE(compiled.ok());
+    TocList list;
+    scanBook(compiled, ScanBook(std::string_view()), &list);
+    scanBookLiteral(compiled, ScanBook(std::string_view()), &list);
+    EXPECT_TRUE(list.empty()) << pattern;
+  }
+}
+
 TEST(AnchoringTest, KnowsWhenEveryAlternativeStartsWithACaret) {
   const struct {
     const char* pattern;

@@ -242,7 +242,9 @@ void scanLinesWithCandidates(const BookText& book,
 
 const std::vector<std::uint64_t>& ScanBook::lineStartsAfterLineFeeds() const {
   if (lineStartsMade_) return lineStarts_;
+  lineStartsMade_ = true;
   lineStarts_.assign(bytes_.size() / 64 + 1, 0);
+  if (bytes_.empty()) return lineStarts_;  // its data() may be null
   auto mark = [this](std::size_t i) {
     if (i < bytes_.size() && !isLineEnd(static_cast<unsigned char>(bytes_[i]))) {
       lineStarts_[i / 64] |= std::uint64_t{1} << (i % 64);
@@ -256,7 +258,6 @@ const std::vector<std::uint64_t>& ScanBook::lineStartsAfterLineFeeds() const {
     ++at;
     mark(static_cast<std::size_t>(at - begin));
   }
-  lineStartsMade_ = true;
   return lineStarts_;
 }
 
