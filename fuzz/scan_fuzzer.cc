@@ -16,7 +16,9 @@
 
 namespace {
 
-bool isRepetition(char c) { return c == '*' || c == '+' || c == '?' || c == '{'; }
+bool isRepetition(char c) {
+  return c == '*' || c == '+' || c == '?' || c == '{';
+}
 
 // GNU regex takes time or memory exponential in some pattern shapes, which
 // says nothing about leafmark: back-references beside repetition (the

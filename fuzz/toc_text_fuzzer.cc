@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     // "toc:<line>: <what>"
     std::size_t colon = error.find(':', 4);
     if (error.compare(0, 4, "toc:") != 0 || colon == std::string::npos ||
-        colon == 4 ||
-        error.find_first_not_of("0123456789", 4) != colon) {
+        colon == 4 || error.find_first_not_of("0123456789", 4) != colon) {
       std::abort();
     }
     return 0;

@@ -1,10 +1,9 @@
 // End-to-end runs of the leafmark binary: the command-line shapes, every
 // message, the exit statuses and the files written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <optional>
 #include <string>
@@ -18,11 +17,11 @@
 namespace leafmark {
 namespace {
 
-using testing::ProgramRun;
-using testing::TempDir;
 using testing::fileExists;
+using testing::ProgramRun;
 using testing::readBytes;
 using testing::runLeafmarkBinary;
+using testing::TempDir;
 using testing::writeBytes;
 
 constexpr int kFailureStatus = 255;  // exit(-1) as the shell sees it
@@ -36,8 +35,8 @@ std::string plainSettings(const std::string& source, const std::string& dest,
          "\nRegular Expression File: " + patterns + "\n\n";
 }
 
-std::string databaseSettings(const std::string& source,
-                             const std::string& name, const std::string& dest,
+std::string databaseSettings(const std::string& source, const std::string& name,
+                             const std::string& dest,
                              const std::string& patterns = "regexp.txt") {
   return "Source Text File: " + source + "\nHelio File Name: " + name +
          "\nHDB Destination File: " + dest +
@@ -80,44 +79,83 @@ TEST_F(CliTest, CommandLineShapes) {
   writeBytes(dir_.file("sub/book.txt"), kBook);
   const ShapeCase cases[] = {
       {"no arguments", {}, kFailureStatus, usage, nullptr, ""},
-      {"option without its path", {"-regexp"}, kFailureStatus, usage, nullptr, ""},
-      {"option and path but no book", {"-regexp", "p.txt"}, kFailureStatus,
-       usage, nullptr, ""},
-      {"option name as the last argument", {"book.txt", "-regexp"},
-       kFailureStatus, usage, nullptr, ""},
-      {"capital option name", {"-REGEXP", "p.txt", "book.txt"}, 0,
+      {"option without its path",
+       {"-regexp"},
+       kFailureStatus,
+       usage,
+       nullptr,
+       ""},
+      {"option and path but no book",
+       {"-regexp", "p.txt"},
+       kFailureStatus,
+       usage,
+       nullptr,
+       ""},
+      {"option name as the last argument",
+       {"book.txt", "-regexp"},
+       kFailureStatus,
+       usage,
+       nullptr,
+       ""},
+      {"capital option name",
+       {"-REGEXP", "p.txt", "book.txt"},
+       0,
        plainSettings("book.txt", "TOC.book.txt", "p.txt") +
            progress("Checking for matches against: Text\n"),
-       "TOC.book.txt", "11 Text\r\n"},
-      {"unknown argument skipped", {"extra", "book.txt"}, 0,
+       "TOC.book.txt",
+       "11 Text\r\n"},
+      {"unknown argument skipped",
+       {"extra", "book.txt"},
+       0,
        plainSettings("book.txt", "TOC.book.txt") + progress(checkChapter),
-       "TOC.book.txt", kBookToc},
+       "TOC.book.txt",
+       kBookToc},
       {"last pattern option wins",
-       {"-Regex", "regexp.txt", "-regexpfile", "p.txt", "book.txt"}, 0,
+       {"-Regex", "regexp.txt", "-regexpfile", "p.txt", "book.txt"},
+       0,
        plainSettings("book.txt", "TOC.book.txt", "p.txt") +
            progress("Checking for matches against: Text\n"),
-       "TOC.book.txt", "11 Text\r\n"},
-      {"dash-led last argument is the book", {"-foo"}, 0,
-       plainSettings("-foo", "TOC.-foo") + progress(checkChapter), "TOC.-foo",
+       "TOC.book.txt",
+       "11 Text\r\n"},
+      {"dash-led last argument is the book",
+       {"-foo"},
+       0,
+       plainSettings("-foo", "TOC.-foo") + progress(checkChapter),
+       "TOC.-foo",
        "0 Chapter x\r\n"},
-      {"prefix goes before the whole path", {"sub/book.txt"}, kFailureStatus,
+      {"prefix goes before the whole path",
+       {"sub/book.txt"},
+       kFailureStatus,
        plainSettings("sub/book.txt", "TOC.sub/book.txt") +
            progress(checkChapter) +
            "Unable to write dest file TOC.sub/book.txt\n",
-       nullptr, ""},
+       nullptr,
+       ""},
       {"zhdb with one operand too many",
-       {"-zhdb", "book.txt", "My Book", "out.hdb", "more"}, kFailureStatus,
-       usage, nullptr, ""},
-      {"zhdb with one operand too few", {"-zhdb", "book.txt", "My Book"},
-       kFailureStatus, usage, nullptr, ""},
+       {"-zhdb", "book.txt", "My Book", "out.hdb", "more"},
+       kFailureStatus,
+       usage,
+       nullptr,
+       ""},
+      {"zhdb with one operand too few",
+       {"-zhdb", "book.txt", "My Book"},
+       kFailureStatus,
+       usage,
+       nullptr,
+       ""},
       {"pattern option after the zhdb operands",
        {"-zhdb", "book.txt", "A", "out.hdb", "-regexp", "p.txt"},
-       kFailureStatus, usage, nullptr, ""},
-      {"zhdb operands taken as they are", {"-ZHDB", "-regexp", "x", "-zhdb"},
+       kFailureStatus,
+       usage,
+       nullptr,
+       ""},
+      {"zhdb operands taken as they are",
+       {"-ZHDB", "-regexp", "x", "-zhdb"},
        kFailureStatus,
        databaseSettings("-regexp", "TOC.x", "-zhdb") +
            "Reading source...\nUnable to read source -regexp\n",
-       nullptr, ""},
+       nullptr,
+       ""},
   };
   for (const ShapeCase& c : cases) {
     ProgramRun result = run(c.args);
@@ -135,7 +173,8 @@ TEST_F(CliTest, CommandLineShapes) {
 
 TEST_F(CliTest, DatabaseModeReplacesTheTocTextWithTheDatabase) {
   ProgramRun result = run({"-zhdb", "book.txt", "My Book", "out.hdb"});
-  PackedDatabase expected = buildDatabase("TOC.My Book", kTocTypeName, kBookToc);
+  PackedDatabase expected =
+      buildDatabase("TOC.My Book", kTocTypeName, kBookToc);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output,
             databaseSettings("book.txt", "TOC.My Book", "out.hdb") +
@@ -196,33 +235,40 @@ TEST_F(CliTest, FatalFailuresPrintOneMessageAndExitWithMinusOne) {
   const std::string readingAndGenerating =
       "Reading source...\nGenerating TOC...\n";
   const FailureCase cases[] = {
-      {"book missing", {"nobook.txt"},
+      {"book missing",
+       {"nobook.txt"},
        plainSettings("nobook.txt", "TOC.nobook.txt") +
            "Reading source...\nUnable to read source nobook.txt\n",
        nullptr},
-      {"book is a directory", {"adir"},
+      {"book is a directory",
+       {"adir"},
        plainSettings("adir", "TOC.adir") +
            "Reading source...\nUnable to read source adir\n",
        nullptr},
-      {"pattern file missing", {"-regexp", "none.txt", "book.txt"},
+      {"pattern file missing",
+       {"-regexp", "none.txt", "book.txt"},
        plainSettings("book.txt", "TOC.book.txt", "none.txt") +
            readingAndGenerating + "Unable to read regexp file none.txt\n",
        nullptr},
-      {"pattern file is a directory", {"-regexp", "adir", "book.txt"},
+      {"pattern file is a directory",
+       {"-regexp", "adir", "book.txt"},
        plainSettings("book.txt", "TOC.book.txt", "adir") +
            readingAndGenerating + "Unable to read regexp file adir\n",
        nullptr},
-      {"disk full", {"full.txt"},
+      {"disk full",
+       {"full.txt"},
        plainSettings("full.txt", "TOC.full.txt") +
            progress("Checking for matches against: ^Chapter.*\n") +
            "Unable to write dest file TOC.full.txt\n",
        nullptr},
-      {"database mode, disk full", {"-zhdb", "book.txt", "N", "TOC.full.txt"},
+      {"database mode, disk full",
+       {"-zhdb", "book.txt", "N", "TOC.full.txt"},
        databaseSettings("book.txt", "TOC.N", "TOC.full.txt") +
            progress("Checking for matches against: ^Chapter.*\n") +
            "Unable to write dest file TOC.full.txt\n",
        nullptr},
-      {"database over the book", {"-zhdb", "book.txt", "N", "book.txt"},
+      {"database over the book",
+       {"-zhdb", "book.txt", "N", "book.txt"},
        databaseSettings("book.txt", "TOC.N", "book.txt") +
            "Destination file book.txt is the source text file\n",
        "book.txt"},
@@ -255,11 +301,19 @@ TEST_F(CliTest, DestinationLinkedToAnInputIsRefused) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {"hard link to the book", true, "book.txt", {"book.txt"},
+      {"hard link to the book",
+       true,
+       "book.txt",
+       {"book.txt"},
        "Destination file TOC.book.txt is the source text file\n"},
-      {"symbolic link to the book", false, "book.txt", {"book.txt"},
+      {"symbolic link to the book",
+       false,
+       "book.txt",
+       {"book.txt"},
        "Destination file TOC.book.txt is the source text file\n"},
-      {"hard link to the pattern file", true, "p.txt",
+      {"hard link to the pattern file",
+       true,
+       "p.txt",
        {"-regexp", "p.txt", "book.txt"},
        "Destination file TOC.book.txt is the regular expression file\n"},
   };
@@ -287,7 +341,8 @@ TEST_F(CliTest, BookFromAPipeIsReadToItsEnd) {
   std::thread writer([&] {
     int fd = ::open(fifo.c_str(), O_WRONLY);
     std::string bytes;
-    for (int i = 0; i < 5000; ++i) bytes += "Chapter " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 5000; ++i)
+      bytes += "Chapter " + std::to_string(i) + "\r\n";
     ::write(fd, bytes.data(), bytes.size());
     ::close(fd);
   });
@@ -332,11 +387,11 @@ TEST_F(CliTest, MemoryExhaustionEndsTheRunWithAMessage) {
   for (int i = 0; i < 3000000; ++i) book += "a\n";
   writeBytes(dir_.file("many.txt"), book);
   writeBytes(dir_.file("a.txt"), "a\n");
-  ProgramRun result = testing::runProgram(
-      "/bin/sh",
-      {"-c", "ulimit -v 150000 && exec \"$0\" \"$@\"", LEAFMARK_BINARY,
-       "-regexp", "a.txt", "many.txt"},
-      dir_.path());
+  ProgramRun result =
+      testing::runProgram("/bin/sh",
+                          {"-c", "ulimit -v 150000 && exec \"$0\" \"$@\"",
+                           LEAFMARK_BINARY, "-regexp", "a.txt", "many.txt"},
+                          dir_.path());
   EXPECT_EQ(result.status, kFailureStatus);
   EXPECT_EQ(result.output,
             plainSettings("many.txt", "TOC.many.txt", "a.txt") +

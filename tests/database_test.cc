@@ -1,10 +1,10 @@
-#include "database/toc_database.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "database/toc_database.h"
 
 namespace leafmark {
 namespace {
@@ -45,8 +45,8 @@ std::string tocTextOfSize(std::size_t size, unsigned seed = 1) {
   std::uint32_t offset = 0;
   while (text.size() < size) {
     offset += random() % 5000;
-    text += std::to_string(offset) + " CHAPTER " + std::to_string(random() % 200) +
-            ". Heading\r\n";
+    text += std::to_string(offset) + " CHAPTER " +
+            std::to_string(random() % 200) + ". Heading\r\n";
   }
   text.resize(size);
   return text;
@@ -57,8 +57,9 @@ TEST(LengthPrefixTest, EncodesSevenBitGroupsLeastSignificantFirst) {
     std::uint32_t value;
     std::string bytes;
   } cases[] = {
-      {0, "\x01"},         {8, "\x11"},         {127, "\xff"},
-      {128, {'\x00', '\x03'}}, {300, "\x58\x05"}, {2100, "\x68\x21"},
+      {0, "\x01"},         {8, "\x11"},
+      {127, "\xff"},       {128, {'\x00', '\x03'}},
+      {300, "\x58\x05"},   {2100, "\x68\x21"},
       {16383, "\xfe\xff"}, {16384, {'\x00', '\x00', '\x03'}},
   };
   for (const auto& c : cases) {
@@ -90,9 +91,8 @@ TEST(DatabaseLayoutTest, RecordCountFollowsTheChunks) {
     std::size_t size;
     std::uint32_t count;
     std::size_t lastChunk;
-  } cases[] = {{0, 2, 0},       {1, 2, 1},       {2047, 2, 2047},
-               {2048, 3, 0},    {2049, 3, 1},    {5000, 4, 904},
-               {4096, 4, 0}};
+  } cases[] = {{0, 2, 0},    {1, 2, 1},      {2047, 2, 2047}, {2048, 3, 0},
+               {2049, 3, 1}, {5000, 4, 904}, {4096, 4, 0}};
   for (const auto& c : cases) {
     const std::string text = tocTextOfSize(c.size);
     PackedDatabase db = buildDatabase("TOC.x", kTocTypeName, text);
@@ -152,8 +152,8 @@ TEST(DatabaseSummaryTest, ReportsSavingsInPercent) {
 }
 
 TEST(DatabaseRoundTripTest, ReaderGivesBackWhatTheWriterPacked) {
-  for (std::size_t size : {0, 1, 100, 2047, 2048, 2049, 4095, 4096, 4097,
-                           6143, 6144, 6145, 300000}) {
+  for (std::size_t size : {0, 1, 100, 2047, 2048, 2049, 4095, 4096, 4097, 6143,
+                           6144, 6145, 300000}) {
     const std::string text = tocTextOfSize(size, static_cast<unsigned>(size));
     PackedDatabase db = buildDatabase("TOC.Round Trip", kTocTypeName, text);
     DatabaseContents contents;
@@ -176,7 +176,8 @@ std::string readError(const std::string& file) {
 }
 
 void putU32(std::string* bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
 }
 
 TEST(DatabaseReaderTest, SaysWhatIsWrongAndWhere) {
@@ -218,13 +219,15 @@ TEST(DatabaseReaderTest, SaysWhatIsWrongAndWhere) {
       {"record offset outside the file",
        damaged([&](std::string* b) { putU32(b, 92 + 16 * 3, 1u << 30); }),
        "record table entry 3: offset 1073741824 is out of order or outside "
-       "the file of " + std::to_string(good.size()) + " bytes"},
+       "the file of " +
+           std::to_string(good.size()) + " bytes"},
       {"record offsets out of order",
        damaged([&](std::string* b) { putU32(b, 92 + 16 * 3, record2); }),
        "record table entry 3: offset " + std::to_string(record2) +
            " is out of order or outside the file of " +
            std::to_string(good.size()) + " bytes"},
-      {"wrong record id", damaged([](std::string* b) { (*b)[92 + 16 + 4] = 9; }),
+      {"wrong record id",
+       damaged([](std::string* b) { (*b)[92 + 16 + 4] = 9; }),
        "record table entry 1 (offset 108): id 0x80000009, expected "
        "0x80000001"},
       {"text size disagrees with the count",

@@ -1,11 +1,12 @@
 // The TOC text parser and the leafmark-db tool, end to end.
+#include "app/leafmark_db.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "app/leafmark_db.h"
 #include "database/toc_database.h"
 #include "test_support.h"
 #include "toc/toc_text.h"
@@ -13,12 +14,12 @@
 namespace leafmark {
 namespace {
 
-using testing::ProgramRun;
-using testing::TempDir;
 using testing::fileExists;
+using testing::ProgramRun;
 using testing::readBytes;
 using testing::runLeafmarkBinary;
 using testing::runLeafmarkDbBinary;
+using testing::TempDir;
 using testing::writeBytes;
 
 std::string parseError(const std::string& text) {
@@ -33,11 +34,13 @@ TEST(TocTextParserTest, RefusesMalformedLinesSayingWhere) {
     std::string error;
   } cases[] = {
       {"abc\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {"0 ok\n12\n", "toc.txt:2: expected a decimal offset, one space and a text"},
+      {"0 ok\n12\n",
+       "toc.txt:2: expected a decimal offset, one space and a text"},
       {"12abc\n", "toc.txt:1: expected a decimal offset, one space and a text"},
       {" 12 x\n", "toc.txt:1: expected a decimal offset, one space and a text"},
       {"-5 x\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {"1 a\n\n2 b\n", "toc.txt:2: expected a decimal offset, one space and a text"},
+      {"1 a\n\n2 b\n",
+       "toc.txt:2: expected a decimal offset, one space and a text"},
       {"1\tx\n", "toc.txt:1: expected a decimal offset, one space and a text"},
       {"1 " + std::string(64, 'x') + "\n",
        "toc.txt:1: text of 64 bytes is longer than 63"},
@@ -57,11 +60,12 @@ TEST(TocTextParserTest, RefusesMalformedLinesSayingWhere) {
 TEST(TocTextParserTest, AcceptsLfAndCrLfAndGivesCrLf) {
   ParsedTocText parsed;
   std::string error;
-  const std::string text = "0 A\n0 B\r\n5  two spaces\n9 \n2147483647 " +
-                           std::string(63, 'z');
+  const std::string text =
+      "0 A\n0 B\r\n5  two spaces\n9 \n2147483647 " + std::string(63, 'z');
   ASSERT_TRUE(parseTocText(text, "t", &parsed, &error)) << error;
-  EXPECT_EQ(parsed.crlfText, "0 A\r\n0 B\r\n5  two spaces\r\n9 \r\n2147483647 " +
-                                 std::string(63, 'z') + "\r\n");
+  EXPECT_EQ(parsed.crlfText,
+            "0 A\r\n0 B\r\n5  two spaces\r\n9 \r\n2147483647 " +
+                std::string(63, 'z') + "\r\n");
   EXPECT_EQ(formatTocText(parsed.entries), parsed.crlfText);
   EXPECT_TRUE(parseTocText("", "t", &parsed, &error));
   EXPECT_EQ(parsed.crlfText, "");
@@ -90,9 +94,8 @@ class LeafmarkDbTest : public ::testing::Test {
 
 TEST_F(LeafmarkDbTest, PackGivesWhatLeafmarkZhdbWrites) {
   ASSERT_EQ(runLeafmarkBinary({"book.txt"}, dir_.path()).status, 0);
-  ProgramRun direct =
-      runLeafmarkBinary({"-zhdb", "book.txt", "My Book", "direct.hdb"},
-                        dir_.path());
+  ProgramRun direct = runLeafmarkBinary(
+      {"-zhdb", "book.txt", "My Book", "direct.hdb"}, dir_.path());
   ASSERT_EQ(direct.status, 0);
   ProgramRun packed = db({"pack", "TOC.book.txt", "My Book", "packed.hdb"});
   EXPECT_EQ(packed.status, 0);
@@ -128,8 +131,8 @@ TEST_F(LeafmarkDbTest, EditedLfTextPacksAndUnpacksAsCrLf) {
             "type name:    PageLens TOC\n"
             "records:      2\n"
             "TOC text:     37 bytes\n"
-            "compressed:   " + std::to_string(expected.compressedTotal) +
-                " bytes " + savings +
+            "compressed:   " +
+                std::to_string(expected.compressedTotal) + " bytes " + savings +
                 "\n"
                 "entries:      3\n"
                 "first entry:  0 Title\n"
@@ -141,7 +144,8 @@ TEST_F(LeafmarkDbTest, PackRefusesBadTextAndWritesNothing) {
   ProgramRun result = db({"pack", "bad.txt", "Book", "out.hdb"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.errors, "bad.txt:3: offset 40 is below the offset 50 before it\n");
+  EXPECT_EQ(result.errors,
+            "bad.txt:3: offset 40 is below the offset 50 before it\n");
   EXPECT_FALSE(fileExists(dir_.file("out.hdb")));
 }
 
@@ -173,7 +177,8 @@ TEST_F(LeafmarkDbTest, PackReportsWriteFailures) {
 
 TEST_F(LeafmarkDbTest, DamagedDatabasesAreRefusedWithWhatAndWhere) {
   std::string text;
-  for (int i = 0; i < 400; ++i) text += std::to_string(i * 100) + " CHAPTER x\r\n";
+  for (int i = 0; i < 400; ++i)
+    text += std::to_string(i * 100) + " CHAPTER x\r\n";
   const std::string good = buildDatabase("TOC.B", kTocTypeName, text).bytes;
   auto patched = [&](std::size_t at, char value) {
     std::string bytes = good;
@@ -205,7 +210,8 @@ TEST_F(LeafmarkDbTest, DamagedDatabasesAreRefusedWithWhatAndWhere) {
            ", expected " + std::to_string(tableEnd - 16) +
            " right after the table"},
       {"bad offset", patched(92 + 16 * 3 + 3, 0x40),
-       "record table entry 3: offset " + std::to_string(record3 + (0x40u << 24)) +
+       "record table entry 3: offset " +
+           std::to_string(record3 + (0x40u << 24)) +
            " is out of order or outside the file of " +
            std::to_string(good.size()) + " bytes"},
       {"corrupt zlib stream", patched(record2 + 5, 0x7f),
@@ -247,8 +253,13 @@ TEST_F(LeafmarkDbTest, HelpVersionAndUsageErrors) {
       {{"pack", "a", "b"}, 2, "", usage},
       {{"unpack"}, 2, "", usage},
       {{"info", "a", "b"}, 2, "", usage},
-      {{"info", "missing.hdb"}, 1, "", "leafmark-db: cannot read missing.hdb\n"},
-      {{"pack", "missing.txt", "N", "o.hdb"}, 1, "",
+      {{"info", "missing.hdb"},
+       1,
+       "",
+       "leafmark-db: cannot read missing.hdb\n"},
+      {{"pack", "missing.txt", "N", "o.hdb"},
+       1,
+       "",
        "leafmark-db: cannot read missing.txt\n"},
   };
   for (const auto& c : cases) {

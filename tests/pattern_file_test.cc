@@ -36,22 +36,34 @@ TEST(PatternFileTest, SplitsLinesAsATextReaderWould) {
     std::string file;
     std::vector<Line> lines;
   } cases[] = {
-      {"lf", "^Chapter\n[0-9]+\n", {{"^Chapter\n", "^Chapter"}, {"[0-9]+\n", "[0-9]+"}}},
-      {"crlf", "^Chapter\r\n[0-9]+\r\n",
+      {"lf",
+       "^Chapter\n[0-9]+\n",
+       {{"^Chapter\n", "^Chapter"}, {"[0-9]+\n", "[0-9]+"}}},
+      {"crlf",
+       "^Chapter\r\n[0-9]+\r\n",
        {{"^Chapter\r\n", "^Chapter"}, {"[0-9]+\r\n", "[0-9]+"}}},
       {"no final line feed", "a\nlast", {{"a\n", "a"}, {"last", "last"}}},
       {"blank lines", "\n\r\n\na\n\n", {{"a\n", "a"}}},
       {"empty file", "", {}},
-      {"ctrl-z ends the file", "a\n\x1a" "b\n", {{"a\n", "a"}}},
-      {"ctrl-z inside a line", "ab\x1a" "cd\n", {{"ab", "ab"}}},
+      {"ctrl-z ends the file",
+       "a\n\x1a"
+       "b\n",
+       {{"a\n", "a"}}},
+      {"ctrl-z inside a line",
+       "ab\x1a"
+       "cd\n",
+       {{"ab", "ab"}}},
       {"lone cr stays", "a\rb\n", {{"a\rb\n", "a\rb"}}},
       {"cr at the end without lf stays", "a\r", {{"a\r", "a\r"}}},
-      {"nul ends what the piece holds", std::string("ab\0cd\nef\n", 9),
+      {"nul ends what the piece holds",
+       std::string("ab\0cd\nef\n", 9),
        {{"ab", "ab"}, {"ef\n", "ef"}}},
-      {"piece of 1022 with its lf", std::string(1021, 'y') + "\n",
+      {"piece of 1022 with its lf",
+       std::string(1021, 'y') + "\n",
        {{std::string(1021, 'y') + "\n", std::string(1021, 'y')}}},
       {"1022 characters then lf", x1022 + "\n", {{x1022, x1022}}},
-      {"long line in pieces", x1022 + x1022 + "zz\n",
+      {"long line in pieces",
+       x1022 + x1022 + "zz\n",
        {{x1022, x1022}, {x1022, x1022}, {"zz\n", "zz"}}},
   };
   for (const auto& c : cases) {

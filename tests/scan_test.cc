@@ -1,5 +1,3 @@
-#include "toc/toc_scan.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +7,7 @@
 
 #include "test_support.h"
 #include "toc/byte_file.h"
+#include "toc/toc_scan.h"
 
 namespace leafmark {
 namespace {
@@ -37,39 +36,64 @@ struct ScanCase {
 
 TEST(ScanTest, FindsTheEntriesTheLineRuleGives) {
   const ScanCase cases[] = {
-      {"anchored heading", "Chapter 1\r\nIt was dark.\r\nChapter 2\r\n",
-       "^Chapter", {{0, "Chapter"}, {25, "Chapter"}}},
-      {"consecutive headings", "Chapter 1\r\nChapter 2\r\n", "^Chapter",
+      {"anchored heading",
+       "Chapter 1\r\nIt was dark.\r\nChapter 2\r\n",
+       "^Chapter",
+       {{0, "Chapter"}, {25, "Chapter"}}},
+      {"consecutive headings",
+       "Chapter 1\r\nChapter 2\r\n",
+       "^Chapter",
        {{0, "Chapter"}, {11, "Chapter"}}},
-      {"second match keeps the end of the first", "Part A Part B\r\n", "Part",
+      {"second match keeps the end of the first",
+       "Part A Part B\r\n",
+       "Part",
        {{0, "Part"}, {4, "Part"}}},
       {"offset is the line start", "Chapter 12\n", "[0-9]+", {{0, "12"}}},
-      {"empty matches step one byte", "ab12 c3\n", "[0-9]*",
+      {"empty matches step one byte",
+       "ab12 c3\n",
+       "[0-9]*",
        {{2, "12"}, {6, "3"}}},
-      {"whole heading line", "x\r\nCHAPTER 1. Loomings.\r\nCall me\r\n",
-       "^CHAPTER.*", {{3, "CHAPTER 1. Loomings."}}},
-      {"dollar needs lf or the end of the book", "one\r\ntwo", "[a-z]+$",
+      {"whole heading line",
+       "x\r\nCHAPTER 1. Loomings.\r\nCall me\r\n",
+       "^CHAPTER.*",
+       {{3, "CHAPTER 1. Loomings."}}},
+      {"dollar needs lf or the end of the book",
+       "one\r\ntwo",
+       "[a-z]+$",
        {{5, "two"}}},
       {"dollar at every lf", "one\ntwo\n", "[a-z]+$", {{0, "one"}, {4, "two"}}},
-      {"dot-star before dollar crosses the cr", "AB one\r\nAB two\r\n", "AB.*$",
+      {"dot-star before dollar crosses the cr",
+       "AB one\r\nAB two\r\n",
+       "AB.*$",
        {{0, "AB one"}, {8, "AB two"}}},
-      {"long match cut to 63 bytes", std::string(100, 'a') + "\n", "a+",
+      {"long match cut to 63 bytes",
+       std::string(100, 'a') + "\n",
+       "a+",
        {{0, std::string(63, 'a')}}},
       {"empty book", "", "a", {}},
-      {"match that cannot end in its line adds nothing", "Chapter\nnext\n",
-       "Chapter...", {}},
-      {"a match past the line end hides later ones", "ab cd\nQ\n",
-       "a.*\n.*Q|cd", {}},
-      {"cut text lets dollar end the line", "ab\r\n", "ab$|ab\r",
-       {{0, "ab"}}},
+      {"match that cannot end in its line adds nothing",
+       "Chapter\nnext\n",
+       "Chapter...",
+       {}},
+      {"a match past the line end hides later ones",
+       "ab cd\nQ\n",
+       "a.*\n.*Q|cd",
+       {}},
+      {"cut text lets dollar end the line", "ab\r\n", "ab$|ab\r", {{0, "ab"}}},
       {"anchor alone adds nothing", "abc\n\ndef\n", "^", {}},
       {"back reference", "aa aa\n", "(a)\\1", {{0, "aa"}, {2, "aa"}}},
-      {"word boundaries", "cat concat cat\n", "\\<cat\\>",
+      {"word boundaries",
+       "cat concat cat\n",
+       "\\<cat\\>",
        {{0, "cat"}, {3, "cat"}}},
-      {"dot does not match nul", std::string("a\0b\naxb\n", 8), "a.b",
+      {"dot does not match nul",
+       std::string("a\0b\naxb\n", 8),
+       "a.b",
        {{4, "axb"}}},
       {"lines end at cr alone", "x\ry\rx", "x", {{0, "x"}, {4, "x"}}},
-      {"high bytes are nobody's class", "\xe9t\xe9\n", "[[:alpha:]]+",
+      {"high bytes are nobody's class",
+       "\xe9t\xe9\n",
+       "[[:alpha:]]+",
        {{0, "t"}}},
       {"case matters", "chapter\nCHAPTER\n", "CHAPTER", {{8, "CHAPTER"}}},
   };
@@ -97,12 +121,12 @@ TEST(AnchoringTest, KnowsWhenEveryAlternativeStartsWithACaret) {
     const char* pattern;
     bool anchored;
   } cases[] = {
-      {"^CHAPTER.*", true},     {"^a|^b", true},         {"^(a|b)", true},
-      {"^[|]|^x", true},        {"^[]|]|^x", true},      {"^[[:alpha:]|]+", true},
-      {"^a\\|b", true},         {"^", true},             {"CHAPTER", false},
-      {"^a|b", false},          {"(^a)", false},         {"\\^a", false},
-      {"[^a]", false},          {"^a|", false},          {"", false},
-      {"^(a|b)|c", false},      {"^a)|b", false},        {"^[a|b", false},
+      {"^CHAPTER.*", true}, {"^a|^b", true},    {"^(a|b)", true},
+      {"^[|]|^x", true},    {"^[]|]|^x", true}, {"^[[:alpha:]|]+", true},
+      {"^a\\|b", true},     {"^", true},        {"CHAPTER", false},
+      {"^a|b", false},      {"(^a)", false},    {"\\^a", false},
+      {"[^a]", false},      {"^a|", false},     {"", false},
+      {"^(a|b)|c", false},  {"^a)|b", false},   {"^[a|b", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(everyAlternativeStartsWithCaret(c.pattern), c.anchored)
@@ -117,7 +141,8 @@ TEST(BuildTocTest, ReportsEachPatternAndSkipsBadOnes) {
                                     {"^Chapter\r\n", "^Chapter"},
                                     {"abc", "abc"}};
   std::string said;
-  TocList list = buildToc(book, lines, [&](const std::string& m) { said += m; });
+  TocList list =
+      buildToc(book, lines, [&](const std::string& m) { said += m; });
   EXPECT_EQ(said,
             "Regular expression ERROR:\n*abc\n\n\tInvalid preceding regular "
             "expression\n"
@@ -131,8 +156,8 @@ TEST(BuildTocTest, ReportsEachPatternAndSkipsBadOnes) {
 
 std::string randomBook(std::mt19937& random) {
   static const char* const kPieces[] = {
-      "a",  "b",   "c",  "ab", "abc", " ",    "  ",   "\r\n", "\n",
-      "\r", "\r\n", "A", "B",  "1",   "12",   "x",    ".",    "\0",
+      "a",    "b",    "c",        "ab",       "abc", " ",  "  ", "\r\n", "\n",
+      "\r",   "\r\n", "A",        "B",        "1",   "12", "x",  ".",    "\0",
       "\xe9", "the ", "Chapter ", "CHAPTER ", "cat", "aa", "-"};
   std::uniform_int_distribution<int> pieceCount(0, 120);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
@@ -152,18 +177,17 @@ std::string randomBook(std::mt19937& random) {
 
 std::string randomPattern(std::mt19937& random) {
   static const char* const kAtoms[] = {
-      "a",     "b",     "c",     "ab",   "x",     ".",     "[ab]",   "[^a]",
-      "[0-9]", "[[:upper:]]", "\\<", "\\>",  "\\b",  "\\B",  "\\w",   "\\W",
-      "^",     "$",     " ",     "\r",    "\n",   "(a|b)", "(ab|c)", "\\`",
-      "\\'",   "A",     "1",     "the"};
+      "a",     "b",      "c",           "ab",  "x",   ".",   "[ab]",
+      "[^a]",  "[0-9]",  "[[:upper:]]", "\\<", "\\>", "\\b", "\\B",
+      "\\w",   "\\W",    "^",           "$",   " ",   "\r",  "\n",
+      "(a|b)", "(ab|c)", "\\`",         "\\'", "A",   "1",   "the"};
   static const char* const kBackReferences[] = {"(a)\\1", "(.)\\1",
                                                 "([ab])x?\\1"};
-  static const char* const kRepeats[] = {"", "", "", "*", "+", "?", "{2}",
-                                         "{1,3}", "{0,2}"};
+  static const char* const kRepeats[] = {"",  "",    "",      "*",    "+",
+                                         "?", "{2}", "{1,3}", "{0,2}"};
   std::uniform_int_distribution<int> length(1, 4);
   std::uniform_int_distribution<std::size_t> atom(0, std::size(kAtoms) - 1);
-  std::uniform_int_distribution<std::size_t> repeat(0,
-                                                    std::size(kRepeats) - 1);
+  std::uniform_int_distribution<std::size_t> repeat(0, std::size(kRepeats) - 1);
   // Back-references beside repetition take GNU regex exponential time, so
   // a pattern with one has no repetition.
   const bool withBackReference = random() % 8 == 0;
@@ -172,7 +196,8 @@ std::string randomPattern(std::mt19937& random) {
     pattern += random() % 2 ? ".*" : "^";
   }
   int atoms = length(random);
-  int backReferenceAt = withBackReference ? static_cast<int>(random() % atoms) : -1;
+  int backReferenceAt =
+      withBackReference ? static_cast<int>(random() % atoms) : -1;
   for (int i = 0; i < atoms; ++i) {
     if (i == backReferenceAt) {
       pattern += kBackReferences[random() % std::size(kBackReferences)];
@@ -220,10 +245,15 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
   const char* const kBooks[] = {"pg2701.txt",  "43429-0.txt", "43790-0.txt",
                                 "pg12388.txt", "nqpmr10.txt", "jnglb10.txt",
                                 "31251-0.txt"};
-  const char* const kPatterns[] = {
-      "^CHAPTER.*",        "^CHAPTER [0-9]+\\. .*$", "^[A-Z][A-Z ]+[A-Z]\\.",
-      "\\<[A-Z][a-z]+\\>", "[0-9]+",                 "^ *[IVXLC]+\\.",
-      "Chapter|CHAPTER",   "^$",                     "[a-z]$"};
+  const char* const kPatterns[] = {"^CHAPTER.*",
+                                   "^CHAPTER [0-9]+\\. .*$",
+                                   "^[A-Z][A-Z ]+[A-Z]\\.",
+                                   "\\<[A-Z][a-z]+\\>",
+                                   "[0-9]+",
+                                   "^ *[IVXLC]+\\.",
+                                   "Chapter|CHAPTER",
+                                   "^$",
+                                   "[a-z]$"};
   for (const char* name : kBooks) {
     FileContents book = readWholeFile(dir + "/" + name, kMaxEntryText << 26);
     ASSERT_EQ(book.status, ReadStatus::kOk) << name;

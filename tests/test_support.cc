@@ -16,7 +16,8 @@ namespace leafmark::testing {
 
 TempDir::TempDir() {
   std::string pattern =
-      (std::filesystem::temp_directory_path() / "leafmark-test-XXXXXX").string();
+      (std::filesystem::temp_directory_path() / "leafmark-test-XXXXXX")
+          .string();
   if (::mkdtemp(&pattern[0]) == nullptr) {
     throw std::runtime_error("mkdtemp failed");
   }
@@ -76,7 +77,8 @@ ProgramRun runProgram(const std::string& program,
   }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
   pid_t child = ::fork();

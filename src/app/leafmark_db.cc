@@ -76,8 +76,8 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
   DatabaseContents contents;
   std::string error;
   if (!readDatabase(file.bytes, &contents, &error)) {
-    console.fail(stringPrintf("%s: %s: %s", kProgram, path.c_str(),
-                              error.c_str()));
+    console.fail(
+        stringPrintf("%s: %s: %s", kProgram, path.c_str(), error.c_str()));
     return std::nullopt;
   }
   return contents;
@@ -141,7 +141,8 @@ int info(const std::string& dbPath, const Console& console) {
   std::optional<DatabaseContents> contents = loadDatabase(dbPath, console);
   if (!contents) return kFailed;
   const std::size_t size = contents->tocText.size();
-  std::string savings = formatCompressionSummary(size, contents->compressedTotal);
+  std::string savings =
+      formatCompressionSummary(size, contents->compressedTotal);
   // "Compressed A into B (S percent savings)": keep the part in brackets.
   savings = savings.substr(savings.find('('));
   savings.pop_back();
@@ -151,23 +152,22 @@ int info(const std::string& dbPath, const Console& console) {
       "records:      %u\n"
       "TOC text:     %zu bytes\n"
       "compressed:   %llu bytes %s\n",
-      contents->name.c_str(), contents->typeName.c_str(),
-      contents->recordCount, size,
-      static_cast<unsigned long long>(contents->compressedTotal),
+      contents->name.c_str(), contents->typeName.c_str(), contents->recordCount,
+      size, static_cast<unsigned long long>(contents->compressedTotal),
       savings.c_str()));
   ParsedTocText parsed;
   std::string error;
   if (!parseTocText(contents->tocText, dbPath, &parsed, &error)) {
     console.print("entries:      unreadable\n");
-    return console.fail(stringPrintf("%s: the TOC text in %s", kProgram,
-                                     error.c_str()));
+    return console.fail(
+        stringPrintf("%s: the TOC text in %s", kProgram, error.c_str()));
   }
-  console.print(stringPrintf("entries:      %zu\n"
-                             "first entry:  %s\n"
-                             "last entry:   %s\n",
-                             parsed.entries.size(),
-                             describeEntry(parsed.entries, false).c_str(),
-                             describeEntry(parsed.entries, true).c_str()));
+  console.print(stringPrintf(
+      "entries:      %zu\n"
+      "first entry:  %s\n"
+      "last entry:   %s\n",
+      parsed.entries.size(), describeEntry(parsed.entries, false).c_str(),
+      describeEntry(parsed.entries, true).c_str()));
   return kOk;
 }
 

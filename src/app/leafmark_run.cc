@@ -23,11 +23,11 @@ void print(std::FILE* out, const std::string& text) {
 
 void printSettings(const RunSettings& settings, std::FILE* out) {
   if (settings.packDatabase) {
-    print(out, stringPrintf("Source Text File: %s\nHelio File Name: %s\nHDB "
-                            "Destination File: %s\n",
-                            settings.sourcePath.c_str(),
-                            settings.deviceName.c_str(),
-                            settings.destinationPath.c_str()));
+    print(out,
+          stringPrintf("Source Text File: %s\nHelio File Name: %s\nHDB "
+                       "Destination File: %s\n",
+                       settings.sourcePath.c_str(), settings.deviceName.c_str(),
+                       settings.destinationPath.c_str()));
   } else {
     print(out, stringPrintf("Source Text File: %s\nDestination TOC File: %s\n",
                             settings.sourcePath.c_str(),
@@ -71,9 +71,9 @@ Failure buildTocList(const RunSettings& settings, std::string_view book,
     return stringPrintf("Unable to read regexp file %s\n",
                         settings.patternPath.c_str());
   }
-  *list = buildToc(book, splitPatternLines(patterns.bytes),
-                   [out](const std::string& message) { print(out, message); },
-                   scan);
+  *list = buildToc(
+      book, splitPatternLines(patterns.bytes),
+      [out](const std::string& message) { print(out, message); }, scan);
   return std::nullopt;
 }
 
@@ -88,12 +88,12 @@ Failure writeDestination(const RunSettings& settings, std::string_view bytes) {
 // Reads the TOC text back from the destination and replaces it with the
 // database.
 Failure packTocDatabase(const RunSettings& settings, std::FILE* out) {
-  FileContents text =
-      readWholeFile(settings.destinationPath, kMaxTocTextSize);
+  FileContents text = readWholeFile(settings.destinationPath, kMaxTocTextSize);
   if (text.status == ReadStatus::kTooLarge) {
-    return stringPrintf("TOC text %s is larger than %zu bytes, too large for "
-                        "a database\n",
-                        settings.destinationPath.c_str(), kMaxTocTextSize);
+    return stringPrintf(
+        "TOC text %s is larger than %zu bytes, too large for "
+        "a database\n",
+        settings.destinationPath.c_str(), kMaxTocTextSize);
   }
   if (text.status != ReadStatus::kOk) {
     return stringPrintf("Unable to read temp source %s\n",
@@ -104,8 +104,8 @@ Failure packTocDatabase(const RunSettings& settings, std::FILE* out) {
   if (Failure failure = writeDestination(settings, database.bytes)) {
     return failure;
   }
-  print(out, formatCompressionSummary(text.bytes.size(),
-                                      database.compressedTotal));
+  print(out,
+        formatCompressionSummary(text.bytes.size(), database.compressedTotal));
   return std::nullopt;
 }
 

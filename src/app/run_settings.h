@@ -18,7 +18,7 @@ struct RunSettings {
   std::string deviceName;       // "TOC." + the device file name (-zhdb)
   std::string destinationPath;  // "TOC." + the book argument, or DATABASE
   std::string patternPath = "regexp.txt";
-  int packDatabase = 0;         // 1 once -zhdb has been seen
+  int packDatabase = 0;  // 1 once -zhdb has been seen
 };
 
 // The prefix of every TOC's name, on the device and on disk.

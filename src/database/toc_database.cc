@@ -111,8 +111,8 @@ PackedDatabase buildDatabase(std::string_view name, std::string_view typeName,
   appendTableEntry(0, static_cast<std::uint32_t>(recordsStart), &table);
   std::uint64_t compressedTotal = 0;
   for (std::uint32_t i = 1; i < count; ++i) {
-    appendTableEntry(i, static_cast<std::uint32_t>(recordsStart + records.size()),
-                     &table);
+    appendTableEntry(
+        i, static_cast<std::uint32_t>(recordsStart + records.size()), &table);
     std::string stream = compressChunk(
         tocText.substr((i - 1) * kChunkSize, chunkLength(tocText.size(), i)));
     compressedTotal += stream.size();
@@ -142,8 +142,8 @@ std::string formatCompressionSummary(std::size_t textSize,
               100.0;
   }
   return stringPrintf("Compressed %d into %d (%2.1f percent savings)\n",
-                static_cast<int>(textSize), static_cast<int>(compressedTotal),
-                savings);
+                      static_cast<int>(textSize),
+                      static_cast<int>(compressedTotal), savings);
 }
 
 namespace {
@@ -172,9 +172,10 @@ class DatabaseReader {
     std::string_view name = field.substr(0, field.find('\0'));
     if (field.find_first_not_of('\0', name.size()) != std::string_view::npos ||
         name.size() == kNameFieldSize) {
-      return fail(stringPrintf("header: the %s at offset %zu is not "
-                               "zero-padded",
-                               what, at));
+      return fail(
+          stringPrintf("header: the %s at offset %zu is not "
+                       "zero-padded",
+                       what, at));
     }
     *into = std::string(name);
     return true;
@@ -182,8 +183,9 @@ class DatabaseReader {
 
   bool readHeader(DatabaseContents* contents) {
     if (file_.size() < kHeaderSize) {
-      return fail(stringPrintf("file of %zu bytes is shorter than the %zu-byte header",
-                         file_.size(), kHeaderSize));
+      return fail(
+          stringPrintf("file of %zu bytes is shorter than the %zu-byte header",
+                       file_.size(), kHeaderSize));
     }
     if (!readNameField(0, "name", &contents->name) ||
         !readNameField(kTypeNameOffset, "type name", &contents->typeName)) {
@@ -191,16 +193,19 @@ class DatabaseReader {
     }
     if (contents->typeName != kTocTypeName) {
       return fail(stringPrintf("header: type name \"%s\" is not \"%s\"",
-                         contents->typeName.c_str(), kTocTypeName));
+                               contents->typeName.c_str(), kTocTypeName));
     }
     std::uint16_t word = readU16(file_, kHeaderWordOffset);
     if (word != kHeaderWord) {
-      return fail(stringPrintf("header: word at offset %zu is 0x%04x, not 0x%04x",
-                         kHeaderWordOffset, word, kHeaderWord));
+      return fail(
+          stringPrintf("header: word at offset %zu is 0x%04x, not 0x%04x",
+                       kHeaderWordOffset, word, kHeaderWord));
     }
-    for (std::size_t at = kHeaderWordOffset + 2; at < kRecordCountOffset; ++at) {
+    for (std::size_t at = kHeaderWordOffset + 2; at < kRecordCountOffset;
+         ++at) {
       if (file_[at] != '\0') {
-        return fail(stringPrintf("header: reserved byte at offset %zu is not zero", at));
+        return fail(stringPrintf(
+            "header: reserved byte at offset %zu is not zero", at));
       }
     }
     count_ = readU32(file_, kRecordCountOffset);
@@ -212,9 +217,10 @@ class DatabaseReader {
     }
     // Every record holds at least its one-byte length prefix.
     if (tableEnd + count_ > file_.size()) {
-      return fail(stringPrintf("header: record count %u does not fit a file of %zu "
-                         "bytes",
-                         count_, file_.size()));
+      return fail(
+          stringPrintf("header: record count %u does not fit a file of %zu "
+                       "bytes",
+                       count_, file_.size()));
     }
     return true;
   }
@@ -227,26 +233,31 @@ class DatabaseReader {
       std::uint32_t offset = readU32(file_, at);
       std::uint32_t id = readU32(file_, at + 4);
       if (id != kRecordIdBase + i) {
-        return fail(stringPrintf("record table entry %u (offset %zu): id 0x%08x, "
-                           "expected 0x%08x",
-                           i, at, id, kRecordIdBase + i));
+        return fail(
+            stringPrintf("record table entry %u (offset %zu): id 0x%08x, "
+                         "expected 0x%08x",
+                         i, at, id, kRecordIdBase + i));
       }
-      if (readU32(file_, at + 8) != 0 || readU16(file_, at + 12) != kRecordWord ||
-          file_[at + 14] != '\0' || file_[at + 15] != '\0') {
-        return fail(stringPrintf("record table entry %u (offset %zu): reserved "
-                           "fields or record word are wrong",
-                           i, at));
+      if (readU32(file_, at + 8) != 0 ||
+          readU16(file_, at + 12) != kRecordWord || file_[at + 14] != '\0' ||
+          file_[at + 15] != '\0') {
+        return fail(
+            stringPrintf("record table entry %u (offset %zu): reserved "
+                         "fields or record word are wrong",
+                         i, at));
       }
       std::size_t earliest = i == 0 ? recordsStart : offsets_[i - 1] + 1;
       if (i == 0 && offset != recordsStart) {
-        return fail(stringPrintf("record table entry 0: record 0 at offset %u, "
-                           "expected %zu right after the table",
-                           offset, recordsStart));
+        return fail(
+            stringPrintf("record table entry 0: record 0 at offset %u, "
+                         "expected %zu right after the table",
+                         offset, recordsStart));
       }
       if (offset < earliest || offset >= file_.size()) {
-        return fail(stringPrintf("record table entry %u: offset %u is out of order "
-                           "or outside the file of %zu bytes",
-                           i, offset, file_.size()));
+        return fail(
+            stringPrintf("record table entry %u: offset %u is out of order "
+                         "or outside the file of %zu bytes",
+                         i, offset, file_.size()));
       }
       offsets_[i] = offset;
     }
@@ -265,9 +276,10 @@ class DatabaseReader {
     std::size_t used = 0;
     for (;;) {
       if (used == bytes.size() || used == kMaxPrefixBytes) {
-        return fail(stringPrintf("record %u at offset %zu: length prefix is "
-                           "unterminated",
-                           i, offsets_[i]));
+        return fail(
+            stringPrintf("record %u at offset %zu: length prefix is "
+                         "unterminated",
+                         i, offsets_[i]));
       }
       unsigned char byte = static_cast<unsigned char>(bytes[used]);
       value |= static_cast<std::uint64_t>(byte >> 1) << (7 * used);
@@ -275,10 +287,11 @@ class DatabaseReader {
       if (byte & 1) break;
     }
     if (value != bytes.size() - used) {
-      return fail(stringPrintf("record %u at offset %zu: length prefix says %llu "
-                         "bytes, the record holds %zu",
-                         i, offsets_[i], static_cast<unsigned long long>(value),
-                         bytes.size() - used));
+      return fail(
+          stringPrintf("record %u at offset %zu: length prefix says %llu "
+                       "bytes, the record holds %zu",
+                       i, offsets_[i], static_cast<unsigned long long>(value),
+                       bytes.size() - used));
     }
     *payload = bytes.substr(used);
     return true;
@@ -289,19 +302,21 @@ class DatabaseReader {
     if (!splitRecord(0, &payload)) return false;
     if (payload.size() != kDescriptorPayload ||
         payload.substr(0, 4) != kDescriptorTag) {
-      return fail(stringPrintf("record 0 at offset %zu: not a \"ZDOC\" descriptor",
-                         offsets_[0]));
+      return fail(stringPrintf(
+          "record 0 at offset %zu: not a \"ZDOC\" descriptor", offsets_[0]));
     }
     textSize_ = readU32(payload, 4);
     if (recordCountFor(textSize_) != count_) {
-      return fail(stringPrintf("record 0: text size %zu needs %u records, the "
-                         "header says %u",
-                         textSize_, recordCountFor(textSize_), count_));
+      return fail(
+          stringPrintf("record 0: text size %zu needs %u records, the "
+                       "header says %u",
+                       textSize_, recordCountFor(textSize_), count_));
     }
     return true;
   }
 
-  bool inflateChunk(std::uint32_t i, std::string_view stream, std::string* out) {
+  bool inflateChunk(std::uint32_t i, std::string_view stream,
+                    std::string* out) {
     const std::size_t expected = chunkLength(textSize_, i);
     unsigned char text[kChunkSize + 1];
     uLongf textLength = sizeof text;
@@ -310,21 +325,22 @@ class DatabaseReader {
                              reinterpret_cast<const Bytef*>(stream.data()),
                              &streamLength);
     if (status != Z_OK) {
-      return fail(stringPrintf("record %u at offset %zu: zlib stream is %s", i,
-                         offsets_[i],
-                         status == Z_BUF_ERROR ? "too long for its chunk"
-                                               : "corrupt or incomplete"));
+      return fail(stringPrintf(
+          "record %u at offset %zu: zlib stream is %s", i, offsets_[i],
+          status == Z_BUF_ERROR ? "too long for its chunk"
+                                : "corrupt or incomplete"));
     }
     if (streamLength != stream.size()) {
-      return fail(stringPrintf("record %u at offset %zu: %zu bytes follow the end "
-                         "of the zlib stream",
-                         i, offsets_[i], stream.size() - streamLength));
+      return fail(
+          stringPrintf("record %u at offset %zu: %zu bytes follow the end "
+                       "of the zlib stream",
+                       i, offsets_[i], stream.size() - streamLength));
     }
     if (textLength != expected) {
-      return fail(stringPrintf("record %u at offset %zu: holds %lu bytes of text, "
-                         "expected %zu",
-                         i, offsets_[i], static_cast<unsigned long>(textLength),
-                         expected));
+      return fail(stringPrintf(
+          "record %u at offset %zu: holds %lu bytes of text, "
+          "expected %zu",
+          i, offsets_[i], static_cast<unsigned long>(textLength), expected));
     }
     out->append(reinterpret_cast<const char*>(text), textLength);
     return true;

@@ -91,7 +91,9 @@ FileContents readToEnd(int fd, std::size_t maxBytes) {
 
 }  // namespace
 
-MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
+MappedFile::MappedFile(MappedFile&& other) noexcept {
+  *this = std::move(other);
+}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   if (this != &other) {
@@ -125,7 +127,8 @@ MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
                   S_ISREG(info.st_mode) && info.st_size > 0;
   if (mappable && static_cast<unsigned long long>(info.st_size) <= maxBytes) {
     std::size_t size = static_cast<std::size_t>(info.st_size);
-    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
+    void* mapping =
+        ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
     if (mapping != MAP_FAILED) {
       result.status_ = ReadStatus::kOk;
       result.mapping_ = mapping;

@@ -36,8 +36,7 @@ class MappedFile {
   std::string_view bytes() const;
 
  private:
-  friend MappedFile mapWholeFile(const std::string& path,
-                                 std::size_t maxBytes);
+  friend MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes);
 
   ReadStatus status_ = ReadStatus::kFailed;
   void* mapping_ = nullptr;

@@ -1,8 +1,9 @@
 // One regular expression compiled by GNU regex in the program's one syntax:
 // POSIX extended, with newline anchoring, a fastmap and no translation
 // table. Searches through it may pass one fixed register pair, which
-// reports the end of the match at no extra cost. The object owns the compiled buffer and frees it (fastmap
-// included) when it goes; it can be moved but not copied.
+// reports the end of the match at no extra cost. The object owns the compiled
+// buffer and frees it (fastmap included) when it goes; it can be moved but not
+// copied.
 #ifndef LEAFMARK_TOC_COMPILED_PATTERN_H_
 #define LEAFMARK_TOC_COMPILED_PATTERN_H_
 

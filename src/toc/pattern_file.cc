@@ -12,7 +12,8 @@ constexpr char kEndOfFileMark = '\x1a';  // Ctrl-Z
 std::string_view takePiece(std::string_view* rest) {
   std::size_t limit = std::min(rest->size(), kMaxPieceLength);
   std::size_t lineFeed = rest->substr(0, limit).find('\n');
-  std::size_t length = lineFeed == std::string_view::npos ? limit : lineFeed + 1;
+  std::size_t length =
+      lineFeed == std::string_view::npos ? limit : lineFeed + 1;
   std::string_view piece = rest->substr(0, length);
   rest->remove_prefix(length);
   return piece;

@@ -214,8 +214,7 @@ void scanLinesAfterLineFeeds(const BookText& book,
       regoff_t lineStart =
           static_cast<regoff_t>(word * 64 + __builtin_ctzll(bits));
       if (candidates.isCandidate(book.at(lineStart))) {
-        scanLine(book, lineStart, book.lineEndFrom(lineStart), findStart,
-                 list);
+        scanLine(book, lineStart, book.lineEndFrom(lineStart), findStart, list);
       }
     }
   }
@@ -246,7 +245,8 @@ const std::vector<std::uint64_t>& ScanBook::lineStartsAfterLineFeeds() const {
   lineStarts_.assign(bytes_.size() / 64 + 1, 0);
   if (bytes_.empty()) return lineStarts_;  // its data() may be null
   auto mark = [this](std::size_t i) {
-    if (i < bytes_.size() && !isLineEnd(static_cast<unsigned char>(bytes_[i]))) {
+    if (i < bytes_.size() &&
+        !isLineEnd(static_cast<unsigned char>(bytes_[i]))) {
       lineStarts_[i / 64] |= std::uint64_t{1} << (i % 64);
     }
   };
