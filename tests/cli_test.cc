@@ -71,6 +71,31 @@ struct ShapeCase {
   std::string contents;
 };
 
+TEST(UsageTextTest, IsExactlyTheProgramsText) {
+  const char kExpected[] = R"(LEAFMARK v1.0:
+Creates table of contents files (TOC.*) for use with PageLens on the Helio.
+
+ Uses file "regexp.txt" in current directory to perform a pattern match and
+ generate a simple text file containing character offset and TOC entry name.
+ This file should then be uploaded to the Helio under the name TOC.xxxx where
+ xxxx is replaced by the exact same name as used for the main text file on the
+ Helio.  It's really not as hard as it seems.
+
+USAGE: leafmark [-regexp c:\books\regexp.txt] filename.txt
+       This will generate a file called "TOC.filename.txt" that you can edit in
+       any text editor.  Convert and upload to the Helio using:
+          CRUNCHER toc.filename.txt "TOC.HELIO FILENAME" TOC tochdbname.hdb
+
+or, if you don't want to edit the TOC file you may run leafmark as:
+
+leafmark [-regexp c:\regexp.txt] -zhdb filename.txt "Helio Filename" tocfile.hdb
+
+Do not specify the "TOC." part of the filename when run with -zhdb switch.
+
+)";
+  EXPECT_EQ(std::string(kUsageText), kExpected);
+}
+
 TEST_F(CliTest, CommandLineShapes) {
   const std::string usage = kUsageText;
   const std::string checkChapter = "Checking for matches against: ^Chapter.*\n";

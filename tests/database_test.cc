@@ -5,17 +5,12 @@
 #include <vector>
 
 #include "database/toc_database.h"
+#include "test_support.h"
 
 namespace leafmark {
 namespace {
 
-std::uint32_t u32At(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) {
-    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  }
-  return value;
-}
+using testing::u32At;
 
 std::uint32_t recordOffset(const std::string& file, std::uint32_t i) {
   return u32At(file, kHeaderSize + kRecordEntrySize * i);

@@ -20,6 +20,7 @@ using testing::readBytes;
 using testing::runLeafmarkBinary;
 using testing::runLeafmarkDbBinary;
 using testing::TempDir;
+using testing::u32At;
 using testing::writeBytes;
 
 std::string parseError(const std::string& text) {
@@ -185,17 +186,10 @@ TEST_F(LeafmarkDbTest, DamagedDatabasesAreRefusedWithWhatAndWhere) {
     bytes[at] = value;
     return bytes;
   };
-  auto u32At = [&](std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-      value = value << 8 | static_cast<unsigned char>(good[at + i]);
-    }
-    return value;
-  };
-  const std::uint32_t count = u32At(88);
+  const std::uint32_t count = u32At(good, 88);
   const std::size_t tableEnd = 92 + 16 * count;
-  const std::uint32_t record2 = u32At(92 + 16 * 2);
-  const std::uint32_t record3 = u32At(92 + 16 * 3);
+  const std::uint32_t record2 = u32At(good, 92 + 16 * 2);
+  const std::uint32_t record3 = u32At(good, 92 + 16 * 3);
   const std::size_t claimedSize = text.size() + 4096;
   const struct {
     const char* name;

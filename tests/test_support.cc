@@ -124,6 +124,14 @@ std::string crlf(std::string_view text) {
   return out;
 }
 
+std::uint32_t u32At(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) {
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  }
+  return value;
+}
+
 std::string corpusDir() {
   std::string dir = LEAFMARK_CORPUS_DIR;
   return std::filesystem::is_directory(dir) ? dir : std::string();

@@ -3,6 +3,7 @@
 #ifndef LEAFMARK_TESTS_TEST_SUPPORT_H_
 #define LEAFMARK_TESTS_TEST_SUPPORT_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ ProgramRun runLeafmarkDbBinary(const std::vector<std::string>& args,
 
 // Text with LF line ends turned into CR LF.
 std::string crlf(std::string_view text);
+
+// The little-endian 32-bit number at `at`.
+std::uint32_t u32At(std::string_view bytes, std::size_t at);
 
 // Where the shared books are, or "" when they are not there.
 std::string corpusDir();
