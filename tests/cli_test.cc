@@ -210,6 +210,20 @@ TEST_F(CliTest, DatabaseModeReplacesTheTocTextWithTheDatabase) {
   EXPECT_FALSE(fileExists(dir_.file("TOC.book.txt")));
 }
 
+TEST_F(CliTest, LongArgumentsAreHeldWhole) {
+  std::string longPath;
+  for (int i = 0; i < 150; ++i) longPath += "./";
+  longPath += "book.txt";
+  const std::string longName(300, 'n');
+  ProgramRun result = run({"-zhdb", longPath, longName, "out.hdb"});
+  EXPECT_EQ(result.status, 0);
+  const std::string settings =
+      databaseSettings(longPath, "TOC." + longName, "out.hdb");
+  EXPECT_EQ(result.output.substr(0, settings.size()), settings);
+  EXPECT_EQ(readBytes(dir_.file("out.hdb")).substr(0, 32),
+            "TOC." + std::string(27, 'n') + '\0');
+}
+
 TEST_F(CliTest, EmptyTocInDatabaseMode) {
   writeBytes(dir_.file("p.txt"), "nowhere\n");
   ProgramRun result =
