@@ -439,5 +439,29 @@ TEST_F(CliTest, MemoryExhaustionEndsTheRunWithAMessage) {
 #endif
 }
 
+// Found by fuzzing: GNU regex compiles stacked repetition in memory
+// exponential in its length. Where memory runs out the pattern is
+// reported like any bad one and the run goes on.
+TEST_F(CliTest, PatternTooBigForMemoryIsReportedAndTheRunGoesOn) {
+#ifdef LEAFMARK_UNDER_ASAN
+  GTEST_SKIP() << "address space limits and AddressSanitizer do not mix";
+#else
+  const std::string stacked = "a" + std::string(40, '+');
+  writeBytes(dir_.file("regexp.txt"), stacked + "\n^Chapter.*\n");
+  ProgramRun result = testing::runProgram(
+      "/bin/sh",
+      {"-c", "ulimit -v 300000 && exec \"$0\" \"$@\"", LEAFMARK_BINARY,
+       "book.txt"},
+      dir_.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            plainSettings("book.txt", "TOC.book.txt") +
+                progress("Regular expression ERROR:\n" + stacked +
+                         "\n\n\tMemory exhausted\n"
+                         "Checking for matches against: ^Chapter.*\n"));
+  EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")), kBookToc);
+#endif
+}
+
 }  // namespace
 }  // namespace leafmark
