@@ -56,25 +56,11 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Reads a file whose size is known, then checks that it really ends there.
-FileContents readKnownSize(int fd, std::size_t size) {
+// Reads to the end of the file, whatever size it claims: a pipe or a
+// device claims none, and some files claim less than they hold.
+FileContents readToEnd(int fd, std::size_t expectedSize, std::size_t maxBytes) {
   FileContents result;
-  result.bytes.resize(size);
-  std::size_t have = 0;
-  while (have < size) {
-    ssize_t got = readSome(fd, &result.bytes[have], size - have);
-    if (got <= 0) return FileContents{};
-    have += static_cast<std::size_t>(got);
-  }
-  char probe;
-  if (readSome(fd, &probe, 1) != 0) return FileContents{};
-  result.status = ReadStatus::kOk;
-  return result;
-}
-
-// Reads a stream (pipe, terminal, device) to its end.
-FileContents readToEnd(int fd, std::size_t maxBytes) {
-  FileContents result;
+  result.bytes.reserve(expectedSize + kReadBlock);
   std::size_t have = 0;
   for (;;) {
     result.bytes.resize(have + kReadBlock);
@@ -149,12 +135,14 @@ FileContents readWholeFile(const std::string& path, std::size_t maxBytes) {
   if (::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
     return FileContents{};
   }
-  if (!S_ISREG(info.st_mode)) return readToEnd(file.get(), maxBytes);
-  if (info.st_size < 0) return FileContents{};
-  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    return FileContents{ReadStatus::kTooLarge, {}};
+  std::size_t expectedSize = 0;
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+      return FileContents{ReadStatus::kTooLarge, {}};
+    }
+    expectedSize = static_cast<std::size_t>(info.st_size);
   }
-  return readKnownSize(file.get(), static_cast<std::size_t>(info.st_size));
+  return readToEnd(file.get(), expectedSize, maxBytes);
 }
 
 bool writeWholeFile(const std::string& path, std::string_view bytes) {

@@ -44,9 +44,9 @@ class MappedFile {
   std::string copy_;  // the bytes of a file that could not be mapped
 };
 
-// Reads the file at `path` whole. A regular file is read in exactly its
-// size; anything else (a pipe, a device) is read to its end. More than
-// `maxBytes` bytes gives kTooLarge and no bytes.
+// Reads the file at `path` to its end: a regular file, a pipe or a device
+// alike. More than `maxBytes` bytes (or a regular file that claims more)
+// gives kTooLarge and no bytes.
 FileContents readWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Like readWholeFile, but a regular file is mapped rather than copied: the
