@@ -77,92 +77,6 @@ class WholeBookStartFinder {
   const BookText& book_;
 };
 
-// Finds the same start as the whole-book search, but searches the line
-// with the text cut at its end first: a start q found there has a match
-// inside the line, and the whole-book search can only find an earlier
-// start if a match from there runs past the line end, in which case the
-// line ends there (that match cannot be measured inside the line). So the
-// whole book is searched only over [pos, q), and at q itself only when
-// the match at q reaches the line end, where the two texts differ.
-class LineStartFinder {
- public:
-  LineStartFinder(const CompiledPattern& pattern, const BookText& book)
-      : pattern_(pattern),
-        book_(book),
-        canBeEmpty_(pattern.canBeEmpty()),
-        anchored_(pattern.anchoredAtLineStart()) {
-    registers_.num_regs = 1;
-    registers_.start = &matchStart_;
-    registers_.end = &matchEnd_;
-  }
-
-  LineMatch operator()(regoff_t pos, regoff_t lineEnd) {
-    regoff_t from = pos;
-    while (from <= lineEnd) {
-      from = skipToCandidate(from, lineEnd);
-      if (from == lineEnd && !canBeEmpty_) return kEndOfLine;
-      // An anchored pattern can start only where "^" holds.
-      if (anchored_ && from > 0 && book_.at(from - 1) != '\n') {
-        return kEndOfLine;
-      }
-      regoff_t range = anchored_ ? 0 : lineEnd - from;
-      regoff_t q = re_search(book_.regex, book_.bytes, lineEnd, from, range,
-                             &registers_);
-      if (q < 0) return kEndOfLine;
-      regoff_t length = matchEnd_ - q;
-      if (anyWholeBookMatch(from, q)) return kEndOfLine;
-      // A match that ends before the line end saw only bytes that both
-      // texts share, so it holds in the whole book too.
-      if (q + length < lineEnd || matchesInWholeBook(q, lineEnd)) {
-        return {q, length};
-      }
-      from = q + 1;
-    }
-    return kEndOfLine;
-  }
-
- private:
-  // The first position in [from, to) whose byte can begin a match, or `to`.
-  // A pattern that can match the empty string can begin anywhere.
-  regoff_t skipToCandidate(regoff_t from, regoff_t to) const {
-    if (canBeEmpty_) return from;
-    while (from < to && !pattern_.canStartWith(book_.at(from))) ++from;
-    return from;
-  }
-
-  // Whether the whole-book search finds a start in [from, to). An internal
-  // failure of the library counts as found: it ends the line either way.
-  bool anyWholeBookMatch(regoff_t from, regoff_t to) const {
-    from = skipToCandidate(from, to);
-    if (from >= to) return false;
-    return re_search(book_.regex, book_.bytes, book_.size, from, to - 1 - from,
-                     nullptr) != -1;
-  }
-
-  // Whether a match at q exists with the whole book as the text. Matches
-  // ending inside the line, then those ending at most one byte past it (a
-  // "$" before the LF of a CR LF line end), are tried before the full
-  // search, which can cost a pass over the rest of the book.
-  bool matchesInWholeBook(regoff_t q, regoff_t lineEnd) const {
-    if (lineEnd < book_.size && matchesBefore(q, lineEnd)) return true;
-    if (lineEnd + 1 < book_.size && matchesBefore(q, lineEnd + 1)) return true;
-    return matchesBefore(q, book_.size);
-  }
-
-  bool matchesBefore(regoff_t q, regoff_t stop) const {
-    return re_search_2(book_.regex, nullptr, 0, book_.bytes, book_.size, q, 0,
-                       nullptr, stop) == q;
-  }
-
-  const CompiledPattern& pattern_;
-  const BookText& book_;
-  const bool canBeEmpty_;
-  const bool anchored_;
-  re_registers registers_;
-  regoff_t matchStart_ = -1;
-  regoff_t matchEnd_ = -1;
-};
-
 // Finds the bytes at which an entry can start: those that can begin a
 // match (any byte for a pattern that can match the empty string), never a
 // line end, since a match there is empty inside its line.
@@ -200,6 +114,92 @@ class CandidateFinder {
  private:
   std::array<bool, 256> candidate_{};
   int onlyByte_ = -1;  // the one candidate byte, if there is just one
+};
+
+// Finds the same start as the whole-book search, but searches the line
+// with the text cut at its end first: a start q found there has a match
+// inside the line, and the whole-book search can only find an earlier
+// start if a match from there runs past the line end, in which case the
+// line ends there (that match cannot be measured inside the line). So the
+// whole book is searched only over [pos, q), and at q itself only when
+// the match at q reaches the line end, where the two texts differ.
+class LineStartFinder {
+ public:
+  LineStartFinder(const CompiledPattern& pattern, const BookText& book,
+                  const CandidateFinder& candidates)
+      : book_(book),
+        candidates_(candidates),
+        canBeEmpty_(pattern.canBeEmpty()),
+        anchored_(pattern.anchoredAtLineStart()) {
+    registers_.num_regs = 1;
+    registers_.start = &matchStart_;
+    registers_.end = &matchEnd_;
+  }
+
+  LineMatch operator()(regoff_t pos, regoff_t lineEnd) {
+    regoff_t from = pos;
+    while (from <= lineEnd) {
+      from = skipToCandidate(from, lineEnd);
+      if (from == lineEnd && !canBeEmpty_) return kEndOfLine;
+      // An anchored pattern can start only where "^" holds.
+      if (anchored_ && from > 0 && book_.at(from - 1) != '\n') {
+        return kEndOfLine;
+      }
+      regoff_t range = anchored_ ? 0 : lineEnd - from;
+      regoff_t q = re_search(book_.regex, book_.bytes, lineEnd, from, range,
+                             &registers_);
+      if (q < 0) return kEndOfLine;
+      regoff_t length = matchEnd_ - q;
+      if (anyWholeBookMatch(from, q)) return kEndOfLine;
+      // A match that ends before the line end saw only bytes that both
+      // texts share, so it holds in the whole book too.
+      if (q + length < lineEnd || matchesInWholeBook(q, lineEnd)) {
+        return {q, length};
+      }
+      from = q + 1;
+    }
+    return kEndOfLine;
+  }
+
+ private:
+  // The first position in [from, to) (inside one line) whose byte can
+  // begin a match, or `to`.
+  regoff_t skipToCandidate(regoff_t from, regoff_t to) const {
+    while (from < to && !candidates_.isCandidate(book_.at(from))) ++from;
+    return from;
+  }
+
+  // Whether the whole-book search finds a start in [from, to). An internal
+  // failure of the library counts as found: it ends the line either way.
+  bool anyWholeBookMatch(regoff_t from, regoff_t to) const {
+    from = skipToCandidate(from, to);
+    if (from >= to) return false;
+    return re_search(book_.regex, book_.bytes, book_.size, from, to - 1 - from,
+                     nullptr) != -1;
+  }
+
+  // Whether a match at q exists with the whole book as the text. Matches
+  // ending inside the line, then those ending at most one byte past it (a
+  // "$" before the LF of a CR LF line end), are tried before the full
+  // search, which can cost a pass over the rest of the book.
+  bool matchesInWholeBook(regoff_t q, regoff_t lineEnd) const {
+    if (lineEnd < book_.size && matchesBefore(q, lineEnd)) return true;
+    if (lineEnd + 1 < book_.size && matchesBefore(q, lineEnd + 1)) return true;
+    return matchesBefore(q, book_.size);
+  }
+
+  bool matchesBefore(regoff_t q, regoff_t stop) const {
+    return re_search_2(book_.regex, nullptr, 0, book_.bytes, book_.size, q, 0,
+                       nullptr, stop) == q;
+  }
+
+  const BookText& book_;
+  const CandidateFinder& candidates_;
+  const bool canBeEmpty_;
+  const bool anchored_;
+  re_registers registers_;
+  regoff_t matchStart_ = -1;
+  regoff_t matchEnd_ = -1;
 };
 
 // A pattern anchored with "^" can only match at the start of the book or
@@ -275,8 +275,8 @@ void scanBookLiteral(const CompiledPattern& pattern, const ScanBook& scanBook,
 void scanBook(const CompiledPattern& pattern, const ScanBook& scanBook,
               TocList* list) {
   const BookText book(pattern, scanBook.bytes());
-  LineStartFinder findStart(pattern, book);
   const CandidateFinder candidates(pattern);
+  LineStartFinder findStart(pattern, book, candidates);
   // Only a match of at least one byte makes an entry, so lines with no
   // byte that can begin one (empty lines among them) are passed over.
   if (pattern.anchoredAtLineStart()) {
