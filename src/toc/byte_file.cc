@@ -75,6 +75,27 @@ FileContents readToEnd(int fd, std::size_t expectedSize, std::size_t maxBytes) {
   return result;
 }
 
+// What a whole-file read can tell before reading: a file that cannot be
+// opened or is a directory fails, a regular file may claim too much, and
+// otherwise the size a regular file claims (0 when it claims none).
+struct FileShape {
+  ReadStatus status;
+  std::size_t claimedSize;
+};
+
+FileShape inspect(const FileDescriptor& file, std::size_t maxBytes) {
+  struct stat info;
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 ||
+      S_ISDIR(info.st_mode)) {
+    return {ReadStatus::kFailed, 0};
+  }
+  if (!S_ISREG(info.st_mode) || info.st_size <= 0) return {ReadStatus::kOk, 0};
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    return {ReadStatus::kTooLarge, 0};
+  }
+  return {ReadStatus::kOk, static_cast<std::size_t>(info.st_size)};
+}
+
 }  // namespace
 
 MappedFile::MappedFile(MappedFile&& other) noexcept {
@@ -108,21 +129,22 @@ std::string_view MappedFile::bytes() const {
 MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
   MappedFile result;
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info;
-  bool mappable = file.valid() && ::fstat(file.get(), &info) == 0 &&
-                  S_ISREG(info.st_mode) && info.st_size > 0;
-  if (mappable && static_cast<unsigned long long>(info.st_size) <= maxBytes) {
-    std::size_t size = static_cast<std::size_t>(info.st_size);
-    void* mapping =
-        ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
+  FileShape shape = inspect(file, maxBytes);
+  if (shape.status == ReadStatus::kOk && shape.claimedSize > 0) {
+    void* mapping = ::mmap(nullptr, shape.claimedSize, PROT_READ, MAP_PRIVATE,
+                           file.get(), 0);
     if (mapping != MAP_FAILED) {
       result.status_ = ReadStatus::kOk;
       result.mapping_ = mapping;
-      result.mappedSize_ = size;
+      result.mappedSize_ = shape.claimedSize;
       return result;
     }
   }
-  FileContents contents = readWholeFile(path, maxBytes);
+  if (shape.status != ReadStatus::kOk) {
+    result.status_ = shape.status;
+    return result;
+  }
+  FileContents contents = readToEnd(file.get(), shape.claimedSize, maxBytes);
   result.status_ = contents.status;
   result.copy_ = std::move(contents.bytes);
   return result;
@@ -130,19 +152,9 @@ MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
 
 FileContents readWholeFile(const std::string& path, std::size_t maxBytes) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) return FileContents{};
-  struct stat info;
-  if (::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-    return FileContents{};
-  }
-  std::size_t expectedSize = 0;
-  if (S_ISREG(info.st_mode) && info.st_size > 0) {
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-      return FileContents{ReadStatus::kTooLarge, {}};
-    }
-    expectedSize = static_cast<std::size_t>(info.st_size);
-  }
-  return readToEnd(file.get(), expectedSize, maxBytes);
+  FileShape shape = inspect(file, maxBytes);
+  if (shape.status != ReadStatus::kOk) return FileContents{shape.status, {}};
+  return readToEnd(file.get(), shape.claimedSize, maxBytes);
 }
 
 bool writeWholeFile(const std::string& path, std::string_view bytes) {
