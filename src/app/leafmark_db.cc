@@ -141,20 +141,15 @@ int info(const std::string& dbPath, const Console& console) {
   std::optional<DatabaseContents> contents = loadDatabase(dbPath, console);
   if (!contents) return kFailed;
   const std::size_t size = contents->tocText.size();
-  std::string savings =
-      formatCompressionSummary(size, contents->compressedTotal);
-  // "Compressed A into B (S percent savings)": keep the part in brackets.
-  savings = savings.substr(savings.find('('));
-  savings.pop_back();
   console.print(stringPrintf(
       "name:         %s\n"
       "type name:    %s\n"
       "records:      %u\n"
       "TOC text:     %zu bytes\n"
-      "compressed:   %llu bytes %s\n",
+      "compressed:   %llu bytes (%2.1f percent savings)\n",
       contents->name.c_str(), contents->typeName.c_str(), contents->recordCount,
       size, static_cast<unsigned long long>(contents->compressedTotal),
-      savings.c_str()));
+      compressionSavings(size, contents->compressedTotal)));
   ParsedTocText parsed;
   std::string error;
   if (!parseTocText(contents->tocText, dbPath, &parsed, &error)) {

@@ -133,17 +133,19 @@ PackedDatabase buildDatabase(std::string_view name, std::string_view typeName,
   return packed;
 }
 
+double compressionSavings(std::size_t textSize, std::uint64_t compressedTotal) {
+  if (textSize == 0) return 0.0;
+  return (1.0 - static_cast<double>(compressedTotal) /
+                    static_cast<double>(textSize)) *
+         100.0;
+}
+
 std::string formatCompressionSummary(std::size_t textSize,
                                      std::uint64_t compressedTotal) {
-  double savings = 0.0;
-  if (textSize > 0) {
-    savings = (1.0 - static_cast<double>(compressedTotal) /
-                         static_cast<double>(textSize)) *
-              100.0;
-  }
   return stringPrintf("Compressed %d into %d (%2.1f percent savings)\n",
                       static_cast<int>(textSize),
-                      static_cast<int>(compressedTotal), savings);
+                      static_cast<int>(compressedTotal),
+                      compressionSavings(textSize, compressedTotal));
 }
 
 namespace {

@@ -55,6 +55,9 @@ struct PackedDatabase {
 PackedDatabase buildDatabase(std::string_view name, std::string_view typeName,
                              std::string_view tocText);
 
+// The percentage saved, (1 - compressed / text) * 100; 0 for an empty text.
+double compressionSavings(std::size_t textSize, std::uint64_t compressedTotal);
+
 // "Compressed %d into %d (%2.1f percent savings)\n"; an empty text shows
 // 0.0 percent.
 std::string formatCompressionSummary(std::size_t textSize,
