@@ -169,10 +169,11 @@ class LineStartFinder {
     return from;
   }
 
-  // Whether the whole-book search finds a start in [from, to). An internal
-  // failure of the library counts as found: it ends the line either way.
+  // Whether the whole-book search finds a start in [from, to); `from` is
+  // already a candidate (the search's own fastmap skips the rest). An
+  // internal failure of the library counts as found: it ends the line
+  // either way.
   bool anyWholeBookMatch(regoff_t from, regoff_t to) const {
-    from = skipToCandidate(from, to);
     if (from >= to) return false;
     return re_search(book_.regex, book_.bytes, book_.size, from, to - 1 - from,
                      nullptr) != -1;
