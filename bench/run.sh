@@ -14,9 +14,10 @@ runs=${RUNS:-5}
 export LC_ALL=C
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target leafmark leafmark-literal >/dev/null
+cmake --build "$build" -j4 --target leafmark leafmark-literal leafmark-book-load >/dev/null
 leafmark=$build/leafmark
 literal=$build/leafmark-literal
+book_load=$build/leafmark-book-load
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -87,6 +88,12 @@ t4ref=$(best_time leafmark_run whale.txt)
 rss_kib=$(cat rss.txt)
 book_mib=$(awk -v b="$book_bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
 rss_mib=$(awk -v k="$rss_kib" 'BEGIN { printf "%.1f", k / 1024 }')
+t6map=$(best_time "$book_load" map book.txt)
+t6read=$(best_time "$book_load" read book.txt)
+/usr/bin/time -f %M -o rss.txt "$book_load" map book.txt >/dev/null
+map_mib=$(awk -v k="$(cat rss.txt)" 'BEGIN { printf "%.1f", k / 1024 }')
+/usr/bin/time -f %M -o rss.txt "$book_load" read book.txt >/dev/null
+read_mib=$(awk -v k="$(cat rss.txt)" 'BEGIN { printf "%.1f", k / 1024 }')
 over_mib=$(awk -v k="$rss_kib" -v b="$book_bytes" 'BEGIN { printf "%.1f", k / 1024 - b / 1048576 }')
 
 printf '| run | leafmark | against | ratio | target |\n'
@@ -101,3 +108,5 @@ printf '| 4. `.*whale.*` vs `whale` | %s s | %s s | %sx | <= 10x |\n' \
   "$t4" "$t4ref" "$(ratio "$t4" "$t4ref")"
 printf '| 5. peak memory of run 3 | %s MiB | book %s MiB | book + %s MiB | <= book + 32 MiB |\n' \
   "$rss_mib" "$book_mib" "$over_mib"
+printf '| 6. holding the book: mapped and guarded vs read | %s s, %s MiB | %s s, %s MiB | %s of read | <= 1 |\n' \
+  "$t6map" "$map_mib" "$t6read" "$read_mib" "$(ratio "$t6map" "$t6read")"

@@ -446,21 +446,48 @@ TEST_F(CliTest, PatternTooBigForMemoryIsReportedAndTheRunGoesOn) {
 #ifdef LEAFMARK_UNDER_ASAN
   GTEST_SKIP() << "address space limits and AddressSanitizer do not mix";
 #else
-  const std::string stacked = "a" + std::string(40, '+');
-  writeBytes(dir_.file("regexp.txt"), stacked + "\n^Chapter.*\n");
-  ProgramRun result = testing::runProgram(
-      "/bin/sh",
-      {"-c", "ulimit -v 300000 && exec \"$0\" \"$@\"", LEAFMARK_BINARY,
-       "book.txt"},
-      dir_.path());
+  // Within the size leafmark accepts, but not within 30 MB.
+  const std::string large = "a{1,2000}";
+  writeBytes(dir_.file("regexp.txt"), large + "\n^Chapter.*\n");
+  ProgramRun result =
+      testing::runProgram("/bin/sh",
+                          {"-c", "ulimit -v 30000 && exec \"$0\" \"$@\"",
+                           LEAFMARK_BINARY, "book.txt"},
+                          dir_.path());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output,
             plainSettings("book.txt", "TOC.book.txt") +
-                progress("Regular expression ERROR:\n" + stacked +
+                progress("Regular expression ERROR:\n" + large +
                          "\n\n\tMemory exhausted\n"
                          "Checking for matches against: ^Chapter.*\n"));
   EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")), kBookToc);
 #endif
+}
+
+// Patterns whose automaton would take gigabytes are refused before the
+// library sees them: within one second of processor time, and the next
+// pattern still gives its entries.
+TEST_F(CliTest, MonstrousPatternsAreRefusedAndTheRunGoesOn) {
+  const std::string monstrous[] = {"a" + std::string(26, '+'),
+                                   "(a{1,200}){1,200}{1,200}",
+                                   "((a?){1,64}){1,32}", "(a*b*){0,2000}"};
+  std::string patterns, expected;
+  for (const std::string& pattern : monstrous) {
+    patterns += pattern + "\n";
+    expected += "Regular expression ERROR:\n" + pattern +
+                "\n\n\tRegular expression too big\n";
+  }
+  writeBytes(dir_.file("regexp.txt"), patterns + "^Chapter.*\n");
+  ProgramRun result = testing::runProgram(
+      "/bin/sh",
+      {"-c", "ulimit -t 1 && exec \"$0\" \"$@\"", LEAFMARK_BINARY, "book.txt"},
+      dir_.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(
+      result.output,
+      plainSettings("book.txt", "TOC.book.txt") +
+          progress(expected + "Checking for matches against: ^Chapter.*\n"));
+  EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")), kBookToc);
 }
 
 }  // namespace

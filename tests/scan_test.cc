@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "test_support.h"
-#include "toc/byte_file.h"
 #include "toc/toc_scan.h"
+#include "util/byte_file.h"
 
 namespace leafmark {
 namespace {

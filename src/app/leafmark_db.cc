@@ -5,9 +5,10 @@
 
 #include "app/run_settings.h"
 #include "database/toc_database.h"
-#include "toc/byte_file.h"
-#include "toc/string_printf.h"
 #include "toc/toc_text.h"
+#include "util/byte_file.h"
+#include "util/file_replacement.h"
+#include "util/string_printf.h"
 
 namespace leafmark {
 
@@ -105,7 +106,7 @@ int pack(const std::string& tocPath, const std::string& name,
   }
   PackedDatabase database =
       buildDatabase(kTocPrefix + name, kTocTypeName, parsed.crlfText);
-  if (!writeWholeFile(outPath, database.bytes)) {
+  if (!replaceWholeFile(outPath, database.bytes)) {
     return console.failWith("cannot write", outPath);
   }
   console.print(formatCompressionSummary(parsed.crlfText.size(),
@@ -124,7 +125,7 @@ int unpack(const std::string& dbPath, const std::string* outPath,
     console.print(contents->tocText);
     return kOk;
   }
-  if (!writeWholeFile(*outPath, contents->tocText)) {
+  if (!replaceWholeFile(*outPath, contents->tocText)) {
     return console.failWith("cannot write", *outPath);
   }
   return kOk;

@@ -6,10 +6,11 @@
 
 #include "app/run_settings.h"
 #include "database/toc_database.h"
-#include "toc/byte_file.h"
 #include "toc/pattern_file.h"
-#include "toc/string_printf.h"
 #include "toc/toc_list.h"
+#include "util/byte_file.h"
+#include "util/file_replacement.h"
+#include "util/string_printf.h"
 
 namespace leafmark {
 namespace {
@@ -77,18 +78,24 @@ Failure buildTocList(const RunSettings& settings, std::string_view book,
   return std::nullopt;
 }
 
-Failure writeDestination(const RunSettings& settings, std::string_view bytes) {
-  if (!writeWholeFile(settings.destinationPath, bytes)) {
-    return stringPrintf("Unable to write dest file %s\n",
-                        settings.destinationPath.c_str());
-  }
-  return std::nullopt;
+Failure unableToWrite(const RunSettings& settings) {
+  return stringPrintf("Unable to write dest file %s\n",
+                      settings.destinationPath.c_str());
 }
 
-// Reads the TOC text back from the destination and replaces it with the
-// database.
-Failure packTocDatabase(const RunSettings& settings, std::FILE* out) {
-  FileContents text = readWholeFile(settings.destinationPath, kMaxTocTextSize);
+// The book's bytes are trusted only while the file stays as it was mapped.
+Failure checkBookUnchanged(const RunSettings& settings,
+                           const MappedFile& book) {
+  if (book.intact()) return std::nullopt;
+  return stringPrintf("Source text file %s changed while it was read\n",
+                      settings.sourcePath.c_str());
+}
+
+// Reads the TOC text back from the new file and makes the database its
+// contents instead; `summary` receives the line that tells the savings.
+Failure packTocDatabase(const RunSettings& settings, FileReplacement* output,
+                        std::string* summary) {
+  FileContents text = output->readBack(kMaxTocTextSize);
   if (text.status == ReadStatus::kTooLarge) {
     return stringPrintf(
         "TOC text %s is larger than %zu bytes, too large for "
@@ -101,11 +108,28 @@ Failure packTocDatabase(const RunSettings& settings, std::FILE* out) {
   }
   PackedDatabase database =
       buildDatabase(settings.deviceName, kTocTypeName, text.bytes);
-  if (Failure failure = writeDestination(settings, database.bytes)) {
-    return failure;
+  if (!output->write(database.bytes)) return unableToWrite(settings);
+  *summary =
+      formatCompressionSummary(text.bytes.size(), database.compressedTotal);
+  return std::nullopt;
+}
+
+// The destination receives the TOC text or, with -zhdb, the database made
+// from it, whole: until the end it holds what it held before.
+Failure saveToc(const RunSettings& settings, const TocList& list,
+                std::FILE* out) {
+  FileReplacement output(settings.destinationPath);
+  if (!output.open() || !output.write(formatTocText(list))) {
+    return unableToWrite(settings);
   }
-  print(out,
-        formatCompressionSummary(text.bytes.size(), database.compressedTotal));
+  std::string summary;
+  if (settings.packDatabase) {
+    if (Failure failure = packTocDatabase(settings, &output, &summary)) {
+      return failure;
+    }
+  }
+  if (!output.commit()) return unableToWrite(settings);
+  print(out, summary);
   return std::nullopt;
 }
 
@@ -123,13 +147,10 @@ Failure runPhases(const RunSettings& settings, ScanFunction scan,
           buildTocList(settings, book.bytes(), scan, out, &list)) {
     return failure;
   }
+  if (Failure failure = checkBookUnchanged(settings, book)) return failure;
 
   print(out, "Saving TOC...\n");
-  if (Failure failure = writeDestination(settings, formatTocText(list))) {
-    return failure;
-  }
-  if (!settings.packDatabase) return std::nullopt;
-  return packTocDatabase(settings, out);
+  return saveToc(settings, list, out);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "toc/string_printf.h"
+#include "util/string_printf.h"
 
 namespace leafmark {
 

@@ -4,10 +4,32 @@
 #include <cstring>
 #include <new>
 
+#include "toc/pattern_syntax.h"
+
 namespace leafmark {
 namespace {
 
 constexpr std::size_t kFastmapSize = 256;
+
+// Far beyond any heading pattern, and still compiled by the library in a
+// fraction of a second and some tens of MiB: "a{1,2047}", or 1022 bytes of
+// plain pattern, stay within both.
+constexpr double kMaxCompiledNodes = 4096;
+constexpr double kMaxClosureEntries = 1 << 22;
+
+// The library's own words for a pattern too big to compile.
+const char kTooBigMessage[] = "Regular expression too big";
+
+// Whether the library would build an automaton of absurd size for
+// `pattern`: stacked repetition and large nested intervals double or
+// square it, and its compiler and matcher take time and memory to match.
+bool isTooBigToCompile(std::string_view pattern) {
+  std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
+  if (!tree) return false;  // the library will say what is wrong
+  CompiledSizeEstimate size = estimateCompiledSize(*tree);
+  return size.nodes > kMaxCompiledNodes ||
+         size.closureEntries > kMaxClosureEntries;
+}
 
 // The index just past the bracket list that opens at `open`, or npos.
 std::size_t skipBracketList(std::string_view pattern, std::size_t open) {
@@ -70,6 +92,10 @@ void CompiledPattern::Release::operator()(re_pattern_buffer* buffer) const {
 
 CompiledPattern CompiledPattern::compile(std::string_view pattern) {
   CompiledPattern result;
+  if (isTooBigToCompile(pattern)) {
+    result.error_ = kTooBigMessage;
+    return result;
+  }
   result.buffer_.reset(new re_pattern_buffer);
   re_pattern_buffer* buffer = result.buffer_.get();
   std::memset(buffer, 0, sizeof *buffer);

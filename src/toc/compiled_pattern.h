@@ -18,7 +18,9 @@ namespace leafmark {
 class CompiledPattern {
  public:
   // Compiles `pattern`. On failure the result is not ok() and error()
-  // holds the library's own message.
+  // holds the library's own message. A pattern whose automaton would be of
+  // absurd size is refused unseen, with the library's message for a
+  // pattern too big.
   static CompiledPattern compile(std::string_view pattern);
 
   bool ok() const { return error_.empty(); }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "toc/string_printf.h"
+#include "util/string_printf.h"
 
 namespace leafmark {
 namespace {

@@ -1,16 +1,81 @@
-#include "toc/byte_file.h"
+#include "util/byte_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace leafmark {
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 16;
+
+// The mappings the SIGBUS handler may mend, in storage a handler may read:
+// a slot's range is set before it is marked in use.
+constexpr int kGuardSlots = 8;
+std::atomic<std::uintptr_t> gGuardBegin[kGuardSlots];
+std::atomic<std::uintptr_t> gGuardEnd[kGuardSlots];
+volatile sig_atomic_t gGuardUsed[kGuardSlots];
+volatile sig_atomic_t gGuardFaulted[kGuardSlots];
+
+// A read past the end of a file that shrank: the page is replaced by one
+// of zeros, the mapping marked, and the read goes on. A fault anywhere
+// else is a real one, and ends the program as it would have.
+extern "C" void mendLostPage(int signal, siginfo_t* info, void*) {
+  auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  for (int i = 0; i < kGuardSlots; ++i) {
+    if (gGuardUsed[i] && address >= gGuardBegin[i].load() &&
+        address < gGuardEnd[i].load()) {
+      std::uintptr_t pageSize = static_cast<std::uintptr_t>(::getpagesize());
+      void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
+      if (::mmap(page, pageSize, PROT_READ,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                 0) != MAP_FAILED) {
+        gGuardFaulted[i] = 1;
+        return;
+      }
+    }
+  }
+  ::signal(signal, SIG_DFL);  // the fault repeats, and ends the program
+}
+
+void installGuard() {
+  static std::atomic<bool> installed{false};
+  if (installed.exchange(true)) return;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_sigaction = mendLostPage;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGBUS, &action, nullptr);
+}
+
+// The slot now guarding [begin, begin + size), or -1 when all are taken.
+int guardMapping(const void* begin, std::size_t size) {
+  installGuard();
+  for (int i = 0; i < kGuardSlots; ++i) {
+    if (!gGuardUsed[i]) {
+      auto at = reinterpret_cast<std::uintptr_t>(begin);
+      gGuardBegin[i] = at;
+      gGuardEnd[i] = at + size;
+      gGuardFaulted[i] = 0;
+      gGuardUsed[i] = 1;
+      return i;
+    }
+  }
+  return -1;
+}
+
+long long modificationTimeNs(const struct stat& info) {
+  return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000 +
+         info.st_mtim.tv_nsec;
+}
 
 // A file descriptor that closes itself.
 class FileDescriptor {
@@ -18,8 +83,20 @@ class FileDescriptor {
   explicit FileDescriptor(int fd) : fd_(fd) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+    return *this;
+  }
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Gives up the descriptor without closing it.
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
   }
 
   int get() const { return fd_; }
@@ -44,16 +121,6 @@ ssize_t readSome(int fd, char* into, std::size_t count) {
     got = ::read(fd, into, count);
   } while (got < 0 && errno == EINTR);
   return got;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
 }
 
 // Reads to the end of the file, whatever size it claims: a pipe or a
@@ -81,19 +148,23 @@ FileContents readToEnd(int fd, std::size_t expectedSize, std::size_t maxBytes) {
 struct FileShape {
   ReadStatus status;
   std::size_t claimedSize;
+  long long mtimeNs;
 };
 
 FileShape inspect(const FileDescriptor& file, std::size_t maxBytes) {
   struct stat info;
   if (!file.valid() || ::fstat(file.get(), &info) != 0 ||
       S_ISDIR(info.st_mode)) {
-    return {ReadStatus::kFailed, 0};
+    return {ReadStatus::kFailed, 0, 0};
   }
-  if (!S_ISREG(info.st_mode) || info.st_size <= 0) return {ReadStatus::kOk, 0};
+  if (!S_ISREG(info.st_mode) || info.st_size <= 0) {
+    return {ReadStatus::kOk, 0, 0};
+  }
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    return {ReadStatus::kTooLarge, 0};
+    return {ReadStatus::kTooLarge, 0, 0};
   }
-  return {ReadStatus::kOk, static_cast<std::size_t>(info.st_size)};
+  return {ReadStatus::kOk, static_cast<std::size_t>(info.st_size),
+          modificationTimeNs(info)};
 }
 
 }  // namespace
@@ -104,19 +175,40 @@ MappedFile::MappedFile(MappedFile&& other) noexcept {
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   if (this != &other) {
-    if (mapping_ != nullptr) ::munmap(mapping_, mappedSize_);
+    release();
     status_ = other.status_;
     mapping_ = other.mapping_;
     mappedSize_ = other.mappedSize_;
+    guardSlot_ = other.guardSlot_;
+    fd_ = other.fd_;
+    mappedMtimeNs_ = other.mappedMtimeNs_;
     copy_ = std::move(other.copy_);
     other.mapping_ = nullptr;
     other.mappedSize_ = 0;
+    other.guardSlot_ = -1;
+    other.fd_ = -1;
   }
   return *this;
 }
 
-MappedFile::~MappedFile() {
+MappedFile::~MappedFile() { release(); }
+
+void MappedFile::release() {
+  if (guardSlot_ >= 0) gGuardUsed[guardSlot_] = 0;
   if (mapping_ != nullptr) ::munmap(mapping_, mappedSize_);
+  if (fd_ >= 0) ::close(fd_);
+  guardSlot_ = -1;
+  mapping_ = nullptr;
+  fd_ = -1;
+}
+
+bool MappedFile::intact() const {
+  if (mapping_ == nullptr) return true;
+  if (guardSlot_ >= 0 && gGuardFaulted[guardSlot_]) return false;
+  struct stat info;
+  return ::fstat(fd_, &info) == 0 &&
+         static_cast<unsigned long long>(info.st_size) == mappedSize_ &&
+         modificationTimeNs(info) == mappedMtimeNs_;
 }
 
 std::string_view MappedFile::bytes() const {
@@ -137,7 +229,16 @@ MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
       result.status_ = ReadStatus::kOk;
       result.mapping_ = mapping;
       result.mappedSize_ = shape.claimedSize;
-      return result;
+      result.mappedMtimeNs_ = shape.mtimeNs;
+      result.guardSlot_ = guardMapping(mapping, shape.claimedSize);
+      result.fd_ = file.release();
+      if (result.guardSlot_ >= 0) return result;
+      result.release();  // not guarded: read it instead
+      file = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+      if (!file.valid()) {
+        result.status_ = ReadStatus::kFailed;
+        return result;
+      }
     }
   }
   if (shape.status != ReadStatus::kOk) {
@@ -157,11 +258,25 @@ FileContents readWholeFile(const std::string& path, std::size_t maxBytes) {
   return readToEnd(file.get(), shape.claimedSize, maxBytes);
 }
 
-bool writeWholeFile(const std::string& path, std::string_view bytes) {
+FileContents readOpenFile(int fd, std::size_t maxBytes) {
+  return readToEnd(fd, 0, maxBytes);
+}
+
+bool writeToFile(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+bool writeFileInPlace(const std::string& path, std::string_view bytes) {
   FileDescriptor file(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!file.valid()) return false;
-  if (!writeAll(file.get(), bytes)) return false;
+  if (!writeToFile(file.get(), bytes)) return false;
   return file.close();
 }
 

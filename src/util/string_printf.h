@@ -1,7 +1,7 @@
 // printf into a std::string, for messages that quote paths and patterns of
 // any length.
-#ifndef LEAFMARK_TOC_STRING_PRINTF_H_
-#define LEAFMARK_TOC_STRING_PRINTF_H_
+#ifndef LEAFMARK_UTIL_STRING_PRINTF_H_
+#define LEAFMARK_UTIL_STRING_PRINTF_H_
 
 #include <string>
 
@@ -12,4 +12,4 @@ std::string stringPrintf(const char* format, ...)
 
 }  // namespace leafmark
 
-#endif  // LEAFMARK_TOC_STRING_PRINTF_H_
+#endif  // LEAFMARK_UTIL_STRING_PRINTF_H_

@@ -1,8 +1,8 @@
 // Whole-file input and output as raw bytes. Every failure is reported to the
 // caller: a file that cannot be opened, read to its end, written or closed
 // never passes for a good one. Nothing here prints.
-#ifndef LEAFMARK_TOC_BYTE_FILE_H_
-#define LEAFMARK_TOC_BYTE_FILE_H_
+#ifndef LEAFMARK_UTIL_BYTE_FILE_H_
+#define LEAFMARK_UTIL_BYTE_FILE_H_
 
 #include <cstddef>
 #include <string>
@@ -23,6 +23,10 @@ struct FileContents {
 
 // A whole file mapped into memory for reading (or, when it cannot be
 // mapped, read into memory). Unmapped when the object goes.
+//
+// A mapped file that shrinks under the program would end it with SIGBUS
+// when a page past its new end is read. Instead the page reads as zeros,
+// and intact() tells the holder, who must then not trust what it read.
 class MappedFile {
  public:
   MappedFile() = default;
@@ -35,12 +39,20 @@ class MappedFile {
   ReadStatus status() const { return status_; }
   std::string_view bytes() const;
 
+  // False when the file has changed since it was mapped: a page of it is
+  // gone, or its size or modification time differ. Always true for a copy.
+  bool intact() const;
+
  private:
   friend MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes);
+  void release();
 
   ReadStatus status_ = ReadStatus::kFailed;
   void* mapping_ = nullptr;
   std::size_t mappedSize_ = 0;
+  int guardSlot_ = -1;  // where the SIGBUS handler finds the mapping
+  int fd_ = -1;         // kept open to look at the file again
+  long long mappedMtimeNs_ = 0;
   std::string copy_;  // the bytes of a file that could not be mapped
 };
 
@@ -50,12 +62,19 @@ class MappedFile {
 FileContents readWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Like readWholeFile, but a regular file is mapped rather than copied: the
-// cheap way to hold a large book. The file must not shrink meanwhile.
+// cheap way to hold a large book.
 MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes);
 
-// Creates or truncates `path` and writes `bytes` into it. False when the
-// file cannot be created or a write or the close fails.
-bool writeWholeFile(const std::string& path, std::string_view bytes);
+// Reads the open file `fd` from where it stands to its end.
+FileContents readOpenFile(int fd, std::size_t maxBytes);
+
+// Writes all of `bytes` to `fd`. False when a write fails.
+bool writeToFile(int fd, std::string_view bytes);
+
+// Creates or truncates `path` and writes `bytes` into it, in place (see
+// file_replacement.h for the whole-file replacement outputs use). False
+// when the file cannot be opened or a write or the close fails.
+bool writeFileInPlace(const std::string& path, std::string_view bytes);
 
 // True when both paths name one existing file (same device and inode, so
 // hard links and symbolic links count). False when either does not exist.
@@ -63,4 +82,4 @@ bool isSameFile(const std::string& a, const std::string& b);
 
 }  // namespace leafmark
 
-#endif  // LEAFMARK_TOC_BYTE_FILE_H_
+#endif  // LEAFMARK_UTIL_BYTE_FILE_H_

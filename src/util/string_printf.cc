@@ -1,4 +1,4 @@
-#include "toc/string_printf.h"
+#include "util/string_printf.h"
 
 #include <cstdarg>
 #include <cstdio>

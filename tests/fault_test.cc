@@ -1,0 +1,313 @@
+// Faults during a run: a book that shrinks or changes under the scan, a
+// run stopped or cut short while it writes, outputs through links, with
+// permission bits, and on devices; and the pattern size estimate.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/leafmark_run.h"
+#include "database/toc_database.h"
+#include "test_support.h"
+#include "toc/compiled_pattern.h"
+#include "toc/pattern_syntax.h"
+#include "util/byte_file.h"
+#include "util/file_replacement.h"
+
+namespace leafmark {
+namespace {
+
+using testing::fileExists;
+using testing::ProgramRun;
+using testing::readBytes;
+using testing::runLeafmarkBinary;
+using testing::TempDir;
+using testing::writeBytes;
+
+constexpr int kFailureStatus = 255;
+
+// The names in `dir` that a replacement left behind.
+std::vector<std::string> strayNewFiles(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return names;
+  while (dirent* entry = ::readdir(folder)) {
+    std::string name = entry->d_name;
+    if (name.rfind(".leafmark-", 0) == 0) names.push_back(name);
+  }
+  ::closedir(folder);
+  return names;
+}
+
+// A book of many short chapters: a large TOC, so that writing takes a while.
+std::string bookOfManyChapters(int chapters) {
+  std::string book;
+  for (int i = 0; i < chapters; ++i) {
+    book += "Chapter " + std::to_string(i) + "\r\nSome text of it.\r\n";
+  }
+  return book;
+}
+
+// --- The book changing under a run -------------------------------------
+
+std::string gBookToSpoil;
+std::string gSpoiledContents;
+
+// Scans after spoiling the book: the run has mapped it by now.
+void spoilBookThenScan(const CompiledPattern& pattern, const ScanBook& book,
+                       TocList* list) {
+  if (!gBookToSpoil.empty()) {
+    writeBytes(gBookToSpoil, gSpoiledContents);
+    gBookToSpoil.clear();
+  }
+  scanBook(pattern, book, list);
+}
+
+TEST(BookChangeTest, ShrunkOrRewrittenBookEndsTheRunWithAMessage) {
+  const std::string book = bookOfManyChapters(20000);  // many pages
+  struct Case {
+    const char* name;
+    std::string spoiled;
+  } cases[] = {
+      {"shrunk to nothing", ""},
+      {"shrunk to a page", book.substr(0, 4096)},
+      {"rewritten, same size", std::string(book.size(), 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("book.txt");
+    writeBytes(path, book);
+    writeBytes(dir.file("p.txt"), "^Chapter.*\n");
+    // Let the modification time move even on coarse clocks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    gBookToSpoil = path;
+    gSpoiledContents = c.spoiled;
+    const std::string database = dir.file("book.hdb");
+    std::FILE* out = std::tmpfile();
+    int status = runLeafmark({"leafmark", "-regexp", dir.file("p.txt"), "-zhdb",
+                              path, "Book", database},
+                             out, spoilBookThenScan);
+    std::rewind(out);
+    std::string printed;
+    for (int ch; (ch = std::fgetc(out)) != EOF;) printed += char(ch);
+    std::fclose(out);
+    EXPECT_EQ(status, kExitFailure);
+    EXPECT_NE(printed.find("Checking for matches against: ^Chapter.*\n"
+                           "Source text file " +
+                           path + " changed while it was read\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_FALSE(fileExists(database));
+    EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST(BookChangeTest, MappedBookThatShrinksReadsAsZerosAndSaysSo) {
+  TempDir dir;
+  const std::string path = dir.file("book.txt");
+  writeBytes(path, std::string(1 << 20, 'a'));
+  MappedFile book = mapWholeFile(path, SIZE_MAX);
+  ASSERT_EQ(book.status(), ReadStatus::kOk);
+  EXPECT_TRUE(book.intact());
+  ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+  std::size_t as = 0;
+  for (char c : book.bytes()) as += c == 'a';
+  EXPECT_EQ(as, 100u);  // the rest of the first page: zeros past the end
+  EXPECT_FALSE(book.intact());
+}
+
+// --- Outputs replaced whole --------------------------------------------
+
+class ReplacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeBytes(dir_.file("book.txt"), bookOfManyChapters(60000));
+    writeBytes(dir_.file("regexp.txt"), "^Chapter.*\n");
+    writeBytes(dir_.file("old.hdb"), oldDatabase());
+  }
+
+  static std::string oldDatabase() {
+    return buildDatabase("TOC.old", kTocTypeName, "0 Old\r\n").bytes;
+  }
+
+  // Whether `bytes` is the old database or a whole new one.
+  static bool isOldOrWholeNew(const std::string& bytes) {
+    if (bytes == oldDatabase()) return true;
+    DatabaseContents contents;
+    std::string error;
+    return readDatabase(bytes, &contents, &error) &&
+           contents.tocText.size() > 1000000;
+  }
+
+  ProgramRun run(const std::vector<std::string>& args) {
+    return runLeafmarkBinary(args, dir_.path());
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(ReplacementTest, StoppedRunsLeaveTheOldDatabaseOrTheNewOneWhole) {
+  const int signals[] = {SIGKILL, SIGINT, SIGTERM, SIGHUP};
+  for (int signal : signals) {
+    for (int delayMs = 0; delayMs < 120; delayMs += 15) {
+      SCOPED_TRACE("signal " + std::to_string(signal) + " after " +
+                   std::to_string(delayMs) + " ms");
+      writeBytes(dir_.file("old.hdb"), oldDatabase());
+      pid_t child = ::fork();
+      if (child == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        if (::chdir(dir_.path().c_str()) != 0) ::_exit(126);
+        ::execl(LEAFMARK_BINARY, LEAFMARK_BINARY, "-zhdb", "book.txt", "Book",
+                "old.hdb", static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      ::kill(child, signal);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(isOldOrWholeNew(readBytes(dir_.file("old.hdb"))));
+      if (signal == SIGKILL) {
+        for (const std::string& name : strayNewFiles(dir_.path())) {
+          ::unlink(dir_.file(name).c_str());
+        }
+      } else {
+        EXPECT_EQ(strayNewFiles(dir_.path()), std::vector<std::string>{});
+      }
+    }
+  }
+}
+
+TEST_F(ReplacementTest, FileSizeLimitFailsTheWriteAndKeepsTheOldDatabase) {
+  // 1000 blocks of 512 bytes: the TOC text of the book does not fit.
+  ProgramRun result = testing::runProgram(
+      "/bin/sh",
+      {"-c", "ulimit -f 1000 && exec \"$0\" \"$@\"", LEAFMARK_BINARY, "-zhdb",
+       "book.txt", "Book", "old.hdb"},
+      dir_.path());
+  EXPECT_EQ(result.status, kFailureStatus);
+  EXPECT_NE(result.output.find("Saving TOC...\nUnable to write dest file "
+                               "old.hdb\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(readBytes(dir_.file("old.hdb")), oldDatabase());
+  EXPECT_EQ(strayNewFiles(dir_.path()), std::vector<std::string>{});
+}
+
+TEST_F(ReplacementTest, KeepsPermissionBitsAndFollowsSymbolicLinks) {
+  writeBytes(dir_.file("small.txt"), "Chapter 1\r\n");
+  ASSERT_EQ(::chmod(dir_.file("old.hdb").c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("old.hdb", dir_.file("link.hdb").c_str()), 0);
+  ProgramRun result = run({"-zhdb", "small.txt", "Small", "link.hdb"});
+  EXPECT_EQ(result.status, 0);
+  struct stat link, target;
+  ASSERT_EQ(::lstat(dir_.file("link.hdb").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  ASSERT_EQ(::stat(dir_.file("old.hdb").c_str(), &target), 0);
+  EXPECT_EQ(target.st_mode & 07777, 0640u);
+  DatabaseContents contents;
+  std::string error;
+  ASSERT_TRUE(readDatabase(readBytes(dir_.file("old.hdb")), &contents, &error));
+  EXPECT_EQ(contents.tocText, "0 Chapter 1\r\n");
+  EXPECT_EQ(strayNewFiles(dir_.path()), std::vector<std::string>{});
+}
+
+TEST_F(ReplacementTest, DevicesAreWrittenInPlace) {
+  writeBytes(dir_.file("small.txt"), "Chapter 1\r\n");
+  ProgramRun full = run({"-zhdb", "small.txt", "Small", "/dev/full"});
+  EXPECT_EQ(full.status, kFailureStatus);
+  EXPECT_NE(full.output.find("Unable to write dest file /dev/full\n"),
+            std::string::npos);
+  ProgramRun null = run({"-zhdb", "small.txt", "Small", "/dev/null"});
+  EXPECT_EQ(null.status, 0);
+  EXPECT_NE(null.output.find("Compressed 13 into "), std::string::npos)
+      << null.output;
+}
+
+TEST(FileReplacementTest, UncommittedReplacementLeavesTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.file("out.txt");
+  writeBytes(path, "old");
+  {
+    FileReplacement replacement(path);
+    ASSERT_TRUE(replacement.open());
+    ASSERT_TRUE(replacement.write("new, longer"));
+    ASSERT_TRUE(replacement.write("new"));
+    FileContents back = replacement.readBack(SIZE_MAX);
+    EXPECT_EQ(back.bytes, "new");
+    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(strayNewFiles(dir.path()).size(), 1u);
+  }
+  EXPECT_EQ(readBytes(path), "old");
+  EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
+  EXPECT_TRUE(replaceWholeFile(path, "new"));
+  EXPECT_EQ(readBytes(path), "new");
+  EXPECT_FALSE(replaceWholeFile(dir.path(), "a folder"));
+  EXPECT_FALSE(replaceWholeFile(dir.file("no/such/folder"), "x"));
+}
+
+// --- Pattern size ------------------------------------------------------
+
+TEST(PatternSizeTest, RefusesOnlyAbsurdPatterns) {
+  const std::string plainLong(1022, 'a');
+  const std::string accepted[] = {
+      "^CHAPTER [0-9]+\\. .*",
+      "^ {20,}[\"A-Z][A-Za-z'! -]+[a-z\"!]",
+      "^(BOOK|PART|CHAPTER) [IVXLC]+\\.?$",
+      "a{1,2000}",
+      "[A-Z]{1,1000}",
+      "(x{1,10}){1,10}{1,10}",
+      plainLong,
+      "(" + std::string(500, 'a') + ")+",
+  };
+  for (const std::string& pattern : accepted) {
+    SCOPED_TRACE(pattern.substr(0, 60));
+    CompiledPattern compiled = CompiledPattern::compile(pattern);
+    EXPECT_TRUE(compiled.ok()) << compiled.error();
+  }
+  const std::string refused[] = {
+      "a" + std::string(14, '+'),
+      "(a{1,200}){1,200}{1,200}",
+      "a{1,5000}",
+      "(.*){1,2048}",
+      "((a?){1,64}){1,32}",
+      "(a*b*){0,2000}",
+      "(a{1,100}){1,100}",
+  };
+  for (const std::string& pattern : refused) {
+    SCOPED_TRACE(pattern);
+    CompiledPattern compiled = CompiledPattern::compile(pattern);
+    EXPECT_FALSE(compiled.ok());
+    EXPECT_EQ(compiled.error(), "Regular expression too big");
+  }
+}
+
+TEST(PatternSizeTest, CountsCopiesAsTheLibraryMakesThem) {
+  struct Case {
+    const char* pattern;
+    double nodes;
+  } cases[] = {
+      {"abc", 3},    {"a|b", 3},    {"a*", 2},   {"a+", 3},
+      {"a{3}", 3},   {"a{2,4}", 6}, {"a{0}", 0}, {"(a)", 3},
+      {"(a){2}", 6}, {"^a$", 3},    {"a++", 7},  {"[a-z]?", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::optional<SyntaxNode> tree = parsePatternSyntax(c.pattern);
+    ASSERT_TRUE(tree.has_value());
+    EXPECT_EQ(estimateCompiledSize(*tree).nodes, c.nodes);
+  }
+}
+
+}  // namespace
+}  // namespace leafmark
