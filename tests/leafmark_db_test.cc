@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "database/toc_database.h"
 #include "test_support.h"
 #include "toc/toc_text.h"
@@ -241,7 +242,7 @@ TEST_F(LeafmarkDbTest, HelpVersionAndUsageErrors) {
     std::string errors;
   } cases[] = {
       {{"--help"}, 0, usage, ""},
-      {{"--version"}, 0, "leafmark-db 1.0\n", ""},
+      {{"--version"}, 0, "leafmark-db " LEAFMARK_VERSION "\n", ""},
       {{}, 2, "", usage},
       {{"frobnicate"}, 2, "", usage},
       {{"pack", "a", "b"}, 2, "", usage},

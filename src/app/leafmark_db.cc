@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/run_settings.h"
+#include "app/version.h"
 #include "database/toc_database.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
@@ -37,7 +38,7 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
-const char kVersionText[] = "leafmark-db 1.0\n";
+const char kVersionText[] = "leafmark-db " LEAFMARK_VERSION "\n";
 const char kProgram[] = "leafmark-db";
 
 // Where a command's output and complaints go.

@@ -1,0 +1,67 @@
+// The bash completion scripts, run by bash as the shell runs them on Tab.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace leafmark {
+namespace {
+
+using testing::ProgramRun;
+using testing::TempDir;
+using testing::writeBytes;
+
+// What the completion function of `script` offers for the command line
+// `words` with the cursor on the last word, one reply per line, sorted.
+std::string completions(const std::string& script, const std::string& function,
+                        const std::vector<std::string>& words,
+                        const std::string& dir) {
+  std::string wordList;
+  for (const std::string& word : words) wordList += " '" + word + "'";
+  const std::string program =
+      "source '" LEAFMARK_SOURCE_DIR "/completion/" + script +
+      "' && COMP_WORDS=(" + wordList +
+      ") && COMP_CWORD=" + std::to_string(words.size() - 1) + " && " +
+      function + " && printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort";
+  ProgramRun run = testing::runProgram("/bin/bash", {"-c", program}, dir);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  return run.output;
+}
+
+TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
+  TempDir dir;
+  writeBytes(dir.file("book.txt"), "");
+  writeBytes(dir.file("book.hdb"), "");
+  const struct {
+    std::string script, function;
+    std::vector<std::string> words;
+    std::string expected;
+  } cases[] = {
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", ""},
+       "--help\n--version\ninfo\npack\nunpack\n"},
+      {"leafmark-db.bash", "_leafmark_db", {"leafmark-db", "un"}, "unpack\n"},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "info", "book.h"},
+       "book.hdb\n"},
+      {"leafmark-db.bash", "_leafmark_db", {"leafmark-db", "--help", ""}, "\n"},
+      {"leafmark.bash", "_leafmark", {"leafmark", "-"}, "-regexp\n-zhdb\n"},
+      {"leafmark.bash", "_leafmark", {"leafmark", "b"}, "book.hdb\nbook.txt\n"},
+      {"leafmark.bash",
+       "_leafmark",
+       {"leafmark", "-zhdb", "book.t"},
+       "book.txt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.back());
+    EXPECT_EQ(completions(c.script, c.function, c.words, dir.path()),
+              c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace leafmark
