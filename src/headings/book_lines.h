@@ -1,0 +1,83 @@
+// The lines of a book as the heading finder sees them, and the part of the
+// book that is its body. This is the room's first stop: everything else in
+// src/headings/ reads a book through BookLines.
+//
+// A line ends at LF, at CR LF or at a CR alone, so that a book reads the
+// same whatever its line ends; a UTF-8 byte-order mark before the first
+// line is not part of it. Offsets are byte offsets into the book as stored,
+// as in a TOC entry.
+//
+// The body is what a TOC should cover: the text between the "*** START OF"
+// and "*** END OF" marker lines (or after the small print of older books,
+// up to their "End of ... Project Gutenberg" line), without the printed
+// contents list at its front.
+#ifndef LEAFMARK_HEADINGS_BOOK_LINES_H_
+#define LEAFMARK_HEADINGS_BOOK_LINES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace leafmark {
+
+class BookLines {
+ public:
+  explicit BookLines(std::string_view book);
+
+  std::size_t size() const { return starts_.size(); }
+  std::string_view book() const { return book_; }
+  // The line's bytes, its line end left out.
+  std::string_view text(std::size_t line) const;
+  std::uint32_t start(std::size_t line) const { return starts_[line]; }
+  bool isBlank(std::size_t line) const;
+  // The line that holds `offset` (the last line for an offset past it).
+  std::size_t lineAt(std::uint32_t offset) const;
+  bool usesCrLf() const { return crlf_; }
+  bool hasByteOrderMark() const { return bom_; }
+
+ private:
+  std::string_view book_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::uint32_t> ends_;
+  bool crlf_ = false;
+  bool bom_ = false;
+};
+
+// Spaces and tabs off both ends.
+std::string_view trimBlanks(std::string_view text);
+// The number of spaces and tabs that open `text`.
+std::size_t indentOf(std::string_view text);
+// Lower case of the ASCII letters, for comparisons that ignore case.
+std::string asciiLower(std::string_view text);
+
+struct BookBody {
+  std::size_t firstLine = 0;  // the body's lines are [firstLine, endLine)
+  std::size_t endLine = 0;
+  bool markers = false;  // the book has start and end marker lines
+  // A contents list at the front, [contentsFirst, contentsEnd) inside the
+  // body's lines, or an empty range; its entries, as normalised titles.
+  std::size_t contentsFirst = 0;
+  std::size_t contentsEnd = 0;
+  std::vector<std::string> contentsTitles;
+
+  bool hasContents() const { return contentsEnd > contentsFirst; }
+  // Whether a heading at `line` belongs to the TOC: inside the body and
+  // not in its contents list.
+  bool covers(std::size_t line) const {
+    return line >= firstLine && line < endLine &&
+           !(line >= contentsFirst && line < contentsEnd);
+  }
+};
+
+BookBody findBody(const BookLines& lines);
+
+// A heading or contents line made comparable: leading numbers ("IV.",
+// "12"), trailing page numbers and dot leaders, punctuation and case gone,
+// spaces squeezed. "  IV. Of Justice ...... 63" becomes "of justice".
+std::string normaliseTitle(std::string_view text);
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_HEADINGS_BOOK_LINES_H_
