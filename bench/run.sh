@@ -14,10 +14,11 @@ runs=${RUNS:-5}
 export LC_ALL=C
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target leafmark leafmark-literal leafmark-book-load >/dev/null
+cmake --build "$build" -j4 --target leafmark leafmark-db leafmark-literal leafmark-book-load >/dev/null
 leafmark=$build/leafmark
 literal=$build/leafmark-literal
 book_load=$build/leafmark-book-load
+leafmark_db=$build/leafmark-db
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -94,6 +95,9 @@ t6read=$(best_time "$book_load" read book.txt)
 map_mib=$(awk -v k="$(cat rss.txt)" 'BEGIN { printf "%.1f", k / 1024 }')
 /usr/bin/time -f %M -o rss.txt "$book_load" read book.txt >/dev/null
 read_mib=$(awk -v k="$(cat rss.txt)" 'BEGIN { printf "%.1f", k / 1024 }')
+"$leafmark_db" suggest book.txt suggested.txt 2>/dev/null
+t7=$(best_time "$leafmark_db" auto book.txt Moby auto.hdb)
+t7ref=$(best_time leafmark_run suggested.txt)
 over_mib=$(awk -v k="$rss_kib" -v b="$book_bytes" 'BEGIN { printf "%.1f", k / 1024 - b / 1048576 }')
 
 printf '| run | leafmark | against | ratio | target |\n'
@@ -110,3 +114,5 @@ printf '| 5. peak memory of run 3 | %s MiB | book %s MiB | book + %s MiB | <= bo
   "$rss_mib" "$book_mib" "$over_mib"
 printf '| 6. holding the book: mapped and guarded vs read | %s s, %s MiB | %s s, %s MiB | %s of read | <= 1 |\n' \
   "$t6map" "$map_mib" "$t6read" "$read_mib" "$(ratio "$t6map" "$t6read")"
+printf '| 7. `leafmark-db auto` vs leafmark with the patterns `suggest` gave | %s s | %s s | %sx | <= 5x |\n' \
+  "$t7" "$t7ref" "$(ratio "$t7" "$t7ref")"

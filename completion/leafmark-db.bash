@@ -3,7 +3,7 @@
 _leafmark_db() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W 'pack unpack info --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W 'auto suggest try titles pack unpack info --help --version' -- "$cur"))
     return
   fi
   case ${COMP_WORDS[1]} in

@@ -18,7 +18,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "leafmark reads a plain-text book and a file of regular expressions, finds
 the headings they match and writes a table of contents for the PageLens
 reader on the Helio handheld: an editable text file of byte-offset lines,
-or the reader's compressed TOC database. Its companion leafmark-db packs,
+or the reader's compressed TOC database. Its companion leafmark-db finds
+the headings of a book without a pattern written by hand, and packs,
 unpacks and checks those databases.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://leafmark.example")
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)

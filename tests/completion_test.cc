@@ -42,7 +42,7 @@ TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
       {"leafmark-db.bash",
        "_leafmark_db",
        {"leafmark-db", ""},
-       "--help\n--version\ninfo\npack\nunpack\n"},
+       "--help\n--version\nauto\ninfo\npack\nsuggest\ntitles\ntry\nunpack\n"},
       {"leafmark-db.bash", "_leafmark_db", {"leafmark-db", "un"}, "unpack\n"},
       {"leafmark-db.bash",
        "_leafmark_db",

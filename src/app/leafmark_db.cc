@@ -24,7 +24,9 @@ namespace leafmark {
 const char kLeafmarkDbUsage[] =
     "Usage: leafmark-db COMMAND ARGUMENTS\n"
     "Packs, unpacks and checks the PageLens TOC databases that leafmark "
-    "makes.\n"
+    "makes,\n"
+    "and finds the headings of a book to make one without writing a "
+    "pattern.\n"
     "\n"
     "Commands:\n"
     "  pack TOCFILE NAME OUT  pack the TOC text file TOCFILE into the "

@@ -398,6 +398,10 @@ std::string describeEntry(const TocEntry& entry) {
 
 }  // namespace
 
+std::string countOfEntries(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " entry" : " entries");
+}
+
 std::string escapeForPattern(std::string_view text) {
   std::string escaped;
   for (char c : text) {
@@ -450,9 +454,10 @@ Suggestion suggestPatterns(const BookLines& lines) {
     if (!addsEntries) continue;
     if (checked.outside > 0) {
       suggestion.warnings.push_back(stringPrintf(
-          "pattern %zu gives %zu entries outside the body; edit it, or leave "
-          "them out of the TOC",
-          suggestion.patterns.size() + 1, checked.outside));
+          "pattern %zu gives %s outside the body; auto leaves them out, "
+          "or edit the pattern",
+          suggestion.patterns.size() + 1,
+          countOfEntries(checked.outside).c_str()));
     }
     suggestion.patterns.push_back(SuggestedPattern{
         checked.pattern, std::move(checked.entries), checked.outside});
@@ -493,11 +498,11 @@ std::string describeSuggestion(const Suggestion& suggestion,
   for (std::size_t i = 0; i < suggestion.patterns.size(); ++i) {
     const SuggestedPattern& pattern = suggestion.patterns[i];
     const auto& entries = pattern.entries.entries();
-    report +=
-        stringPrintf("pattern %zu: %s\n  %zu entries, first %s, last %s\n",
-                     i + 1, pattern.pattern.c_str(), entries.size(),
-                     describeEntry(entries.front()).c_str(),
-                     describeEntry(entries.back()).c_str());
+    report += stringPrintf("pattern %zu: %s\n  %s, first %s, last %s\n", i + 1,
+                           pattern.pattern.c_str(),
+                           countOfEntries(entries.size()).c_str(),
+                           describeEntry(entries.front()).c_str(),
+                           describeEntry(entries.back()).c_str());
   }
   for (const std::string& warning : suggestion.warnings) {
     report += "warning: " + warning + "\n";

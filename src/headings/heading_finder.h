@@ -46,6 +46,9 @@ std::string describeSuggestion(const Suggestion& suggestion,
 // entries outside the body, and with titles added: what `auto` packs.
 TocList bodyTocWithTitles(const BookLines& lines, const Suggestion& suggestion);
 
+// "1 entry", "2 entries": how the reports count.
+std::string countOfEntries(std::size_t count);
+
 // The line end that holds before CR and LF alike, for patterns.
 extern const char kAnyLineEnd[];
 

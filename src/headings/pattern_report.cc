@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "headings/heading_finder.h"
 #include "toc/compiled_pattern.h"
 #include "toc/pattern_file.h"
 #include "toc/pattern_syntax.h"
@@ -80,23 +81,23 @@ std::string problemsOf(const PatternResult& result, const BookLines& lines,
   }
   if (outside > 0) {
     problems += stringPrintf(
-        "  problem: %zu entries outside the body (front matter, contents "
+        "  problem: %s outside the body (front matter, contents "
         "list, license), the first: %s\n",
-        outside, describe(*firstOutside).c_str());
+        countOfEntries(outside).c_str(), describe(*firstOutside).c_str());
     if (!pattern.empty() && pattern[0] != '^') {
       problems += "  fix: anchor it at the line start with \"^\"\n";
     }
   }
   if (shared > 0) {
     problems += stringPrintf(
-        "  problem: %zu entries that another pattern also gives at the same "
+        "  problem: %s that another pattern also gives at the same "
         "offset\n",
-        shared);
+        countOfEntries(shared).c_str());
   }
   if (split > 0) {
     problems += stringPrintf(
-        "  problem: %zu entries whose 63-byte cut splits a UTF-8 character\n",
-        split);
+        "  problem: %s whose 63-byte cut splits a UTF-8 character\n",
+        countOfEntries(split).c_str());
   }
   return problems;
 }
@@ -175,15 +176,15 @@ std::string reportPatterns(const BookLines& lines, std::string_view patternFile,
       continue;
     }
     const auto& entries = result.entries.entries();
-    report += stringPrintf("  %zu entries\n", entries.size());
+    report += "  " + countOfEntries(entries.size()) + "\n";
     for (std::size_t e = 0; e < entries.size() && e < kEntriesShown; ++e) {
       report += "    " + describe(entries[e]) + "\n";
     }
     report += problemsOf(result, lines, body, patternsAtOffset);
   }
   TocList toc = buildToc(lines.book(), patternLines, [](const std::string&) {});
-  report += stringPrintf("\nTOC as leafmark would write it, %zu entries:\n",
-                         toc.size());
+  report +=
+      "\nTOC as leafmark would write it, " + countOfEntries(toc.size()) + ":\n";
   report += tocWithBars(toc, lines.book().size(), columns);
   return report;
 }

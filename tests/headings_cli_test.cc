@@ -1,0 +1,192 @@
+// leafmark-db suggest, try, titles and auto, run as a user runs them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "database/toc_database.h"
+#include "test_support.h"
+
+namespace leafmark {
+namespace {
+
+using testing::crlf;
+using testing::fileExists;
+using testing::ProgramRun;
+using testing::readBytes;
+using testing::runLeafmarkBinary;
+using testing::runLeafmarkDbBinary;
+using testing::TempDir;
+using testing::writeBytes;
+
+const char kProse[] =
+    "The wind kept on over the grey water and the men at the oars said "
+    "nothing\n"
+    "at all, for there was nothing to say and the shore was still far "
+    "away.\n\n";
+
+// A CR LF book whose chapters set their titles two lines below.
+std::string bookWithTitlesBelow() {
+  std::string book = "*** START OF THIS PROJECT GUTENBERG EBOOK A TEST ***\n\n";
+  const char* const titles[] = {"THE PIER", "THE INN", "THE CHAPEL"};
+  const char* const numbers[] = {"I", "II", "III"};
+  for (int i = 0; i < 3; ++i) {
+    book += std::string("CHAPTER ") + numbers[i] + "\n\n" + titles[i] + "\n\n" +
+            kProse + kProse;
+  }
+  book +=
+      "*** END OF THIS PROJECT GUTENBERG EBOOK A TEST ***\n\n"
+      "Section 1.  General Terms of Use\n\n";
+  return crlf(book);
+}
+
+class HeadingsCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeBytes(dir_.file("book.txt"), bookWithTitlesBelow());
+    writeBytes(dir_.file("prose.txt"), std::string(kProse) + kProse);
+  }
+  ProgramRun db(const std::vector<std::string>& args) {
+    return runLeafmarkDbBinary(args, dir_.path());
+  }
+  std::string file(const char* name) { return readBytes(dir_.file(name)); }
+
+  TempDir dir_;
+};
+
+TEST_F(HeadingsCliTest, SuggestWritesPatternsThatLeafmarkReads) {
+  ProgramRun toStdout = db({"suggest", "book.txt"});
+  EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
+  EXPECT_EQ(toStdout.output, "^CHAPTER [IVXLCDM]+\n");
+  EXPECT_EQ(toStdout.errors,
+            "body: lines 2 to 32 (bytes 54 to 1029), between the start and "
+            "end markers\n"
+            "pattern 1: ^CHAPTER [IVXLCDM]+\n"
+            "  3 entries, first 56 CHAPTER I, last 702 CHAPTER III\n");
+  ProgramRun toFile = db({"suggest", "book.txt", "patterns.txt"});
+  EXPECT_EQ(toFile.status, 0);
+  EXPECT_EQ(toFile.output, "");
+  EXPECT_EQ(file("patterns.txt"), toStdout.output);
+  ProgramRun leafmark =
+      runLeafmarkBinary({"-regexp", "patterns.txt", "book.txt"}, dir_.path());
+  EXPECT_EQ(leafmark.status, 0);
+  EXPECT_EQ(file("TOC.book.txt"),
+            "56 CHAPTER I\r\n379 CHAPTER II\r\n702 CHAPTER III\r\n");
+}
+
+TEST_F(HeadingsCliTest, TitlesAddsTheLinesBelowTheHeadings) {
+  writeBytes(dir_.file("toc.txt"),
+             "56 CHAPTER I\n379 CHAPTER II. Kept As It Is\n702 CHAPTER III\n");
+  const std::string expected =
+      "56 CHAPTER I. THE PIER\r\n379 CHAPTER II. Kept As It Is\r\n"
+      "702 CHAPTER III. THE CHAPEL\r\n";
+  ProgramRun toStdout = db({"titles", "book.txt", "toc.txt"});
+  EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
+  EXPECT_EQ(toStdout.output, expected);
+  ProgramRun toFile = db({"titles", "book.txt", "toc.txt", "titled.txt"});
+  EXPECT_EQ(toFile.status, 0);
+  EXPECT_EQ(file("titled.txt"), expected);
+  EXPECT_EQ(file("toc.txt"),
+            "56 CHAPTER I\n379 CHAPTER II. Kept As It Is\n702 CHAPTER III\n");
+}
+
+TEST_F(HeadingsCliTest, AutoPacksWhatPackWouldForTheTitledToc) {
+  const std::string book = file("book.txt");
+  ProgramRun run = db({"auto", "book.txt", "Test", "book.hdb"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string toc =
+      "56 CHAPTER I. THE PIER\r\n379 CHAPTER II. THE INN\r\n"
+      "702 CHAPTER III. THE CHAPEL\r\n";
+  writeBytes(dir_.file("toc.txt"), toc);
+  ProgramRun pack = db({"pack", "toc.txt", "Test", "packed.hdb"});
+  EXPECT_EQ(pack.status, 0);
+  EXPECT_EQ(file("book.hdb"), file("packed.hdb"));
+  EXPECT_EQ(run.output, pack.output);  // the compression summary
+  EXPECT_NE(run.errors.find("pattern 1: ^CHAPTER [IVXLCDM]+\n"),
+            std::string::npos);
+  EXPECT_EQ(file("book.txt"), book);
+}
+
+TEST_F(HeadingsCliTest, TryReportsEachPatternAndTheToc) {
+  writeBytes(dir_.file("patterns.txt"), "^CHAPTER [IVX]+$\n^CHAPTER I+\n");
+  ProgramRun run = db({"try", "book.txt", "patterns.txt"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("pattern 1: ^CHAPTER [IVX]+$\n  0 entries\n"
+                            "  problem: it can never match in this book"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("pattern 2: ^CHAPTER I+\n  3 entries\n"
+                            "    56 CHAPTER I\n    379 CHAPTER II\n"
+                            "    702 CHAPTER III\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("TOC as leafmark would write it, 3 entries:\n"
+                            "       56 CHAPTER I"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(fileExists(dir_.file("TOC.book.txt")));
+}
+
+TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
+  ASSERT_EQ(::mkdir(dir_.file("folder").c_str(), 0755), 0);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string errorsEnd;  // how standard error ends
+  } cases[] = {
+      {{"suggest", "missing.txt"}, 1, "leafmark-db: cannot read missing.txt\n"},
+      {{"auto", "missing.txt", "X", "x.hdb"},
+       1,
+       "leafmark-db: cannot read missing.txt\n"},
+      {{"try", "book.txt", "missing.txt"},
+       1,
+       "leafmark-db: cannot read missing.txt\n"},
+      {{"titles", "missing.txt", "toc.txt"},
+       1,
+       "leafmark-db: cannot read missing.txt\n"},
+      {{"suggest", "prose.txt", "patterns.txt"},
+       1,
+       "leafmark-db: found no headings in prose.txt\n"},
+      {{"auto", "prose.txt", "X", "x.hdb"},
+       1,
+       "leafmark-db: found no headings in prose.txt\n"},
+      {{"suggest", "book.txt", "book.txt"},
+       1,
+       "leafmark-db: will not overwrite the book book.txt\n"},
+      {{"auto", "book.txt", "X", "book.txt"},
+       1,
+       "leafmark-db: will not overwrite the book book.txt\n"},
+      {{"titles", "book.txt", "book.txt", "book.txt"},
+       1,
+       "leafmark-db: will not overwrite the book book.txt\n"},
+      {{"suggest", "book.txt", "folder"},
+       1,
+       "leafmark-db: cannot write folder\n"},
+      {{"auto", "book.txt", "X", "no/such/x.hdb"},
+       1,
+       "leafmark-db: cannot write no/such/x.hdb\n"},
+      {{"suggest"}, 2, "leafmark-db unpack DB"},
+      {{"try", "book.txt"}, 2, ""},
+      {{"auto", "book.txt", "X"}, 2, ""},
+  };
+  const std::string book = file("book.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    ProgramRun run = db(c.args);
+    EXPECT_EQ(run.status, c.status);
+    if (c.status == 1) {
+      ASSERT_GE(run.errors.size(), c.errorsEnd.size());
+      EXPECT_EQ(run.errors.substr(run.errors.size() - c.errorsEnd.size()),
+                c.errorsEnd);
+    } else {
+      EXPECT_NE(run.errors.find("Usage: leafmark-db"), std::string::npos);
+    }
+    EXPECT_EQ(file("book.txt"), book);
+  }
+  EXPECT_FALSE(fileExists(dir_.file("patterns.txt")));
+  EXPECT_FALSE(fileExists(dir_.file("x.hdb")));
+}
+
+}  // namespace
+}  // namespace leafmark
