@@ -341,6 +341,7 @@ TEST(PatternReportTest, SaysWhatIsWrongWithEachPattern) {
   const char* const expected[] = {
       "pattern 1: ^CHAPTER [IVX]+\\.$\n  0 entries\n  problem: it can never "
       "match in this book: \"$\" needs an LF",
+      "alike: ^CHAPTER [IVX]+\\. *([[:cntrl:]]|$)\n",
       "pattern 2: *bad\n  problem: it does not compile: Invalid preceding "
       "regular expression\n",
       "pattern 3: ^Nothing here\n  0 entries\n  problem: it found nothing in "

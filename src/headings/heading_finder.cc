@@ -88,10 +88,11 @@ void addLine(Family* family, const HeadingShape& shape, std::size_t line) {
   family->sharedPunctuation = family->sharedPunctuation &&
                               shape.punctuation == family->shape.punctuation;
   family->values.insert(shape.value);
-  const std::string& word =
-      family->kind == FamilyKind::kNamed ? shape.word : shape.numberText;
-  if ((family->kind == FamilyKind::kNamed ||
-       shape.number == NumberStyle::kSpelled) &&
+  // Named headings and titles keep their words; spelled-out numbers too.
+  const bool byWord =
+      family->kind == FamilyKind::kNamed || family->kind == FamilyKind::kListed;
+  const std::string& word = byWord ? shape.word : shape.numberText;
+  if ((byWord || shape.number == NumberStyle::kSpelled) &&
       std::find(family->words.begin(), family->words.end(), word) ==
           family->words.end()) {
     family->words.push_back(word);
@@ -362,9 +363,7 @@ Family listedTitles(const BookLines& lines, const BookBody& body,
     } else {
       continue;
     }
-    family->kind = FamilyKind::kNamed;  // so that addLine keeps the text
     addLine(family, shape, i);
-    family->kind = FamilyKind::kListed;
   }
   for (Family* family : {&byContents, &capitals, &centred}) {
     if (isHeadingFamily(*family)) return *family;

@@ -38,6 +38,16 @@ bool endsInsideCharacter(std::string_view text) {
   return false;
 }
 
+// ": PATTERN" with its final "$" written as the line end that holds
+// before CR too, or nothing when the "$" is elsewhere.
+std::string withLineEndFixed(const std::string& pattern) {
+  if (pattern.empty() || pattern.back() != '$' ||
+      (pattern.size() > 1 && pattern[pattern.size() - 2] == '\\')) {
+    return "";
+  }
+  return ": " + pattern.substr(0, pattern.size() - 1) + kAnyLineEnd;
+}
+
 std::string describe(const TocEntry& entry) {
   return std::to_string(entry.offset) + " " + std::string(entryText(entry));
 }
@@ -60,8 +70,9 @@ std::string problemsOf(const PatternResult& result, const BookLines& lines,
           "  problem: it can never match in this book: \"$\" needs an LF right "
           "after the match, and this book ends its lines with CR LF\n"
           "  fix: write \"" +
-          std::string(" *([[:cntrl:]]|$)") +
-          "\" for the line end, which holds before CR and LF alike\n";
+          std::string(kAnyLineEnd) +
+          "\" for the line end, which holds before CR and LF alike" +
+          withLineEndFixed(pattern) + "\n";
     } else {
       problems += "  problem: it found nothing in this book\n";
     }
