@@ -224,7 +224,8 @@ TEST(HeadingFinderTest, ByteOrderMarkAndLicenseGiveNoEntries) {
 }
 
 TEST(HeadingFinderTest, ProseAloneGivesNoPatterns) {
-  const BookLines lines(prose(5) + prose(5));
+  const std::string book = prose(5) + prose(5);
+  const BookLines lines(book);
   EXPECT_TRUE(suggestPatterns(lines).patterns.empty());
   const BookLines empty("");
   EXPECT_TRUE(suggestPatterns(empty).patterns.empty());

@@ -24,6 +24,7 @@ namespace leafmark {
 
 class BookLines {
  public:
+  // Views `book`, which must outlive the object.
   explicit BookLines(std::string_view book);
 
   std::size_t size() const { return starts_.size(); }
