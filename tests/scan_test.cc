@@ -156,9 +156,10 @@ TEST(BuildTocTest, ReportsEachPatternAndSkipsBadOnes) {
 
 std::string randomBook(std::mt19937& random) {
   static const char* const kPieces[] = {
-      "a",    "b",    "c",        "ab",       "abc", " ",  "  ", "\r\n", "\n",
-      "\r",   "\r\n", "A",        "B",        "1",   "12", "x",  ".",    "\0",
-      "\xe9", "the ", "Chapter ", "CHAPTER ", "cat", "aa", "-"};
+      "a",        "b",   "c",  "ab",   "abc",  " ",      "  ",
+      "\r\n",     "\n",  "\r", "\r\n", "A",    "B",      "1",
+      "12",       "x",   ".",  "\0",   "\xe9", "the ",   "Chapter ",
+      "CHAPTER ", "cat", "aa", "-",    "!",    "a cat.", "the cat\r\n"};
   std::uniform_int_distribution<int> pieceCount(0, 120);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
   std::string book;
@@ -177,10 +178,11 @@ std::string randomBook(std::mt19937& random) {
 
 std::string randomPattern(std::mt19937& random) {
   static const char* const kAtoms[] = {
-      "a",     "b",      "c",           "ab",  "x",   ".",   "[ab]",
-      "[^a]",  "[0-9]",  "[[:upper:]]", "\\<", "\\>", "\\b", "\\B",
-      "\\w",   "\\W",    "^",           "$",   " ",   "\r",  "\n",
-      "(a|b)", "(ab|c)", "\\`",         "\\'", "A",   "1",   "the"};
+      "a",     "b",      "c",           "ab",     "x",        ".",      "[ab]",
+      "[^a]",  "[0-9]",  "[[:upper:]]", "\\<",    "\\>",      "\\b",    "\\B",
+      "\\w",   "\\W",    "^",           "$",      " ",        "\r",     "\n",
+      "(a|b)", "(ab|c)", "\\`",         "\\'",    "A",        "1",      "the",
+      "cat",   "[.!?]",  "[[:punct:]]", "[^a-z]", "(the|a) ", "Chapter"};
   static const char* const kBackReferences[] = {"(a)\\1", "(.)\\1",
                                                 "([ab])x?\\1"};
   static const char* const kRepeats[] = {"",  "",    "",      "*",    "+",
@@ -253,7 +255,19 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
                                    "^ *[IVXLC]+\\.",
                                    "Chapter|CHAPTER",
                                    "^$",
-                                   "[a-z]$"};
+                                   "[a-z]$",
+                                   "[a-z]+$",
+                                   "(the|a|an) whale",
+                                   "[[:punct:]]$",
+                                   "[.!?]$",
+                                   "whale",
+                                   "[A-Z][a-z]+ [0-9]+"};
+  // Matches that may run over line ends cost the literal scan a pass over
+  // the rest of the book per line: these are compared on a part of each.
+  const char* const kLinePassingPatterns[] = {
+      "sea.*ship", ".*$",       "^.*$", "Ahab.*Starbuck",
+      "^[^a-z]+$", ".*whale.*", "the.*"};
+  constexpr std::size_t kPartSize = 20000;
   for (const char* name : kBooks) {
     FileContents book = readWholeFile(dir + "/" + name, kMaxEntryText << 26);
     ASSERT_EQ(book.status, ReadStatus::kOk) << name;
@@ -265,6 +279,17 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
       scanBook(compiled, ScanBook(book.bytes), &fast);
       EXPECT_EQ(formatTocText(fast), formatTocText(literal))
           << name << " with " << pattern;
+    }
+    const std::string part =
+        book.bytes.substr(book.bytes.size() / 2, kPartSize);
+    for (const char* pattern : kLinePassingPatterns) {
+      CompiledPattern compiled = CompiledPattern::compile(pattern);
+      ASSERT_TRUE(compiled.ok()) << pattern;
+      TocList literal, fast;
+      scanBookLiteral(compiled, ScanBook(part), &literal);
+      scanBook(compiled, ScanBook(part), &fast);
+      EXPECT_EQ(formatTocText(fast), formatTocText(literal))
+          << "part of " << name << " with " << pattern;
     }
   }
 }

@@ -23,10 +23,8 @@ const char kTooBigMessage[] = "Regular expression too big";
 // Whether the library would build an automaton of absurd size for
 // `pattern`: stacked repetition and large nested intervals double or
 // square it, and its compiler and matcher take time and memory to match.
-bool isTooBigToCompile(std::string_view pattern) {
-  std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
-  if (!tree) return false;  // the library will say what is wrong
-  CompiledSizeEstimate size = estimateCompiledSize(*tree);
+bool isTooBigToCompile(const SyntaxNode& tree) {
+  CompiledSizeEstimate size = estimateCompiledSize(tree);
   return size.nodes > kMaxCompiledNodes ||
          size.closureEntries > kMaxClosureEntries;
 }
@@ -92,7 +90,10 @@ void CompiledPattern::Release::operator()(re_pattern_buffer* buffer) const {
 
 CompiledPattern CompiledPattern::compile(std::string_view pattern) {
   CompiledPattern result;
-  if (isTooBigToCompile(pattern)) {
+  // A pattern the reading cannot follow goes to the library as it is,
+  // which will say what is wrong with it, if anything.
+  std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
+  if (tree && isTooBigToCompile(*tree)) {
     result.error_ = kTooBigMessage;
     return result;
   }
@@ -115,6 +116,7 @@ CompiledPattern CompiledPattern::compile(std::string_view pattern) {
   }
   buffer->regs_allocated = REGS_FIXED;
   result.anchoredAtLineStart_ = everyAlternativeStartsWithCaret(pattern);
+  if (tree && result.ok()) result.facts_ = readMatchFacts(*tree);
   return result;
 }
 

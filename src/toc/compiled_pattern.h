@@ -10,8 +10,11 @@
 #include <regex.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "toc/match_facts.h"
 
 namespace leafmark {
 
@@ -41,6 +44,10 @@ class CompiledPattern {
   // pattern begins with "^". False when in doubt.
   bool anchoredAtLineStart() const { return anchoredAtLineStart_; }
 
+  // What every match must be (match_facts.h), when the pattern's reading
+  // is exact.
+  const std::optional<MatchFacts>& facts() const { return facts_; }
+
  private:
   struct Release {
     void operator()(re_pattern_buffer* buffer) const;
@@ -49,6 +56,7 @@ class CompiledPattern {
   std::unique_ptr<re_pattern_buffer, Release> buffer_;
   std::string error_;
   bool anchoredAtLineStart_ = false;
+  std::optional<MatchFacts> facts_;
 };
 
 // Whether each top-level alternative of the extended regular expression

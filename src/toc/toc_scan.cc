@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace leafmark {
 namespace {
@@ -203,6 +205,122 @@ class LineStartFinder {
   regoff_t matchEnd_ = -1;
 };
 
+// The start the whole-book search would find, for a pattern whose matches
+// never hold a CR or LF and never test the end of the text ("$", "\'"), or
+// whose matches all end before an LF on a line that ends with one: every
+// whole-book match that starts in the line then lies inside it, and the
+// bytes past the line end test alike in both texts, so the search with the
+// text cut at the line end finds the same start and the same match.
+class InLineStartFinder {
+ public:
+  InLineStartFinder(const CompiledPattern& pattern, const BookText& book,
+                    const CandidateFinder& candidates)
+      : book_(book),
+        candidates_(candidates),
+        canBeEmpty_(pattern.canBeEmpty()),
+        anchored_(pattern.anchoredAtLineStart()) {
+    registers_.num_regs = 1;
+    registers_.start = &matchStart_;
+    registers_.end = &matchEnd_;
+  }
+
+  LineMatch operator()(regoff_t pos, regoff_t lineEnd) {
+    regoff_t from = pos;
+    while (from < lineEnd && !candidates_.isCandidate(book_.at(from))) ++from;
+    if (from == lineEnd && !canBeEmpty_) return kEndOfLine;
+    if (anchored_ && from > 0 && book_.at(from - 1) != '\n') return kEndOfLine;
+    regoff_t range = anchored_ ? 0 : lineEnd - from;
+    regoff_t q =
+        re_search(book_.regex, book_.bytes, lineEnd, from, range, &registers_);
+    if (q < 0) return kEndOfLine;
+    // For a pattern that can match the empty string the library's search
+    // may report a start at which its own match then fails; the rule goes
+    // by the match.
+    if (canBeEmpty_) {
+      return {q, re_match(book_.regex, book_.bytes, lineEnd, q, nullptr)};
+    }
+    return {q, matchEnd_ - q};
+  }
+
+ private:
+  const BookText& book_;
+  const CandidateFinder& candidates_;
+  const bool canBeEmpty_;
+  const bool anchored_;
+  re_registers registers_;
+  regoff_t matchStart_ = -1;
+  regoff_t matchEnd_ = -1;
+};
+
+// Finds the next byte of the book that lies in a line worth searching: one
+// that holds a byte that can begin a match, or a string or one of some
+// bytes that every match holds, whichever the book should hold least
+// often. None of them is ever a CR or an LF.
+class LineFilter {
+ public:
+  LineFilter(const CompiledPattern& pattern, const CandidateFinder& candidates)
+      : candidates_(candidates) {
+    double best = 0;
+    for (int b = 0; b < 256; ++b) {
+      if (candidates.isCandidate(static_cast<unsigned char>(b))) {
+        best += byteRate(static_cast<unsigned char>(b));
+      }
+    }
+    const std::optional<MatchFacts>& facts = pattern.facts();
+    if (!facts) return;
+    if (facts->hasRequiredBytes) {
+      ByteSet bytes = facts->requiredBytes;
+      bytes['\r'] = bytes['\n'] = false;
+      if (bytes.none()) {
+        never_ = true;  // every match holds a line end: no entry
+        return;
+      }
+      if (bytesRate(bytes) < best) {
+        best = bytesRate(bytes);
+        for (int b = 0; b < 256; ++b) required_[b] = bytes[b];
+        useRequired_ = true;
+      }
+    }
+    if (facts->literal.size() >= kMinLiteral &&
+        literalRate(facts->literal) <= best) {
+      literal_ = facts->literal;
+      useRequired_ = false;
+    }
+  }
+
+  // Whether no line can give an entry.
+  bool never() const { return never_; }
+  // Whether the filter is sharper than the bytes that can begin a match.
+  bool sharper() const { return useRequired_ || !literal_.empty(); }
+
+  // The first position at or after `from` in a line worth searching, or
+  // book.size.
+  regoff_t next(const BookText& book, regoff_t from) const {
+    if (!literal_.empty()) {
+      const void* found = memmem(book.bytes + from, book.size - from,
+                                 literal_.data(), literal_.size());
+      return found ? static_cast<regoff_t>(static_cast<const char*>(found) -
+                                           book.bytes)
+                   : book.size;
+    }
+    if (useRequired_) {
+      while (from < book.size && !required_[book.at(from)]) ++from;
+      return from;
+    }
+    return candidates_.next(book, from);
+  }
+
+ private:
+  // Shorter strings are left to the byte tables.
+  static constexpr std::size_t kMinLiteral = 2;
+
+  const CandidateFinder& candidates_;
+  std::string literal_;
+  std::array<bool, 256> required_{};
+  bool useRequired_ = false;
+  bool never_ = false;
+};
+
 // A pattern anchored with "^" can only match at the start of the book or
 // right after an LF, and only the line that starts there can give entries.
 template <typename FindStart>
@@ -221,20 +339,45 @@ void scanLinesAfterLineFeeds(const BookText& book,
   }
 }
 
-// Any other pattern: only the lines that hold a candidate byte.
+// Any other pattern: only the lines that the filter finds.
 template <typename FindStart>
-void scanLinesWithCandidates(const BookText& book,
-                             const CandidateFinder& candidates,
+void scanLinesWithCandidates(const BookText& book, const LineFilter& filter,
                              FindStart& findStart, TocList* list) {
   regoff_t next = 0;  // always a line start
   while (next < book.size) {
-    regoff_t candidate = candidates.next(book, next);
+    regoff_t candidate = filter.next(book, next);
     if (candidate >= book.size) return;
     regoff_t lineStart = candidate;
     while (lineStart > next && !isLineEnd(book.at(lineStart - 1))) --lineStart;
     regoff_t lineEnd = book.lineEndFrom(candidate);
     scanLine(book, lineStart, lineEnd, findStart, list);
     next = lineEnd + 1;
+  }
+}
+
+// A pattern whose every match ends before an LF, holding no line end
+// itself: only a line that ends with an LF (or the book's last line) and
+// whose last byte can end a match can give an entry.
+template <typename FindStart>
+void scanLinesEndingInLineFeeds(const BookText& book, const ByteSet& lastBytes,
+                                FindStart& findStart, TocList* list) {
+  auto scanLineEndingAt = [&](regoff_t lineEnd) {
+    if (lineEnd == 0 || isLineEnd(book.at(lineEnd - 1)) ||
+        !lastBytes[book.at(lineEnd - 1)]) {
+      return;
+    }
+    regoff_t lineStart = lineEnd - 1;
+    while (lineStart > 0 && !isLineEnd(book.at(lineStart - 1))) --lineStart;
+    scanLine(book, lineStart, lineEnd, findStart, list);
+  };
+  const char* at = book.bytes;
+  const char* const end = book.bytes + book.size;
+  while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at)))) {
+    scanLineEndingAt(static_cast<regoff_t>(at - book.bytes));
+    ++at;
+  }
+  if (book.size > 0 && !isLineEnd(book.at(book.size - 1))) {
+    scanLineEndingAt(book.size);
   }
 }
 
@@ -273,19 +416,45 @@ void scanBookLiteral(const CompiledPattern& pattern, const ScanBook& scanBook,
   }
 }
 
+namespace {
+
+// Only a match of at least one byte makes an entry, so lines with no byte
+// that can begin one (empty lines among them) are passed over, and so are
+// lines without what every match holds.
+template <typename FindStart>
+void scanLines(const CompiledPattern& pattern, const ScanBook& scanBook,
+               const BookText& book, const CandidateFinder& candidates,
+               const LineFilter& filter, FindStart& findStart, TocList* list) {
+  if (pattern.anchoredAtLineStart() && !filter.sharper()) {
+    scanLinesAfterLineFeeds(book, scanBook.lineStartsAfterLineFeeds(),
+                            candidates, findStart, list);
+  } else {
+    scanLinesWithCandidates(book, filter, findStart, list);
+  }
+}
+
+}  // namespace
+
 void scanBook(const CompiledPattern& pattern, const ScanBook& scanBook,
               TocList* list) {
   const BookText book(pattern, scanBook.bytes());
   const CandidateFinder candidates(pattern);
-  LineStartFinder findStart(pattern, book, candidates);
-  // Only a match of at least one byte makes an entry, so lines with no
-  // byte that can begin one (empty lines among them) are passed over.
-  if (pattern.anchoredAtLineStart()) {
-    scanLinesAfterLineFeeds(book, scanBook.lineStartsAfterLineFeeds(),
-                            candidates, findStart, list);
-  } else {
-    scanLinesWithCandidates(book, candidates, findStart, list);
+  const LineFilter filter(pattern, candidates);
+  const std::optional<MatchFacts>& facts = pattern.facts();
+  if (filter.never() || (facts && facts->onlyEmpty)) return;
+  if (facts && !facts->mayHoldLineEnd) {
+    InLineStartFinder findStart(pattern, book, candidates);
+    if (facts->endsBeforeLineFeed) {
+      scanLinesEndingInLineFeeds(book, facts->lastBytes, findStart, list);
+      return;
+    }
+    if (!facts->testsTextEnd) {
+      scanLines(pattern, scanBook, book, candidates, filter, findStart, list);
+      return;
+    }
   }
+  LineStartFinder findStart(pattern, book, candidates);
+  scanLines(pattern, scanBook, book, candidates, filter, findStart, list);
 }
 
 TocList buildToc(std::string_view book, const std::vector<PatternLine>& lines,

@@ -1,0 +1,240 @@
+#include "toc/match_facts.h"
+
+#include <cstring>
+
+namespace leafmark {
+namespace {
+
+// The longest fixed string tracked; repetitions beyond it are not copied.
+constexpr std::size_t kMaxFixed = 256;
+
+// Per node: the facts above, plus what the concatenation rules need.
+struct Facts {
+  bool nullable = true;
+  bool onlyEmpty = true;
+  bool holdsLineEnd = false;
+  bool requiresDollar = false;
+  bool hasBufferEnd = false;
+  bool hasDollar = false;
+  ByteSet last;
+  // The node always matches this string exactly, when `fixed` is set.
+  bool fixed = true;
+  std::string fixedText;
+  // The best string and byte set the node's every match contains.
+  std::string literal;
+  bool hasRequired = false;
+  ByteSet required;
+};
+
+bool hasLineEndByte(const ByteSet& bytes) { return bytes['\r'] || bytes['\n']; }
+
+void offerLiteral(Facts* facts, const std::string& literal) {
+  if (literal.empty()) return;
+  if (facts->literal.empty() ||
+      literalRate(literal) < literalRate(facts->literal)) {
+    facts->literal = literal;
+  }
+}
+
+void offerRequired(Facts* facts, const ByteSet& bytes) {
+  if (!facts->hasRequired || bytesRate(bytes) < bytesRate(facts->required)) {
+    facts->required = bytes;
+    facts->hasRequired = true;
+  }
+}
+
+Facts factsOf(const SyntaxNode& node, bool* exact);
+
+Facts bytesFacts(const SyntaxNode& node) {
+  Facts facts;
+  facts.nullable = false;
+  facts.onlyEmpty = false;
+  facts.holdsLineEnd = hasLineEndByte(node.bytes);
+  facts.last = node.bytes;
+  facts.fixed = node.bytes.count() == 1;
+  if (facts.fixed) {
+    for (int b = 0; b < 256; ++b) {
+      if (node.bytes[b]) facts.fixedText.assign(1, static_cast<char>(b));
+    }
+    if (!facts.holdsLineEnd) facts.literal = facts.fixedText;
+  }
+  offerRequired(&facts, node.bytes);
+  return facts;
+}
+
+Facts anchorFacts(const SyntaxNode& node) {
+  Facts facts;
+  facts.requiresDollar = node.anchor == '$';
+  facts.hasDollar = node.anchor == '$';
+  facts.hasBufferEnd = node.anchor == '\'';
+  return facts;
+}
+
+Facts concatFacts(const SyntaxNode& node, bool* exact) {
+  Facts facts;
+  std::string run;  // the fixed bytes read so far, unbroken
+  auto endRun = [&]() {
+    offerLiteral(&facts, run);
+    run.clear();
+  };
+  for (const SyntaxNode& child : node.children) {
+    Facts c = factsOf(child, exact);
+    if (c.nullable) {
+      facts.last |= c.last;
+    } else {
+      facts.last = c.last;
+    }
+    facts.nullable = facts.nullable && c.nullable;
+    facts.onlyEmpty = facts.onlyEmpty && c.onlyEmpty;
+    facts.holdsLineEnd = facts.holdsLineEnd || c.holdsLineEnd;
+    facts.requiresDollar = facts.requiresDollar || c.requiresDollar;
+    facts.hasDollar = facts.hasDollar || c.hasDollar;
+    facts.hasBufferEnd = facts.hasBufferEnd || c.hasBufferEnd;
+    facts.fixed = facts.fixed && c.fixed;
+    if (facts.fixed &&
+        facts.fixedText.size() + c.fixedText.size() <= kMaxFixed) {
+      facts.fixedText += c.fixedText;
+    } else {
+      facts.fixed = false;
+    }
+    if (c.fixed && c.fixedText.find_first_of("\r\n") == std::string::npos &&
+        run.size() + c.fixedText.size() <= kMaxFixed) {
+      run += c.fixedText;  // anchors add nothing and break nothing
+    } else {
+      endRun();
+      offerLiteral(&facts, c.literal);
+    }
+    if (c.hasRequired) offerRequired(&facts, c.required);
+  }
+  endRun();
+  return facts;
+}
+
+Facts alternationFacts(const SyntaxNode& node, bool* exact) {
+  Facts facts;
+  facts.nullable = false;
+  facts.requiresDollar = true;
+  facts.hasRequired = true;
+  facts.fixed = false;
+  for (const SyntaxNode& child : node.children) {
+    Facts c = factsOf(child, exact);
+    facts.nullable = facts.nullable || c.nullable;
+    facts.onlyEmpty = facts.onlyEmpty && c.onlyEmpty;
+    facts.holdsLineEnd = facts.holdsLineEnd || c.holdsLineEnd;
+    facts.requiresDollar = facts.requiresDollar && c.requiresDollar;
+    facts.hasDollar = facts.hasDollar || c.hasDollar;
+    facts.hasBufferEnd = facts.hasBufferEnd || c.hasBufferEnd;
+    facts.last |= c.last;
+    if (c.hasRequired) {
+      facts.required |= c.required;
+    } else {
+      facts.hasRequired = false;
+    }
+  }
+  if (!facts.hasRequired) facts.required.reset();
+  return facts;
+}
+
+Facts repeatFacts(const SyntaxNode& node, bool* exact) {
+  Facts c = factsOf(node.children[0], exact);
+  if (node.max == 0) return Facts{};  // matches the empty string only
+  Facts facts = c;
+  facts.nullable = node.min == 0 || c.nullable;
+  facts.requiresDollar = node.min > 0 && c.requiresDollar;
+  if (node.min == 0) {
+    facts.literal.clear();
+    facts.hasRequired = false;
+    facts.required.reset();
+  }
+  facts.fixed = c.fixed && node.min == node.max &&
+                c.fixedText.size() * node.min <= kMaxFixed;
+  if (facts.fixed) {
+    facts.fixedText.clear();
+    for (int i = 0; i < node.min; ++i) facts.fixedText += c.fixedText;
+    if (facts.fixedText.find_first_of("\r\n") == std::string::npos) {
+      offerLiteral(&facts, facts.fixedText);
+    }
+  } else {
+    facts.fixedText.clear();
+  }
+  return facts;
+}
+
+Facts factsOf(const SyntaxNode& node, bool* exact) {
+  switch (node.kind) {
+    case SyntaxKind::kBytes:
+      if (!node.exact) *exact = false;
+      return bytesFacts(node);
+    case SyntaxKind::kAnchor:
+      return anchorFacts(node);
+    case SyntaxKind::kBackReference:
+      *exact = false;  // what it reads is another group's business
+      return Facts{};
+    case SyntaxKind::kConcat:
+      return concatFacts(node, exact);
+    case SyntaxKind::kAlternation:
+      return alternationFacts(node, exact);
+    case SyntaxKind::kRepeat:
+      return repeatFacts(node, exact);
+    case SyntaxKind::kGroup:
+      return factsOf(node.children[0], exact);
+  }
+  *exact = false;
+  return Facts{};
+}
+
+// How often each byte turns up in English prose, per byte of text.
+double englishRate(unsigned char byte) {
+  static const char kCommon[] = "etaoinshrdlcumwfgypbvk";
+  static const double kCommonRates[] = {
+      .100, .072, .065, .060, .056, .055, .051, .050, .045, .034, .032,
+      .022, .022, .020, .019, .018, .016, .016, .013, .012, .008, .006};
+  if (byte == ' ') return .160;
+  if (byte == '\n' || byte == '\r') return .015;
+  if (byte >= 'a' && byte <= 'z') {
+    const char* at = std::strchr(kCommon, byte);
+    return at != nullptr ? kCommonRates[at - kCommon] : .001;
+  }
+  if (byte >= 'A' && byte <= 'Z') return .002;
+  if (byte == ',') return .012;
+  if (byte == '.') return .009;
+  if (byte == '-' || byte == '"' || byte == '\'') return .003;
+  if (byte >= '0' && byte <= '9') return .0005;
+  return .0002;
+}
+
+}  // namespace
+
+double byteRate(unsigned char byte) { return englishRate(byte); }
+
+double bytesRate(const ByteSet& bytes) {
+  double rate = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (bytes[b]) rate += englishRate(static_cast<unsigned char>(b));
+  }
+  return rate;
+}
+
+double literalRate(std::string_view literal) {
+  double rate = 1;
+  for (char c : literal) rate *= englishRate(static_cast<unsigned char>(c));
+  return rate;
+}
+
+std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree) {
+  bool exact = true;
+  Facts facts = factsOf(tree, &exact);
+  if (!exact) return std::nullopt;
+  MatchFacts result;
+  result.onlyEmpty = facts.onlyEmpty;
+  result.mayHoldLineEnd = facts.holdsLineEnd;
+  result.testsTextEnd = facts.hasDollar || facts.hasBufferEnd;
+  result.endsBeforeLineFeed = facts.requiresDollar && !facts.hasBufferEnd;
+  result.lastBytes = facts.last;
+  result.literal = facts.literal;
+  result.requiredBytes = facts.required;
+  result.hasRequiredBytes = facts.hasRequired;
+  return result;
+}
+
+}  // namespace leafmark

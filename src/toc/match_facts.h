@@ -1,0 +1,52 @@
+// What every match of a pattern must be, read off its syntax tree (see
+// pattern_syntax.h), for the scan to skip lines that cannot give an entry
+// and to trust a search confined to one line where the whole book cannot
+// change its answer. The facts only ever narrow down where matches can
+// be; the library alone finds them. A pattern the reading cannot follow
+// has no facts, and the scan takes its general path.
+#ifndef LEAFMARK_TOC_MATCH_FACTS_H_
+#define LEAFMARK_TOC_MATCH_FACTS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toc/pattern_syntax.h"
+
+namespace leafmark {
+
+struct MatchFacts {
+  // Every match is empty: the pattern can give no entry.
+  bool onlyEmpty = false;
+  // A match may hold a CR or an LF (and so run past a line end).
+  bool mayHoldLineEnd = true;
+  // The pattern holds "$" or "\'", whose answer at a line's end depends
+  // on the bytes beyond it.
+  bool testsTextEnd = true;
+  // Every match passes a "$", and none a "\'": with mayHoldLineEnd false,
+  // a match ends right before an LF or at the end of the book.
+  bool endsBeforeLineFeed = false;
+  // The bytes a non-empty match can end with.
+  ByteSet lastBytes;
+  // A string every match contains, without CR or LF; empty when none is
+  // known.
+  std::string literal;
+  // Bytes one of which every match contains; none when `hasRequiredBytes`
+  // is false.
+  ByteSet requiredBytes;
+  bool hasRequiredBytes = false;
+};
+
+// The facts of the pattern read as `tree`, or nothing when the reading is
+// not exact (a back-reference, a range beyond ASCII).
+std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree);
+
+// How often a byte, or any byte of a set, or a string, turns up in a
+// plain-text book, roughly: what the scan weighs its ways of skipping by.
+double byteRate(unsigned char byte);
+double bytesRate(const ByteSet& bytes);
+double literalRate(std::string_view literal);
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_TOC_MATCH_FACTS_H_
