@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Scan benchmark: times leafmark on a ~10 MB book against the literal scan
-# and against GNU grep, and reports the ratios in one table.
+# and against GNU grep, and reports the ratios in one table; then times
+# each pattern shape of a second table on a ~40 MB book, with CR LF and
+# with LF line ends, against grep, with leafmark's peak memory.
 #
 #   bench/run.sh [BUILD_DIR]      (default: build-bench, a Release build)
 #
 # Needs bash, GNU grep and GNU time (/usr/bin/time). Uses
-# ../shared/corpus/pg2701.txt eight times over when it is there, else a
-# generated book of the same shape.
+# ../shared/corpus/pg2701.txt eight (and 32) times over when it is there,
+# else a generated book of the same shape.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-bench}
@@ -116,3 +118,45 @@ printf '| 6. holding the book: mapped and guarded vs read | %s s, %s MiB | %s s,
   "$t6map" "$map_mib" "$t6read" "$read_mib" "$(ratio "$t6map" "$t6read")"
 printf '| 7. `leafmark-db auto` vs leafmark with the patterns `suggest` gave | %s s | %s s | %sx | <= 5x |\n' \
   "$t7" "$t7ref" "$(ratio "$t7" "$t7ref")"
+
+# Pattern shapes on the large book, CR LF and LF: leafmark's time over
+# grep's, and leafmark's peak memory over the size of the book.
+for _ in 1 2 3 4; do cat book.txt; done > large-crlf.txt
+tr -d '\r' < large-crlf.txt > large-lf.txt
+large_mib=$(awk -v b="$(wc -c < large-crlf.txt)" 'BEGIN { printf "%.1f", b / 1048576 }')
+shapes=('[a-z]+$' 'sea.*ship' '(the|a|an) whale' '[[:punct:]]$' '[.!?]$' '^$'
+  'whale' '.*$' '^.*$' '^CHAPTER.*' 'Ahab.*Starbuck' '[A-Z][a-z]+ [0-9]+'
+  '^[^a-z]+$' '.*whale.*' '\<[A-Z][a-z]+\>' '[0-9]+')
+large_run() { "$leafmark" -regexp "$1" "$2"; }
+large_grep() { grep -E -b -o -f "$1" "$2" > grep.out; }
+echo
+echo "large book: $source_note x 4, $large_mib MiB; leafmark's time over grep's, best of $runs runs"
+echo
+printf '| shape | CR LF | LF | peak memory over the book (CR LF / LF) |\n'
+printf '| --- | --- | --- | --- |\n'
+ratios=()
+# One row: the patterns of file $2, named $1 in the table.
+shape_row() {
+  local label=$1 patterns=$2 row mem="" kind t tref r
+  row="| $label"
+  for kind in crlf lf; do
+    t=$(best_time large_run "$patterns" "large-$kind.txt")
+    tref=$(best_time large_grep "$patterns" "large-$kind.txt")
+    r=$(ratio "$t" "$tref")
+    ratios+=("$r")
+    row="$row | $r"
+    /usr/bin/time -f %M -o rss.txt "$leafmark" -regexp "$patterns" "large-$kind.txt" >/dev/null
+    mem="$mem${mem:+ / }$(awk -v k="$(cat rss.txt)" -v b="$large_mib" 'BEGIN { printf "%+.1f", k / 1024 - b }')"
+  done
+  printf '%s | %s MiB |\n' "$row" "$mem"
+}
+for pattern in "${shapes[@]}"; do
+  printf '%s\n' "$pattern" > shape.txt
+  shape_row "\`${pattern//|/\\|}\`" shape.txt
+done
+shape_row "five heading patterns (run 2)" headings.txt
+shape_row "words and numbers (run 3)" words.txt
+median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2) }')
+worst=$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n 1)
+echo
+echo "median $median of grep, worst $worst (goal: every shape <= 1.5, median <= 1.0)"

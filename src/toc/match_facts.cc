@@ -229,6 +229,7 @@ std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree) {
   result.onlyEmpty = facts.onlyEmpty;
   result.mayHoldLineEnd = facts.holdsLineEnd;
   result.testsTextEnd = facts.hasDollar || facts.hasBufferEnd;
+  result.testsBookEnd = facts.hasBufferEnd;
   result.endsBeforeLineFeed = facts.requiresDollar && !facts.hasBufferEnd;
   result.lastBytes = facts.last;
   result.literal = facts.literal;

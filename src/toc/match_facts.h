@@ -23,6 +23,9 @@ struct MatchFacts {
   // The pattern holds "$" or "\'", whose answer at a line's end depends
   // on the bytes beyond it.
   bool testsTextEnd = true;
+  // The pattern holds "\'", which holds at the end of a line only when the
+  // book ends there.
+  bool testsBookEnd = true;
   // Every match passes a "$", and none a "\'": with mayHoldLineEnd false,
   // a match ends right before an LF or at the end of the book.
   bool endsBeforeLineFeed = false;

@@ -132,7 +132,10 @@ class LineStartFinder {
       : book_(book),
         candidates_(candidates),
         canBeEmpty_(pattern.canBeEmpty()),
-        anchored_(pattern.anchoredAtLineStart()) {
+        anchored_(pattern.anchoredAtLineStart()),
+        testsBookEnd_(!pattern.facts() || pattern.facts()->testsBookEnd),
+        endsBeforeLineFeed_(pattern.facts() &&
+                            pattern.facts()->endsBeforeLineFeed) {
     registers_.num_regs = 1;
     registers_.start = &matchStart_;
     registers_.end = &matchEnd_;
@@ -185,8 +188,14 @@ class LineStartFinder {
   // ending inside the line, then those ending at most one byte past it (a
   // "$" before the LF of a CR LF line end), are tried before the full
   // search, which can cost a pass over the rest of the book.
+  //
+  // Before an LF the two texts test alike ("$" holds at the line end in
+  // both; only "\'" tells them apart), so the match found holds as it is.
+  // Before a CR a match that must end before an LF cannot end in the line.
   bool matchesInWholeBook(regoff_t q, regoff_t lineEnd) const {
-    if (lineEnd < book_.size && matchesBefore(q, lineEnd)) return true;
+    if (lineEnd == book_.size) return true;
+    if (!testsBookEnd_ && book_.at(lineEnd) == '\n') return true;
+    if (!endsBeforeLineFeed_ && matchesBefore(q, lineEnd)) return true;
     if (lineEnd + 1 < book_.size && matchesBefore(q, lineEnd + 1)) return true;
     return matchesBefore(q, book_.size);
   }
@@ -200,6 +209,8 @@ class LineStartFinder {
   const CandidateFinder& candidates_;
   const bool canBeEmpty_;
   const bool anchored_;
+  const bool testsBookEnd_;
+  const bool endsBeforeLineFeed_;
   re_registers registers_;
   regoff_t matchStart_ = -1;
   regoff_t matchEnd_ = -1;
@@ -285,6 +296,13 @@ class LineFilter {
         literalRate(facts->literal) <= best) {
       literal_ = facts->literal;
       useRequired_ = false;
+      // The literal is found by its rarest byte, then compared whole.
+      for (std::size_t i = 1; i < literal_.size(); ++i) {
+        if (byteRate(static_cast<unsigned char>(literal_[i])) <
+            byteRate(static_cast<unsigned char>(literal_[rarest_]))) {
+          rarest_ = i;
+        }
+      }
     }
   }
 
@@ -296,13 +314,7 @@ class LineFilter {
   // The first position at or after `from` in a line worth searching, or
   // book.size.
   regoff_t next(const BookText& book, regoff_t from) const {
-    if (!literal_.empty()) {
-      const void* found = memmem(book.bytes + from, book.size - from,
-                                 literal_.data(), literal_.size());
-      return found ? static_cast<regoff_t>(static_cast<const char*>(found) -
-                                           book.bytes)
-                   : book.size;
-    }
+    if (!literal_.empty()) return nextLiteral(book, from);
     if (useRequired_) {
       while (from < book.size && !required_[book.at(from)]) ++from;
       return from;
@@ -314,8 +326,26 @@ class LineFilter {
   // Shorter strings are left to the byte tables.
   static constexpr std::size_t kMinLiteral = 2;
 
+  regoff_t nextLiteral(const BookText& book, regoff_t from) const {
+    const auto length = static_cast<regoff_t>(literal_.size());
+    const char rarest = literal_[rarest_];
+    const char* const end = book.bytes + book.size;
+    for (const char* at = book.bytes + from + rarest_;
+         at < end &&
+         (at = static_cast<const char*>(std::memchr(at, rarest, end - at)));
+         ++at) {
+      const char* start = at - rarest_;
+      if (end - start >= length &&
+          std::memcmp(start, literal_.data(), literal_.size()) == 0) {
+        return static_cast<regoff_t>(start - book.bytes);
+      }
+    }
+    return book.size;
+  }
+
   const CandidateFinder& candidates_;
   std::string literal_;
+  std::size_t rarest_ = 0;  // where its rarest byte is
   std::array<bool, 256> required_{};
   bool useRequired_ = false;
   bool never_ = false;
