@@ -20,7 +20,22 @@ struct BookText {
   unsigned char at(regoff_t i) const {
     return static_cast<unsigned char>(bytes[i]);
   }
+  // The first CR or LF at or after i, or size; eight bytes at a time.
   regoff_t lineEndFrom(regoff_t i) const {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    auto hasZeroByte = [](std::uint64_t x) {
+      return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    while (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if (hasZeroByte(word ^ ('\r' * kOnes)) ||
+          hasZeroByte(word ^ ('\n' * kOnes))) {
+        break;
+      }
+      i += 8;
+    }
     while (i < size && !isLineEnd(at(i))) ++i;
     return i;
   }
@@ -288,7 +303,10 @@ class LineFilter {
       }
       if (bytesRate(bytes) < best) {
         best = bytesRate(bytes);
-        for (int b = 0; b < 256; ++b) required_[b] = bytes[b];
+        for (int b = 0; b < 256; ++b) {
+          required_[b] = bytes[b];
+          if (bytes[b] && bytes.count() == 1) requiredByte_ = b;
+        }
         useRequired_ = true;
       }
     }
@@ -296,6 +314,7 @@ class LineFilter {
         literalRate(facts->literal) <= best) {
       literal_ = facts->literal;
       useRequired_ = false;
+      requiredByte_ = -1;
       // The literal is found by its rarest byte, then compared whole.
       for (std::size_t i = 1; i < literal_.size(); ++i) {
         if (byteRate(static_cast<unsigned char>(literal_[i])) <
@@ -308,13 +327,20 @@ class LineFilter {
 
   // Whether no line can give an entry.
   bool never() const { return never_; }
-  // Whether the filter is sharper than the bytes that can begin a match.
-  bool sharper() const { return useRequired_ || !literal_.empty(); }
+  // Whether the filter looks for a string that every match holds.
+  bool findsLiteral() const { return !literal_.empty(); }
 
   // The first position at or after `from` in a line worth searching, or
   // book.size.
   regoff_t next(const BookText& book, regoff_t from) const {
     if (!literal_.empty()) return nextLiteral(book, from);
+    if (requiredByte_ >= 0) {
+      const void* found =
+          std::memchr(book.bytes + from, requiredByte_, book.size - from);
+      return found ? static_cast<regoff_t>(static_cast<const char*>(found) -
+                                           book.bytes)
+                   : book.size;
+    }
     if (useRequired_) {
       while (from < book.size && !required_[book.at(from)]) ++from;
       return from;
@@ -348,6 +374,7 @@ class LineFilter {
   std::size_t rarest_ = 0;  // where its rarest byte is
   std::array<bool, 256> required_{};
   bool useRequired_ = false;
+  int requiredByte_ = -1;  // the one required byte, if there is just one
   bool never_ = false;
 };
 
@@ -455,7 +482,7 @@ template <typename FindStart>
 void scanLines(const CompiledPattern& pattern, const ScanBook& scanBook,
                const BookText& book, const CandidateFinder& candidates,
                const LineFilter& filter, FindStart& findStart, TocList* list) {
-  if (pattern.anchoredAtLineStart() && !filter.sharper()) {
+  if (pattern.anchoredAtLineStart() && !filter.findsLiteral()) {
     scanLinesAfterLineFeeds(book, scanBook.lineStartsAfterLineFeeds(),
                             candidates, findStart, list);
   } else {
