@@ -246,6 +246,18 @@ TEST(HeadingFinderTest, BodyLiesBetweenTheMarkersAndPastTheContents) {
             std::vector<std::string>{"chapter i the pier"});
 }
 
+TEST(HeadingFinderTest, TheEndClosesTheBook) {
+  std::string book = join({kFrontMatter});
+  for (int i = 1; i <= 12; ++i) {
+    book += section("CHAPTER " + std::to_string(i) + ".");
+  }
+  book += "THE END.\n\n\nINTRODUCTION\n\nTo our new catalogue of books.\n\n";
+  book += kLicense;
+  const std::string toc = autoToc(book);
+  EXPECT_EQ(std::count(toc.begin(), toc.end(), '\n'), 12) << toc;
+  EXPECT_EQ(toc.find("INTRODUCTION"), std::string::npos) << toc;
+}
+
 TEST(HeadingShapeTest, ReadsWordNumberAndTitle) {
   const struct {
     std::string line;

@@ -17,6 +17,9 @@ constexpr std::size_t kMaxContentsLines = 700;
 constexpr std::size_t kContentsGap = 3;
 constexpr std::size_t kProseRun = 3;
 constexpr std::size_t kProseWidth = 60;
+// "THE END" ends the body when it stands in the last part of it, one
+// tenth of its lines.
+constexpr std::size_t kTailFraction = 10;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -249,6 +252,17 @@ BookBody findBody(const BookLines& lines) {
     } else if (started && (isMarker(text, "END OF") || isOldStyleEnd(text))) {
       body.endLine = i;
       body.markers = true;
+      break;
+    }
+  }
+  // "THE END" near the end closes the book: what follows (the
+  // publisher's advertisements, say) is no part of it.
+  const std::size_t tailStart =
+      body.endLine - (body.endLine - body.firstLine) / kTailFraction;
+  for (std::size_t i = body.endLine; i-- > tailStart;) {
+    const std::string title = normaliseTitle(lines.text(i));
+    if (title == "the end" || title == "finis") {
+      body.endLine = i + 1;
       break;
     }
   }

@@ -10,7 +10,8 @@
 // The body is what a TOC should cover: the text between the "*** START OF"
 // and "*** END OF" marker lines (or after the small print of older books,
 // up to their "End of ... Project Gutenberg" line), without the printed
-// contents list at its front.
+// contents list at its front, and ending with a "THE END" line near its
+// end, if there is one.
 #ifndef LEAFMARK_HEADINGS_BOOK_LINES_H_
 #define LEAFMARK_HEADINGS_BOOK_LINES_H_
 
