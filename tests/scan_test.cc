@@ -241,6 +241,19 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnGeneratedInput) {
   EXPECT_GT(compared, 20000);
 }
 
+TEST(ScanTest, EveryPathGivesNothingForAnEmptyBook) {
+  // An empty book's bytes may be a null pointer: no path may touch them.
+  const char* const kPatterns[] = {"[a-z]+$",    "whale",     "^$",    ".*$",
+                                   "^CHAPTER.*", "sea.*ship", "[.!?]$"};
+  for (const char* pattern : kPatterns) {
+    CompiledPattern compiled = CompiledPattern::compile(pattern);
+    ASSERT_TRUE(compiled.ok()) << pattern;
+    TocList list;
+    scanBook(compiled, ScanBook(std::string_view()), &list);
+    EXPECT_TRUE(list.empty()) << pattern;
+  }
+}
+
 TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
   const std::string dir = testing::corpusDir();
   if (dir.empty()) GTEST_SKIP() << "no shared corpus here";

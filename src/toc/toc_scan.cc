@@ -498,7 +498,10 @@ void scanBook(const CompiledPattern& pattern, const ScanBook& scanBook,
   const CandidateFinder candidates(pattern);
   const LineFilter filter(pattern, candidates);
   const std::optional<MatchFacts>& facts = pattern.facts();
-  if (filter.never() || (facts && facts->onlyEmpty)) return;
+  // An empty book's bytes may be no memory at all.
+  if (book.size == 0 || filter.never() || (facts && facts->onlyEmpty)) {
+    return;
+  }
   if (facts && !facts->mayHoldLineEnd) {
     InLineStartFinder findStart(pattern, book, candidates);
     if (facts->endsBeforeLineFeed) {
