@@ -422,13 +422,14 @@ TEST_F(CliTest, MemoryExhaustionEndsTheRunWithAMessage) {
 #ifdef LEAFMARK_UNDER_ASAN
   GTEST_SKIP() << "address space limits and AddressSanitizer do not mix";
 #else
+  // Six million entries of 16 bytes: far more than 60 MB leave room for.
   std::string book;
-  for (int i = 0; i < 3000000; ++i) book += "a\n";
+  for (int i = 0; i < 6000000; ++i) book += "a\n";
   writeBytes(dir_.file("many.txt"), book);
   writeBytes(dir_.file("a.txt"), "a\n");
   ProgramRun result =
       testing::runProgram("/bin/sh",
-                          {"-c", "ulimit -v 150000 && exec \"$0\" \"$@\"",
+                          {"-c", "ulimit -v 60000 && exec \"$0\" \"$@\"",
                            LEAFMARK_BINARY, "-regexp", "a.txt", "many.txt"},
                           dir_.path());
   EXPECT_EQ(result.status, kFailureStatus);

@@ -15,6 +15,10 @@
 namespace leafmark {
 namespace {
 
+// The TOC text goes to its file a piece of this size at a time, so that a
+// large TOC is never held whole beside its entries.
+constexpr std::size_t kTocPieceSize = 1 << 16;
+
 // A fatal failure: the one message the run ends with.
 using Failure = std::optional<std::string>;
 
@@ -119,7 +123,10 @@ Failure packTocDatabase(const RunSettings& settings, FileReplacement* output,
 Failure saveToc(const RunSettings& settings, const TocList& list,
                 std::FILE* out) {
   FileReplacement output(settings.destinationPath);
-  if (!output.open() || !output.write(formatTocText(list))) {
+  auto append = [&output](std::string_view piece) {
+    return output.append(piece);
+  };
+  if (!output.open() || !writeTocText(list, kTocPieceSize, append)) {
     return unableToWrite(settings);
   }
   std::string summary;

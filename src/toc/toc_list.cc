@@ -5,52 +5,76 @@
 #include <cstring>
 
 namespace leafmark {
-namespace {
-
-bool offsetBefore(const TocEntry& a, const TocEntry& b) {
-  return a.offset < b.offset;
-}
-
-}  // namespace
 
 void TocList::add(std::uint32_t offset, std::string_view matchText) {
-  TocEntry& entry = entries_.emplace_back();
-  entry.offset = offset;
-  std::memcpy(entry.text, matchText.data(),
-              std::min(matchText.size(), kMaxEntryText));
+  const std::size_t length = std::min(matchText.size(), kMaxEntryText);
+  records_.push_back(Record{offset, static_cast<std::uint32_t>(copies_.size()),
+                            static_cast<std::uint8_t>(length), false});
+  copies_.append(matchText.data(), length);
+}
+
+void TocList::addFromBook(std::uint32_t offset, std::string_view matchText,
+                          std::string_view book) {
+  book_ = book.data();
+  const std::size_t length = std::min(matchText.size(), kMaxEntryText);
+  records_.push_back(
+      Record{offset, static_cast<std::uint32_t>(matchText.data() - book_),
+             static_cast<std::uint8_t>(length), true});
+}
+
+std::string_view TocList::textOf(const Record& record) const {
+  const char* bytes = (record.inBook ? book_ : copies_.data()) + record.start;
+  // Up to the first zero byte, as a zero-terminated text reads.
+  return std::string_view(bytes, ::strnlen(bytes, record.length));
 }
 
 const std::vector<TocEntry>& TocList::entries() const {
   settle();
+  entries_.clear();
+  entries_.reserve(records_.size());
+  for (const Record& record : records_) {
+    TocEntry& entry = entries_.emplace_back();
+    entry.offset = record.offset;
+    std::string_view text = textOf(record);
+    std::memcpy(entry.text, text.data(), text.size());
+  }
   return entries_;
 }
 
 void TocList::settle() const {
-  if (settledCount_ == entries_.size()) return;
-  auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(settledCount_);
-  if (!std::is_sorted(middle, entries_.end(), offsetBefore)) {
-    std::stable_sort(middle, entries_.end(), offsetBefore);
+  if (settledCount_ == records_.size()) return;
+  auto before = [](const Record& a, const Record& b) {
+    return a.offset < b.offset;
+  };
+  auto middle = records_.begin() + static_cast<std::ptrdiff_t>(settledCount_);
+  if (!std::is_sorted(middle, records_.end(), before)) {
+    std::stable_sort(middle, records_.end(), before);
   }
-  std::inplace_merge(entries_.begin(), middle, entries_.end(), offsetBefore);
-  settledCount_ = entries_.size();
+  std::inplace_merge(records_.begin(), middle, records_.end(), before);
+  settledCount_ = records_.size();
 }
 
 std::string_view entryText(const TocEntry& entry) {
   return std::string_view(entry.text, ::strnlen(entry.text, kMaxEntryText));
 }
 
-std::string formatTocText(const TocList& list) {
+void appendTocLine(std::uint32_t offset, std::string_view entry,
+                   std::string* text) {
   constexpr std::size_t kOffsetDigits = 11;  // "-2147483648"
+  char digits[kOffsetDigits];
+  auto printed = std::to_chars(digits, digits + kOffsetDigits,
+                               static_cast<std::int32_t>(offset));
+  text->append(digits, printed.ptr);
+  *text += ' ';
+  *text += entry;
+  *text += "\r\n";
+}
+
+std::string formatTocText(const TocList& list) {
   std::string text;
-  for (const TocEntry& entry : list.entries()) {
-    char offset[kOffsetDigits];
-    auto printed = std::to_chars(offset, offset + kOffsetDigits,
-                                 static_cast<std::int32_t>(entry.offset));
-    text.append(offset, printed.ptr);
-    text += ' ';
-    text += entryText(entry);
-    text += "\r\n";
-  }
+  list.forEachEntry([&](std::uint32_t offset, std::string_view entry) {
+    appendTocLine(offset, entry, &text);
+  });
   return text;
 }
 

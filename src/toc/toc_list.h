@@ -1,15 +1,21 @@
-// The table of contents: TocEntry records kept in ascending offset order,
-// entries with equal offsets in the order they were added, and their text
-// form, one "offset text" line per entry ending in CR LF.
+// The table of contents: entries kept in ascending offset order, entries
+// with equal offsets in the order they were added, and their text form,
+// one "offset text" line per entry ending in CR LF.
 //
 // Adding is O(1); the order is settled lazily, one stable sort and merge of
 // what was added since the last look, so a scan that adds each pattern's
 // entries in order costs O(E) per pattern rather than O(E) per entry.
+//
+// An entry is held in 12 bytes: its offset and where its text is. The text
+// of an entry that a scan adds stays in the book it came from, which must
+// then outlive the list; any other text is copied into the list. So a TOC
+// of a line per line of a large book costs a small part of the book.
 #ifndef LEAFMARK_TOC_TOC_LIST_H_
 #define LEAFMARK_TOC_TOC_LIST_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +25,7 @@ namespace leafmark {
 // The longest entry text kept; longer matches lose the rest.
 constexpr std::size_t kMaxEntryText = 63;
 
+// One entry as a record of its own, for readers of the list.
 struct TocEntry {
   std::uint32_t offset = 0;
   char text[kMaxEntryText + 1] = {};  // zero-terminated, zero-filled
@@ -27,20 +34,46 @@ struct TocEntry {
 class TocList {
  public:
   // Adds an entry for `offset` with the first kMaxEntryText bytes of
-  // `matchText`.
+  // `matchText`, copied.
   void add(std::uint32_t offset, std::string_view matchText);
 
+  // The same for a text that lies in `book`, which outlives the list (and
+  // is the same book for every entry added so): the text is not copied.
+  void addFromBook(std::uint32_t offset, std::string_view matchText,
+                   std::string_view book);
+
   // All entries, ascending by offset, equal offsets in the order added.
+  // Made on demand, a record per entry: for large lists, prefer
+  // forEachEntry.
   const std::vector<TocEntry>& entries() const;
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  // Calls visit(offset, text) for each entry in that order; the text is
+  // the entry's bytes up to its first zero byte.
+  template <typename Visit>
+  void forEachEntry(Visit visit) const {
+    settle();
+    for (const Record& record : records_) visit(record.offset, textOf(record));
+  }
+
+  std::size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
 
  private:
-  void settle() const;
+  struct Record {
+    std::uint32_t offset;
+    std::uint32_t start;  // in the book, or in copies_
+    std::uint8_t length;
+    bool inBook;
+  };
 
-  mutable std::vector<TocEntry> entries_;
-  mutable std::size_t settledCount_ = 0;  // entries_[0, settledCount_) sorted
+  void settle() const;
+  std::string_view textOf(const Record& record) const;
+
+  mutable std::deque<Record> records_;
+  mutable std::size_t settledCount_ = 0;  // records_[0, settledCount_) sorted
+  std::string copies_;                    // the texts that are not in a book
+  const char* book_ = nullptr;
+  mutable std::vector<TocEntry> entries_;  // made by entries()
 };
 
 // The text of an entry: its bytes up to the first zero byte.
@@ -49,6 +82,30 @@ std::string_view entryText(const TocEntry& entry);
 // The TOC text file: "%d %s" per entry, offset printed as a signed 32-bit
 // number, each line ended by CR LF. An empty list gives an empty text.
 std::string formatTocText(const TocList& list);
+
+// The same, handed to `write` a piece of at most about `pieceSize` bytes at
+// a time; false as soon as `write` returns false.
+template <typename Write>
+bool writeTocText(const TocList& list, std::size_t pieceSize, Write write);
+
+// One line of the TOC text, appended to `text`.
+void appendTocLine(std::uint32_t offset, std::string_view entry,
+                   std::string* text);
+
+template <typename Write>
+bool writeTocText(const TocList& list, std::size_t pieceSize, Write write) {
+  std::string piece;
+  bool ok = true;
+  list.forEachEntry([&](std::uint32_t offset, std::string_view text) {
+    if (!ok) return;
+    appendTocLine(offset, text, &piece);
+    if (piece.size() >= pieceSize) {
+      ok = write(std::string_view(piece));
+      piece.clear();
+    }
+  });
+  return ok && (piece.empty() || write(std::string_view(piece)));
+}
 
 }  // namespace leafmark
 

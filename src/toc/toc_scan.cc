@@ -70,9 +70,10 @@ void scanLine(const BookText& book, regoff_t lineStart, regoff_t lineEnd,
       if (pos > lineEnd) return;
       continue;
     }
-    list->add(static_cast<std::uint32_t>(pos),
-              std::string_view(book.bytes + match.start,
-                               static_cast<std::size_t>(match.length)));
+    list->addFromBook(static_cast<std::uint32_t>(pos),
+                      std::string_view(book.bytes + match.start,
+                                       static_cast<std::size_t>(match.length)),
+                      std::string_view(book.bytes, book.size));
     pos = match.start + match.length;
   }
 }

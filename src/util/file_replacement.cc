@@ -187,6 +187,14 @@ bool FileReplacement::write(std::string_view bytes) {
   return fd_ >= 0 && truncateAndWrite(fd_, bytes);
 }
 
+bool FileReplacement::append(std::string_view bytes) {
+  if (inPlace_) {
+    inPlaceBytes_.append(bytes.data(), bytes.size());
+    return true;
+  }
+  return fd_ >= 0 && writeToFile(fd_, bytes);
+}
+
 FileContents FileReplacement::readBack(std::size_t maxBytes) const {
   if (inPlace_) {
     if (inPlaceBytes_.size() > maxBytes) {

@@ -34,6 +34,10 @@ class FileReplacement {
   // write fails.
   bool write(std::string_view bytes);
 
+  // Adds `bytes` after what the replacement holds. False when a write
+  // fails.
+  bool append(std::string_view bytes);
+
   // Reads back what the replacement holds, from the new file itself.
   FileContents readBack(std::size_t maxBytes) const;
 
