@@ -75,6 +75,48 @@ TEST(TocListTest, TextEndsAtAZeroByte) {
   EXPECT_EQ(formatTocText(list), "3 ab\r\n");
 }
 
+TEST(TocListTest, TextsLeftInTheBookReadAsCopiedOnes) {
+  const std::string book =
+      std::string("CHAPTER ONE\r\nab\0cd\r\n", 20) + std::string(100, 'x');
+  TocList borrowed, copied;
+  const std::string_view bytes(book);
+  const std::pair<std::size_t, std::size_t> matches[] = {
+      {13, 5}, {0, 7}, {20, 100}, {8, 3}};
+  for (const auto& [start, length] : matches) {
+    std::string_view text = bytes.substr(start, length);
+    borrowed.addFromBook(static_cast<std::uint32_t>(start), text, bytes);
+    copied.add(static_cast<std::uint32_t>(start), text);
+  }
+  EXPECT_EQ(contentsOf(borrowed), contentsOf(copied));
+  EXPECT_EQ(formatTocText(borrowed), formatTocText(copied));
+  EXPECT_EQ(formatTocText(borrowed), "0 CHAPTER\r\n8 ONE\r\n13 ab\r\n20 " +
+                                         std::string(63, 'x') + "\r\n");
+}
+
+TEST(TocTextTest, WrittenInPiecesIsTheSameText) {
+  TocList list;
+  for (std::uint32_t i = 0; i < 1000; ++i) list.add(i * 7, "Chapter");
+  for (std::size_t pieceSize :
+       {std::size_t{1}, std::size_t{100}, std::size_t{1} << 20}) {
+    std::string written;
+    std::size_t pieces = 0;
+    EXPECT_TRUE(writeTocText(list, pieceSize, [&](std::string_view piece) {
+      written += piece;
+      ++pieces;
+      return true;
+    }));
+    EXPECT_EQ(written, formatTocText(list)) << pieceSize;
+    EXPECT_GE(pieces, pieceSize == 1 ? 1000u : 1u);
+  }
+  // A failed write stops the writing and says so.
+  std::size_t calls = 0;
+  EXPECT_FALSE(writeTocText(list, 100, [&](std::string_view) {
+    ++calls;
+    return false;
+  }));
+  EXPECT_EQ(calls, 1u);
+}
+
 TEST(TocTextTest, FormatsOneCrLfLinePerEntry) {
   TocList list;
   list.add(25, "Chapter");
