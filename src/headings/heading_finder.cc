@@ -148,7 +148,8 @@ std::vector<std::string> patternLadder(const Family& family, bool indented) {
       if (!list.empty()) list += '|';
       list += escapeForPattern(word);
     }
-    const std::string head = start + "(" + list + ")";
+    const std::string head =
+        start + (family.words.size() == 1 ? list : "(" + list + ")");
     if (family.kind == FamilyKind::kNamed) {
       ladder.push_back(head + "\\>.*");
       ladder.push_back(head + "\\.?" + kAnyLineEnd);
