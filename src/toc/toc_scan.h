@@ -16,7 +16,10 @@
 // the book per match. scanBook gives exactly the same entries in time
 // linear in the book for the usual pattern shapes: it searches each line
 // with the text cut at the line end and looks beyond the line only where
-// the result could differ.
+// the result could differ. What the pattern's syntax says of its matches
+// (match_facts.h) lets it pass over lines that lack a string or byte every
+// match holds, and search a line alone where the bytes beyond it cannot
+// change the answer.
 #ifndef LEAFMARK_TOC_TOC_SCAN_H_
 #define LEAFMARK_TOC_TOC_SCAN_H_
 
