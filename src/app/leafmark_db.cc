@@ -145,6 +145,19 @@ int pack(const std::string& tocPath, const std::string& name,
   return kOk;
 }
 
+// Writes `bytes` to `outPath`, or to standard output when there is none.
+int writeOutput(const std::string* outPath, const std::string& bytes,
+                const Console& console) {
+  if (outPath == nullptr) {
+    console.print(bytes);
+    return kOk;
+  }
+  if (!replaceWholeFile(*outPath, bytes)) {
+    return console.failWith("cannot write", *outPath);
+  }
+  return kOk;
+}
+
 int unpack(const std::string& dbPath, const std::string* outPath,
            const Console& console) {
   if (outPath != nullptr && isSameFile(dbPath, *outPath)) {
@@ -152,14 +165,7 @@ int unpack(const std::string& dbPath, const std::string* outPath,
   }
   std::optional<DatabaseContents> contents = loadDatabase(dbPath, console);
   if (!contents) return kFailed;
-  if (outPath == nullptr) {
-    console.print(contents->tocText);
-    return kOk;
-  }
-  if (!replaceWholeFile(*outPath, contents->tocText)) {
-    return console.failWith("cannot write", *outPath);
-  }
-  return kOk;
+  return writeOutput(outPath, contents->tocText, console);
 }
 
 std::string describeEntry(const TocList& entries, bool last) {
@@ -221,19 +227,6 @@ std::optional<MappedFile> readBook(const std::string& path,
     return std::nullopt;
   }
   return book;
-}
-
-// Writes `bytes` to `outPath`, or to standard output when there is none.
-int writeOutput(const std::string* outPath, const std::string& bytes,
-                const Console& console) {
-  if (outPath == nullptr) {
-    console.print(bytes);
-    return kOk;
-  }
-  if (!replaceWholeFile(*outPath, bytes)) {
-    return console.failWith("cannot write", *outPath);
-  }
-  return kOk;
 }
 
 // Finds the patterns for a book, or says that there are none.
