@@ -134,6 +134,48 @@ class CandidateFinder {
   int onlyByte_ = -1;  // the one candidate byte, if there is just one
 };
 
+// The search of one line with the text cut at its end, from the first
+// byte at or after `from` that can begin a match: the start it finds and
+// the length of the match there, or kEndOfLine.
+class LineSearch {
+ public:
+  LineSearch(const CompiledPattern& pattern, const BookText& book,
+             const CandidateFinder& candidates)
+      : book_(book),
+        candidates_(candidates),
+        canBeEmpty_(pattern.canBeEmpty()),
+        anchored_(pattern.anchoredAtLineStart()) {
+    registers_.num_regs = 1;
+    registers_.start = &matchStart_;
+    registers_.end = &matchEnd_;
+  }
+  LineSearch(const LineSearch&) = delete;
+  LineSearch& operator=(const LineSearch&) = delete;
+
+  LineMatch first(regoff_t from, regoff_t lineEnd) {
+    while (from < lineEnd && !candidates_.isCandidate(book_.at(from))) ++from;
+    if (from == lineEnd && !canBeEmpty_) return kEndOfLine;
+    // An anchored pattern can start only where "^" holds.
+    if (anchored_ && from > 0 && book_.at(from - 1) != '\n') return kEndOfLine;
+    regoff_t range = anchored_ ? 0 : lineEnd - from;
+    regoff_t q =
+        re_search(book_.regex, book_.bytes, lineEnd, from, range, &registers_);
+    if (q < 0) return kEndOfLine;
+    return {q, matchEnd_ - q};
+  }
+
+  bool canBeEmpty() const { return canBeEmpty_; }
+
+ private:
+  const BookText& book_;
+  const CandidateFinder& candidates_;
+  const bool canBeEmpty_;
+  const bool anchored_;
+  re_registers registers_;
+  regoff_t matchStart_ = -1;
+  regoff_t matchEnd_ = -1;
+};
+
 // Finds the same start as the whole-book search, but searches the line
 // with the text cut at its end first: a start q found there has a match
 // inside the line, and the whole-book search can only find an earlier
@@ -146,36 +188,23 @@ class LineStartFinder {
   LineStartFinder(const CompiledPattern& pattern, const BookText& book,
                   const CandidateFinder& candidates)
       : book_(book),
+        search_(pattern, book, candidates),
         candidates_(candidates),
-        canBeEmpty_(pattern.canBeEmpty()),
-        anchored_(pattern.anchoredAtLineStart()),
         testsBookEnd_(!pattern.facts() || pattern.facts()->testsBookEnd),
         endsBeforeLineFeed_(pattern.facts() &&
-                            pattern.facts()->endsBeforeLineFeed) {
-    registers_.num_regs = 1;
-    registers_.start = &matchStart_;
-    registers_.end = &matchEnd_;
-  }
+                            pattern.facts()->endsBeforeLineFeed) {}
 
   LineMatch operator()(regoff_t pos, regoff_t lineEnd) {
     regoff_t from = pos;
     while (from <= lineEnd) {
-      from = skipToCandidate(from, lineEnd);
-      if (from == lineEnd && !canBeEmpty_) return kEndOfLine;
-      // An anchored pattern can start only where "^" holds.
-      if (anchored_ && from > 0 && book_.at(from - 1) != '\n') {
-        return kEndOfLine;
-      }
-      regoff_t range = anchored_ ? 0 : lineEnd - from;
-      regoff_t q = re_search(book_.regex, book_.bytes, lineEnd, from, range,
-                             &registers_);
-      if (q < 0) return kEndOfLine;
-      regoff_t length = matchEnd_ - q;
+      LineMatch match = search_.first(from, lineEnd);
+      if (match.start < 0) return kEndOfLine;
+      const regoff_t q = match.start;
       if (anyWholeBookMatch(from, q)) return kEndOfLine;
       // A match that ends before the line end saw only bytes that both
       // texts share, so it holds in the whole book too.
-      if (q + length < lineEnd || matchesInWholeBook(q, lineEnd)) {
-        return {q, length};
+      if (q + match.length < lineEnd || matchesInWholeBook(q, lineEnd)) {
+        return match;
       }
       from = q + 1;
     }
@@ -183,18 +212,11 @@ class LineStartFinder {
   }
 
  private:
-  // The first position in [from, to) (inside one line) whose byte can
-  // begin a match, or `to`.
-  regoff_t skipToCandidate(regoff_t from, regoff_t to) const {
-    while (from < to && !candidates_.isCandidate(book_.at(from))) ++from;
-    return from;
-  }
-
-  // Whether the whole-book search finds a start in [from, to); `from` is
-  // already a candidate (the search's own fastmap skips the rest). An
+  // Whether the whole-book search finds a start in [from, to). An
   // internal failure of the library counts as found: it ends the line
   // either way.
   bool anyWholeBookMatch(regoff_t from, regoff_t to) const {
+    while (from < to && !candidates_.isCandidate(book_.at(from))) ++from;
     if (from >= to) return false;
     return re_search(book_.regex, book_.bytes, book_.size, from, to - 1 - from,
                      nullptr) != -1;
@@ -222,14 +244,10 @@ class LineStartFinder {
   }
 
   const BookText& book_;
+  LineSearch search_;
   const CandidateFinder& candidates_;
-  const bool canBeEmpty_;
-  const bool anchored_;
   const bool testsBookEnd_;
   const bool endsBeforeLineFeed_;
-  re_registers registers_;
-  regoff_t matchStart_ = -1;
-  regoff_t matchEnd_ = -1;
 };
 
 // The start the whole-book search would find, for a pattern whose matches
@@ -242,41 +260,23 @@ class InLineStartFinder {
  public:
   InLineStartFinder(const CompiledPattern& pattern, const BookText& book,
                     const CandidateFinder& candidates)
-      : book_(book),
-        candidates_(candidates),
-        canBeEmpty_(pattern.canBeEmpty()),
-        anchored_(pattern.anchoredAtLineStart()) {
-    registers_.num_regs = 1;
-    registers_.start = &matchStart_;
-    registers_.end = &matchEnd_;
-  }
+      : book_(book), search_(pattern, book, candidates) {}
 
   LineMatch operator()(regoff_t pos, regoff_t lineEnd) {
-    regoff_t from = pos;
-    while (from < lineEnd && !candidates_.isCandidate(book_.at(from))) ++from;
-    if (from == lineEnd && !canBeEmpty_) return kEndOfLine;
-    if (anchored_ && from > 0 && book_.at(from - 1) != '\n') return kEndOfLine;
-    regoff_t range = anchored_ ? 0 : lineEnd - from;
-    regoff_t q =
-        re_search(book_.regex, book_.bytes, lineEnd, from, range, &registers_);
-    if (q < 0) return kEndOfLine;
+    LineMatch match = search_.first(pos, lineEnd);
     // For a pattern that can match the empty string the library's search
     // may report a start at which its own match then fails; the rule goes
     // by the match.
-    if (canBeEmpty_) {
-      return {q, re_match(book_.regex, book_.bytes, lineEnd, q, nullptr)};
+    if (match.start >= 0 && search_.canBeEmpty()) {
+      match.length =
+          re_match(book_.regex, book_.bytes, lineEnd, match.start, nullptr);
     }
-    return {q, matchEnd_ - q};
+    return match;
   }
 
  private:
   const BookText& book_;
-  const CandidateFinder& candidates_;
-  const bool canBeEmpty_;
-  const bool anchored_;
-  re_registers registers_;
-  regoff_t matchStart_ = -1;
-  regoff_t matchEnd_ = -1;
+  LineSearch search_;
 };
 
 // Finds the next byte of the book that lies in a line worth searching: one
