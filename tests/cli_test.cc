@@ -422,7 +422,7 @@ TEST_F(CliTest, MemoryExhaustionEndsTheRunWithAMessage) {
 #ifdef LEAFMARK_UNDER_ASAN
   GTEST_SKIP() << "address space limits and AddressSanitizer do not mix";
 #else
-  // Six million entries of 16 bytes: far more than 60 MB leave room for.
+  // Six million entries of 12 bytes: more than 60 MB leave room for.
   std::string book;
   for (int i = 0; i < 6000000; ++i) book += "a\n";
   writeBytes(dir_.file("many.txt"), book);
