@@ -168,11 +168,10 @@ int unpack(const std::string& dbPath, const std::string* outPath,
   return writeOutput(outPath, contents->tocText, console);
 }
 
-std::string describeEntry(const TocList& entries, bool last) {
+std::string describeEnd(const TocList& entries, bool last) {
   if (entries.empty()) return "none";
-  const TocEntry& entry =
-      last ? entries.entries().back() : entries.entries().front();
-  return std::to_string(entry.offset) + " " + std::string(entryText(entry));
+  return describeEntry(last ? entries.entries().back()
+                            : entries.entries().front());
 }
 
 int info(const std::string& dbPath, const Console& console) {
@@ -199,8 +198,8 @@ int info(const std::string& dbPath, const Console& console) {
       "entries:      %zu\n"
       "first entry:  %s\n"
       "last entry:   %s\n",
-      parsed.entries.size(), describeEntry(parsed.entries, false).c_str(),
-      describeEntry(parsed.entries, true).c_str()));
+      parsed.entries.size(), describeEnd(parsed.entries, false).c_str(),
+      describeEnd(parsed.entries, true).c_str()));
   return kOk;
 }
 

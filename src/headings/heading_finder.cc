@@ -392,10 +392,6 @@ std::vector<Family> splitLongList(const Family& family) {
   return parts;
 }
 
-std::string describeEntry(const TocEntry& entry) {
-  return std::to_string(entry.offset) + " " + std::string(entryText(entry));
-}
-
 }  // namespace
 
 std::string countOfEntries(std::size_t count) {

@@ -48,10 +48,6 @@ std::string withLineEndFixed(const std::string& pattern) {
   return ": " + pattern.substr(0, pattern.size() - 1) + kAnyLineEnd;
 }
 
-std::string describe(const TocEntry& entry) {
-  return std::to_string(entry.offset) + " " + std::string(entryText(entry));
-}
-
 struct PatternResult {
   const PatternLine* line;
   std::string error;
@@ -94,7 +90,7 @@ std::string problemsOf(const PatternResult& result, const BookLines& lines,
     problems += stringPrintf(
         "  problem: %s outside the body (front matter, contents "
         "list, license), the first: %s\n",
-        countOfEntries(outside).c_str(), describe(*firstOutside).c_str());
+        countOfEntries(outside).c_str(), describeEntry(*firstOutside).c_str());
     if (!pattern.empty() && pattern[0] != '^') {
       problems += "  fix: anchor it at the line start with \"^\"\n";
     }
@@ -189,7 +185,7 @@ std::string reportPatterns(const BookLines& lines, std::string_view patternFile,
     const auto& entries = result.entries.entries();
     report += "  " + countOfEntries(entries.size()) + "\n";
     for (std::size_t e = 0; e < entries.size() && e < kEntriesShown; ++e) {
-      report += "    " + describe(entries[e]) + "\n";
+      report += "    " + describeEntry(entries[e]) + "\n";
     }
     report += problemsOf(result, lines, body, patternsAtOffset);
   }

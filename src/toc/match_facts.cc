@@ -183,8 +183,10 @@ Facts factsOf(const SyntaxNode& node, bool* exact) {
   return Facts{};
 }
 
+}  // namespace
+
 // How often each byte turns up in English prose, per byte of text.
-double englishRate(unsigned char byte) {
+double byteRate(unsigned char byte) {
   static const char kCommon[] = "etaoinshrdlcumwfgypbvk";
   static const double kCommonRates[] = {
       .100, .072, .065, .060, .056, .055, .051, .050, .045, .034, .032,
@@ -203,21 +205,17 @@ double englishRate(unsigned char byte) {
   return .0002;
 }
 
-}  // namespace
-
-double byteRate(unsigned char byte) { return englishRate(byte); }
-
 double bytesRate(const ByteSet& bytes) {
   double rate = 0;
   for (int b = 0; b < 256; ++b) {
-    if (bytes[b]) rate += englishRate(static_cast<unsigned char>(b));
+    if (bytes[b]) rate += byteRate(static_cast<unsigned char>(b));
   }
   return rate;
 }
 
 double literalRate(std::string_view literal) {
   double rate = 1;
-  for (char c : literal) rate *= englishRate(static_cast<unsigned char>(c));
+  for (char c : literal) rate *= byteRate(static_cast<unsigned char>(c));
   return rate;
 }
 

@@ -58,6 +58,10 @@ std::string_view entryText(const TocEntry& entry) {
   return std::string_view(entry.text, ::strnlen(entry.text, kMaxEntryText));
 }
 
+std::string describeEntry(const TocEntry& entry) {
+  return std::to_string(entry.offset) + " " + std::string(entryText(entry));
+}
+
 void appendTocLine(std::uint32_t offset, std::string_view entry,
                    std::string* text) {
   constexpr std::size_t kOffsetDigits = 11;  // "-2147483648"

@@ -79,6 +79,9 @@ class TocList {
 // The text of an entry: its bytes up to the first zero byte.
 std::string_view entryText(const TocEntry& entry);
 
+// An entry as reports show it: "offset text", no line end.
+std::string describeEntry(const TocEntry& entry);
+
 // The TOC text file: "%d %s" per entry, offset printed as a signed 32-bit
 // number, each line ended by CR LF. An empty list gives an empty text.
 std::string formatTocText(const TocList& list);

@@ -20,6 +20,13 @@ struct BookText {
   unsigned char at(regoff_t i) const {
     return static_cast<unsigned char>(bytes[i]);
   }
+  // The first `byte` at or after `from`, or size.
+  regoff_t find(int byte, regoff_t from) const {
+    const void* found = std::memchr(bytes + from, byte, size - from);
+    return found
+               ? static_cast<regoff_t>(static_cast<const char*>(found) - bytes)
+               : size;
+  }
   // The first CR or LF at or after i, or size; eight bytes at a time.
   regoff_t lineEndFrom(regoff_t i) const {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -116,13 +123,7 @@ class CandidateFinder {
 
   // The first candidate at or after `from`, or book.size.
   regoff_t next(const BookText& book, regoff_t from) const {
-    if (onlyByte_ >= 0) {
-      const void* found =
-          std::memchr(book.bytes + from, onlyByte_, book.size - from);
-      return found ? static_cast<regoff_t>(static_cast<const char*>(found) -
-                                           book.bytes)
-                   : book.size;
-    }
+    if (onlyByte_ >= 0) return book.find(onlyByte_, from);
     while (from < book.size && !candidate_[book.at(from)]) ++from;
     return from;
   }
@@ -335,13 +336,7 @@ class LineFilter {
   // book.size.
   regoff_t next(const BookText& book, regoff_t from) const {
     if (!literal_.empty()) return nextLiteral(book, from);
-    if (requiredByte_ >= 0) {
-      const void* found =
-          std::memchr(book.bytes + from, requiredByte_, book.size - from);
-      return found ? static_cast<regoff_t>(static_cast<const char*>(found) -
-                                           book.bytes)
-                   : book.size;
-    }
+    if (requiredByte_ >= 0) return book.find(requiredByte_, from);
     if (useRequired_) {
       while (from < book.size && !required_[book.at(from)]) ++from;
       return from;
