@@ -302,10 +302,10 @@ TEST(HeadingShapeTest, NormalisedTitlesCompareContentsAndHeadings) {
 TEST(TitleFinderTest, CutsNeverSplitACharacter) {
   const std::string e = "\xC3\xA9";  // é, two bytes
   std::string text = std::string(62, 'a') + e + "b";
-  EXPECT_EQ(cutAtCharacter(text, 63), std::string(62, 'a'));
-  EXPECT_EQ(cutAtCharacter(std::string(61, 'a') + e, 63),
+  EXPECT_EQ(cutAtUtf8Boundary(text, 63), std::string(62, 'a'));
+  EXPECT_EQ(cutAtUtf8Boundary(std::string(61, 'a') + e, 63),
             std::string(61, 'a') + e);
-  EXPECT_EQ(cutAtCharacter("short", 63), "short");
+  EXPECT_EQ(cutAtUtf8Boundary("short", 63), "short");
 }
 
 TEST(TitleFinderTest, AddsTitlesOnlyWhereTheBookGivesOne) {

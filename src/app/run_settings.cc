@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "util/text.h"
+
 namespace leafmark {
 
 const char kTocPrefix[] = "TOC.";
@@ -32,10 +34,6 @@ const char kUsageText[] =
     "switch.\n\n";
 
 namespace {
-
-char asciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool equalsIgnoringCase(const std::string& argument, const char* name) {
   std::size_t i = 0;

@@ -182,14 +182,6 @@ std::size_t indentOf(std::string_view text) {
   return i;
 }
 
-std::string asciiLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::string normaliseTitle(std::string_view text) {
   // Words of letters and digits, as written; typographic quotes and dashes
   // (UTF-8 E2 80 xx) count as punctuation, other non-ASCII bytes as

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/text.h"
+
 namespace leafmark {
 
 class BookLines {
@@ -51,8 +53,6 @@ class BookLines {
 std::string_view trimBlanks(std::string_view text);
 // The number of spaces and tabs that open `text`.
 std::size_t indentOf(std::string_view text);
-// Lower case of the ASCII letters, for comparisons that ignore case.
-std::string asciiLower(std::string_view text);
 
 struct BookBody {
   std::size_t firstLine = 0;  // the body's lines are [firstLine, endLine)

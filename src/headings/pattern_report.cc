@@ -11,6 +11,7 @@
 #include "toc/pattern_syntax.h"
 #include "toc/toc_scan.h"
 #include "util/string_printf.h"
+#include "util/text.h"
 
 namespace leafmark {
 namespace {
@@ -25,17 +26,6 @@ bool containsAnchor(const SyntaxNode& node, char anchor) {
   return std::any_of(
       node.children.begin(), node.children.end(),
       [&](const SyntaxNode& child) { return containsAnchor(child, anchor); });
-}
-
-// Whether the last bytes of `text` begin a UTF-8 character they do not end.
-bool endsInsideCharacter(std::string_view text) {
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    unsigned char c = static_cast<unsigned char>(text[text.size() - back]);
-    if ((c & 0xC0) == 0x80) continue;
-    std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return length > back;
-  }
-  return false;
 }
 
 // ": PATTERN" with its final "$" written as the line end that holds
@@ -82,7 +72,7 @@ std::string problemsOf(const PatternResult& result, const BookLines& lines,
     }
     if (patternsAtOffset.at(entry.offset) > 1) ++shared;
     if (std::string_view(entryText(entry)).size() == kMaxEntryText &&
-        endsInsideCharacter(entryText(entry))) {
+        endsInsideUtf8Character(entryText(entry))) {
       ++split;
     }
   }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "headings/heading_shape.h"
+#include "util/text.h"
 
 namespace leafmark {
 namespace {
@@ -93,18 +94,6 @@ std::optional<std::string> titleBelow(const BookLines& lines,
 
 }  // namespace
 
-std::string_view cutAtCharacter(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t end = limit;
-  // Back off over continuation bytes to the lead byte, and drop it too
-  // unless its whole character fits.
-  std::size_t lead = end;
-  while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) {
-    --lead;
-  }
-  return text.substr(0, lead);
-}
-
 TocList addTitles(const BookLines& lines, const TocList& toc) {
   TocList titled;
   for (const TocEntry& entry : toc.entries()) {
@@ -117,7 +106,7 @@ TocList addTitles(const BookLines& lines, const TocList& toc) {
         text += *title;
       }
     }
-    titled.add(entry.offset, cutAtCharacter(text, kMaxEntryText));
+    titled.add(entry.offset, cutAtUtf8Boundary(text, kMaxEntryText));
   }
   return titled;
 }

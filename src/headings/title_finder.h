@@ -19,10 +19,6 @@ namespace leafmark {
 // blanks dropped.
 TocList addTitles(const BookLines& lines, const TocList& toc);
 
-// The longest start of `text` of at most `limit` bytes that does not end
-// inside a UTF-8 character.
-std::string_view cutAtCharacter(std::string_view text, std::size_t limit);
-
 }  // namespace leafmark
 
 #endif  // LEAFMARK_HEADINGS_TITLE_FINDER_H_

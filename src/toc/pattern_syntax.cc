@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/text.h"
+
 namespace leafmark {
 namespace {
 
 constexpr int kMaxRepeatCount = 0x7fff;  // the library's RE_DUP_MAX
 constexpr int kMaxBackReference = 9;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The bytes of a character class of the C locale, or nothing for a name
 // that is not one.
@@ -25,13 +25,14 @@ std::optional<ByteSet> classBytes(std::string_view name) {
       {"digit", [](int c) { return int(c >= '0' && c <= '9'); }},
       {"xdigit",
        [](int c) {
-         return int(isDigit(char(c)) || ((c | 32) >= 'a' && (c | 32) <= 'f'));
+         return int(isAsciiDigit(char(c)) ||
+                    ((c | 32) >= 'a' && (c | 32) <= 'f'));
        }},
       {"space", [](int c) { return int(c == ' ' || (c >= 9 && c <= 13)); }},
       {"print", [](int c) { return int(c >= 32 && c < 127); }},
       {"punct",
        [](int c) {
-         return int(c > 32 && c < 127 && !isDigit(char(c)) &&
+         return int(c > 32 && c < 127 && !isAsciiDigit(char(c)) &&
                     !((c | 32) >= 'a' && (c | 32) <= 'z'));
        }},
       {"graph", [](int c) { return int(c > 32 && c < 127); }},
@@ -39,7 +40,8 @@ std::optional<ByteSet> classBytes(std::string_view name) {
       {"blank", [](int c) { return int(c == ' ' || c == '\t'); }},
       {"alnum",
        [](int c) {
-         return int(isDigit(char(c)) || ((c | 32) >= 'a' && (c | 32) <= 'z'));
+         return int(isAsciiDigit(char(c)) ||
+                    ((c | 32) >= 'a' && (c | 32) <= 'z'));
        }},
   };
   for (const Class& each : kClasses) {
@@ -143,7 +145,7 @@ class Parser {
   // A number of up to kMaxRepeatCount, or -1 when there are no digits.
   bool number(int* value) {
     *value = -1;
-    while (!atEnd() && isDigit(peek())) {
+    while (!atEnd() && isAsciiDigit(peek())) {
       int digit = pattern_[at_++] - '0';
       *value =
           std::min(kMaxRepeatCount + 1, (*value < 0 ? 0 : *value * 10) + digit);

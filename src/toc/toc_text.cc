@@ -3,20 +3,19 @@
 #include <cstdint>
 
 #include "util/string_printf.h"
+#include "util/text.h"
 
 namespace leafmark {
 namespace {
 
 constexpr std::uint32_t kMaxOffset = 2147483647;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Checks one line (without its line end); on success sets offset and text.
 // Returns the complaint, or an empty string.
 std::string checkLine(std::string_view line, std::uint32_t* offset,
                       std::string_view* text) {
   std::size_t digits = 0;
-  while (digits < line.size() && isDigit(line[digits])) ++digits;
+  while (digits < line.size() && isAsciiDigit(line[digits])) ++digits;
   if (digits == 0 || digits == line.size() || line[digits] != ' ') {
     return "expected a decimal offset, one space and a text";
   }

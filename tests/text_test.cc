@@ -1,0 +1,100 @@
+#include "util/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace leafmark {
+namespace {
+
+TEST(TextTest, AsciiCaseLeavesOtherBytesAlone) {
+  EXPECT_EQ(asciiLower("CHAPITRE PREMI\xC3\x88RE"), "chapitre premi\xC3\x88re");
+  EXPECT_EQ(asciiLower("Kapitel \xC4"), "kapitel \xC4");
+  EXPECT_TRUE(equalsIgnoringAsciiCase("-ZHDB", "-zhdb"));
+  EXPECT_FALSE(equalsIgnoringAsciiCase("-zhdbx", "-zhdb"));
+  EXPECT_FALSE(equalsIgnoringAsciiCase("\xC3\x88", "\xC3\xA8"));
+}
+
+TEST(TextTest, WellFormedUtf8) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain", true},
+      {"Cap\xC3\xADtulo", true},               // í
+      {"Inferno \xE2\x80\xA2 Canto I", true},  // U+2022
+      {"\xF0\x9F\x93\x96", true},              // U+1F4D6
+      {"Sechsunddrei\xDF"
+       "igstes",
+       false},                      // ISO-8859-1 ß
+      {"\xC0\xAF", false},          // overlong
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xE2\x80", false},          // cut short
+      {"\x80", false},              // a lone continuation
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
+  }
+}
+
+TEST(TextTest, CutsNeverSplitACharacter) {
+  struct Case {
+    std::string text;
+    std::size_t limit;
+    std::string cut;
+  };
+  const Case cases[] = {
+      {"abcdef", 10, "abcdef"},
+      {"abcdef", 3, "abc"},
+      {"ab\xC3\xA9", 3, "ab"},           // é would be cut
+      {"ab\xC3\xA9z", 4, "ab\xC3\xA9"},  // é fits
+      {"a\xE2\x80\xA2", 3, "a"},         // U+2022 cut after two bytes
+      {"a\xE2\x80\xA2", 2, "a"},
+      {"\xF0\x9F\x93\x96x", 4, "\xF0\x9F\x93\x96"},
+      {"\xF0\x9F\x93\x96x", 3, ""},
+      {"Fa\xE7on d\xE9j\xE0", 6, "Fa\xE7on "},  // 8-bit: cut at the limit
+      {"caf\xE9 au", 4, "caf\xE9"},
+      {"ab\xBF\xBF\xBF\xBFz", 5, "ab\xBF\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(cutAtUtf8Boundary(c.text, c.limit)), c.cut)
+        << c.text << " at " << c.limit;
+  }
+  EXPECT_TRUE(endsInsideUtf8Character("ab\xC3"));
+  EXPECT_TRUE(endsInsideUtf8Character("ab\xE2\x80"));
+  EXPECT_FALSE(endsInsideUtf8Character("ab\xE2\x80\xA2"));
+  EXPECT_FALSE(endsInsideUtf8Character("ab"));
+}
+
+TEST(TextTest, TerminalEscapesControlsAndBadBytes) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"CHAPTER I. The Period", "CHAPTER I. The Period"},
+      {"Cap\xC3\xADtulo primero", "Cap\xC3\xADtulo primero"},
+      {"\x1b]0;owned\x07\x1b[2J", "\\x1b]0;owned\\x07\\x1b[2J"},
+      {"a\tb\r\n", "a\\tb\\x0d\\x0a"},
+      {"del\x7f", "del\\x7f"},
+      {"csi \xC2\x9B"
+       "2J",
+       "csi \\xc2\\x9b2J"},  // a C1 control in UTF-8
+      {"Sechsunddrei\xDF"
+       "igstes",
+       "Sechsunddrei\\xdfigstes"},
+      {"nul\0end", "nul"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"pattern \\.$", "pattern \\.$"},  // backslashes stay as typed
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(escapeForTerminal(c.text), c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace leafmark
