@@ -105,6 +105,28 @@ TEST(ScanTest, FindsTheEntriesTheLineRuleGives) {
   }
 }
 
+TEST(ScanTest, ForEachGivesEveryPatternWhatItGivesAlone) {
+  const std::string book =
+      "CHAPTER I. One\r\n\r\nText of it.\r\n  BOOK TWO\r\nCHAPTER II.\r\n";
+  const std::vector<std::string> patterns = {"^CHAPTER.*", "BOOK [A-Z]+",
+                                             "[a-z]+$", "^ *B"};
+  std::vector<CompiledPattern> compiled;
+  std::vector<const CompiledPattern*> pointers;
+  for (const std::string& pattern : patterns) {
+    compiled.push_back(CompiledPattern::compile(pattern));
+  }
+  for (const CompiledPattern& pattern : compiled) pointers.push_back(&pattern);
+  const std::vector<TocList> lists = scanBookForEach(pointers, ScanBook(book));
+  ASSERT_EQ(lists.size(), patterns.size());
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    Entries each;
+    for (const TocEntry& entry : lists[i].entries()) {
+      each.emplace_back(entry.offset, std::string(entryText(entry)));
+    }
+    EXPECT_EQ(each, scanWith(scanBook, patterns[i], book)) << patterns[i];
+  }
+}
+
 TEST(ScanTest, EmptyBookWithoutStorage) {
   for (const char* pattern : {"^a", "a", "x*"}) {
     CompiledPattern compiled = CompiledPattern::compile(pattern);

@@ -513,6 +513,15 @@ void scanBook(const CompiledPattern& pattern, const ScanBook& scanBook,
   scanLines(pattern, scanBook, book, candidates, filter, findStart, list);
 }
 
+std::vector<TocList> scanBookForEach(
+    const std::vector<const CompiledPattern*>& patterns, const ScanBook& book) {
+  std::vector<TocList> lists(patterns.size());
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    scanBook(*patterns[i], book, &lists[i]);
+  }
+  return lists;
+}
+
 TocList buildToc(std::string_view book, const std::vector<PatternLine>& lines,
                  const MessageSink& say, ScanFunction scan) {
   TocList list;

@@ -59,6 +59,11 @@ void scanBook(const CompiledPattern& pattern, const ScanBook& book,
 void scanBookLiteral(const CompiledPattern& pattern, const ScanBook& book,
                      TocList* list);
 
+// The entries of each of `patterns` (each compiled ok), in their order:
+// for each exactly what scanBook gives it alone.
+std::vector<TocList> scanBookForEach(
+    const std::vector<const CompiledPattern*>& patterns, const ScanBook& book);
+
 using ScanFunction = void (*)(const CompiledPattern&, const ScanBook&,
                               TocList*);
 using MessageSink = std::function<void(const std::string&)>;
