@@ -70,6 +70,15 @@ TEST(TextTest, CutsNeverSplitACharacter) {
   EXPECT_FALSE(endsInsideUtf8Character("ab"));
 }
 
+TEST(TextTest, ByteOrderMarks) {
+  EXPECT_TRUE(startsWithUtf8ByteOrderMark("\xEF\xBB\xBFCHAPTER"));
+  EXPECT_FALSE(startsWithUtf8ByteOrderMark("\xEF\xBB"));
+  EXPECT_EQ(utf16ByteOrderMark("\xFF\xFEC\0"), Utf16ByteOrder::kLittleEndian);
+  EXPECT_EQ(utf16ByteOrderMark("\xFE\xFF\0C"), Utf16ByteOrder::kBigEndian);
+  EXPECT_EQ(utf16ByteOrderMark("\xFF"), Utf16ByteOrder::kNone);
+  EXPECT_EQ(utf16ByteOrderMark("\xEF\xBB\xBF"), Utf16ByteOrder::kNone);
+}
+
 TEST(TextTest, TerminalEscapesControlsAndBadBytes) {
   struct Case {
     std::string text;

@@ -86,6 +86,19 @@ bool endsInsideUtf8Character(std::string_view text) {
   return false;
 }
 
+bool startsWithUtf8ByteOrderMark(std::string_view bytes) {
+  return bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark;
+}
+
+Utf16ByteOrder utf16ByteOrderMark(std::string_view bytes) {
+  if (bytes.size() < 2) return Utf16ByteOrder::kNone;
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  if (first == 0xFF && second == 0xFE) return Utf16ByteOrder::kLittleEndian;
+  if (first == 0xFE && second == 0xFF) return Utf16ByteOrder::kBigEndian;
+  return Utf16ByteOrder::kNone;
+}
+
 namespace {
 
 void appendHexEscape(unsigned char byte, std::string* out) {

@@ -54,6 +54,15 @@ std::string_view cutAtUtf8Boundary(std::string_view text, std::size_t limit);
 // complete.
 bool endsInsideUtf8Character(std::string_view text);
 
+// The UTF-8 byte-order mark, and whether `bytes` open with it.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+bool startsWithUtf8ByteOrderMark(std::string_view bytes);
+
+// Which UTF-16 byte-order mark opens `bytes`: FF FE little-endian, FE FF
+// big-endian. A book that opens so is not a byte text leafmark can read.
+enum class Utf16ByteOrder { kNone, kLittleEndian, kBigEndian };
+Utf16ByteOrder utf16ByteOrderMark(std::string_view bytes);
+
 // `text` as a report may show it on a terminal: well-formed UTF-8 and
 // printable ASCII pass; a tab is "\t"; every other control byte (C0, DEL),
 // a UTF-8 encoded C1 control, and each byte that is not part of a
