@@ -71,10 +71,15 @@ TEST(TextTest, CutsNeverSplitACharacter) {
 }
 
 TEST(TextTest, ByteOrderMarks) {
-  EXPECT_TRUE(startsWithUtf8ByteOrderMark("\xEF\xBB\xBFCHAPTER"));
+  EXPECT_TRUE(
+      startsWithUtf8ByteOrderMark("\xEF\xBB\xBF"
+                                  "CHAPTER"));
   EXPECT_FALSE(startsWithUtf8ByteOrderMark("\xEF\xBB"));
-  EXPECT_EQ(utf16ByteOrderMark("\xFF\xFEC\0"), Utf16ByteOrder::kLittleEndian);
-  EXPECT_EQ(utf16ByteOrderMark("\xFE\xFF\0C"), Utf16ByteOrder::kBigEndian);
+  EXPECT_EQ(utf16ByteOrderMark("\xFF\xFE"
+                               "C"),
+            Utf16ByteOrder::kLittleEndian);
+  EXPECT_EQ(utf16ByteOrderMark(std::string("\xFE\xFF\0C", 4)),
+            Utf16ByteOrder::kBigEndian);
   EXPECT_EQ(utf16ByteOrderMark("\xFF"), Utf16ByteOrder::kNone);
   EXPECT_EQ(utf16ByteOrderMark("\xEF\xBB\xBF"), Utf16ByteOrder::kNone);
 }
