@@ -266,26 +266,28 @@ TEST(HeadingShapeTest, ReadsWordNumberAndTitle) {
     int value;
     bool hasTitle;
   } cases[] = {
-      {"CHAPTER IV.", true, HeadingKind::kNumbered, 4, false},
-      {"Chapter 12: The End", true, HeadingKind::kNumbered, 12, true},
-      {"BOOK TWENTY-ONE", true, HeadingKind::kNumbered, 21, false},
-      {"Book the First", true, HeadingKind::kNumbered, 1, false},
-      {"STAVE III - The Last", true, HeadingKind::kNumbered, 3, true},
-      {"  XIV.", true, HeadingKind::kBareNumeral, 14, false},
-      {"12.", true, HeadingKind::kBareNumeral, 12, false},
+      {"CHAPTER IV.", true, HeadingKind::kLabelled, 4, false},
+      {"Chapter 12: The End", true, HeadingKind::kLabelled, 12, true},
+      {"BOOK TWENTY-ONE", true, HeadingKind::kLabelled, 21, false},
+      {"Book the First", true, HeadingKind::kLabelled, 1, false},
+      {"STAVE III - The Last", true, HeadingKind::kLabelled, 3, true},
+      {"  XIV.", true, HeadingKind::kBareNumber, 14, false},
+      {"12.", true, HeadingKind::kBareNumber, 12, false},
       {"EPILOGUE", true, HeadingKind::kNamed, 0, false},
-      {"CHAPTER IIII", false, HeadingKind::kNumbered, 0, false},
-      {"It was dark.", false, HeadingKind::kNumbered, 0, false},
-      {"cHaPtEr 1", false, HeadingKind::kNumbered, 0, false},
-      {"Then 12 men came", false, HeadingKind::kNumbered, 0, false},
+      {"CHAPTER IIII", true, HeadingKind::kLabelled, 4, false},
+      {"CHAPTER IIIII", false, HeadingKind::kLabelled, 0, false},
+      {"CHAPTER VX", false, HeadingKind::kLabelled, 0, false},
+      {"It was dark.", false, HeadingKind::kLabelled, 0, false},
+      {"cHaPtEr 1", false, HeadingKind::kLabelled, 0, false},
+      {"Then 12 men came", false, HeadingKind::kLabelled, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    std::optional<HeadingShape> shape = readHeadingShape(c.line);
+    std::optional<HeadingShape> shape = readHeadingShape(c.line, BookEncoding::kUtf8);
     ASSERT_EQ(shape.has_value(), c.heading);
     if (!shape) continue;
     EXPECT_EQ(shape->kind, c.kind);
-    EXPECT_EQ(shape->value, c.value);
+    EXPECT_EQ(shape->number.value, c.value);
     EXPECT_EQ(shape->hasTitle, c.hasTitle);
   }
 }
@@ -326,9 +328,10 @@ TEST(TitleFinderTest, AddsTitlesOnlyWhereTheBookGivesOne) {
   TocList titled = addTitles(lines, toc);
   const auto& entries = titled.entries();
   ASSERT_EQ(entries.size(), 4u);
-  // Cut at 63 bytes, before the two-byte character that would not fit.
+  // Cut at the last word boundary within 63 bytes, so never inside the
+  // two-byte character that would not fit.
   EXPECT_EQ(std::string(entryText(entries[0])),
-            "CHAPTER I. THE LONG AND WINDING ROAD TO THE SEA, AND WHAT CAME ");
+            "CHAPTER I. THE LONG AND WINDING ROAD TO THE SEA, AND WHAT CAME");
   EXPECT_EQ(std::string(entryText(entries[1])), "CHAPTER II. Already Titled");
   EXPECT_EQ(std::string(entryText(entries[2])), "CHAPTER III");
   EXPECT_EQ(std::string(entryText(entries[3])), "CHAPTER IV. A Short Title");

@@ -13,6 +13,7 @@
 #include "headings/book_lines.h"
 #include "headings/heading_finder.h"
 #include "headings/pattern_report.h"
+#include "headings/suggestion_report.h"
 #include "headings/title_finder.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"

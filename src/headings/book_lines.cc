@@ -1,135 +1,178 @@
 #include "headings/book_lines.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
+
+#include "headings/vocabulary.h"
 
 namespace leafmark {
 namespace {
 
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-// Where a contents list may begin: within this many lines of the body's
-// start, and it runs for at most this many lines.
-constexpr std::size_t kContentsSearchLines = 1500;
-constexpr std::size_t kMaxContentsLines = 700;
-// Three blank lines in a row end a contents list, and so do this many
-// lines of prose in a row.
-constexpr std::size_t kContentsGap = 3;
-constexpr std::size_t kProseRun = 3;
-constexpr std::size_t kProseWidth = 60;
-// "THE END" ends the body when it stands in the last part of it, one
-// tenth of its lines.
-constexpr std::size_t kTailFraction = 10;
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 bool isRomanLetter(char c) {
-  return std::strchr("IVXLCDMivxlcdm", c) != nullptr && c != '\0';
-}
-
-bool isWordByte(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
-
-// "*** START OF THIS PROJECT GUTENBERG EBOOK", with or without the spaces.
-bool isMarker(std::string_view text, std::string_view word) {
-  std::string_view rest = text;
-  if (!startsWith(rest, "***")) return false;
-  rest.remove_prefix(3);
-  rest = trimBlanks(rest);
-  return startsWith(rest, word);
-}
-
-bool isEndOfSmallPrint(std::string_view text) {
-  return startsWith(text, "*END") &&
-         text.find("SMALL PRINT") != std::string_view::npos;
-}
-
-bool isOldStyleEnd(std::string_view text) {
-  const std::string lower = asciiLower(text);
-  return startsWith(lower, "end of the project gutenberg") ||
-         startsWith(lower, "end of project gutenberg");
-}
-
-// The heading of a list at the front: contents, or illustrations.
-bool isContentsHeading(std::string_view text) {
-  std::string lower = asciiLower(trimBlanks(text));
-  while (!lower.empty() && (lower.back() == '.' || lower.back() == ':')) {
-    lower.pop_back();
+  switch (asciiLower(c)) {
+    case 'i':
+    case 'v':
+    case 'x':
+    case 'l':
+    case 'c':
+    case 'd':
+    case 'm':
+      return true;
+    default:
+      return false;
   }
-  return lower == "contents" || lower == "table of contents" ||
-         lower == "contents page" || lower == "illustrations" ||
-         lower == "list of illustrations";
 }
 
-// A trailing page number: "  63", "...... 112", "  vii".
-bool endsWithPageNumber(std::string_view text) {
-  text = trimBlanks(text);
-  std::size_t end = text.size();
-  std::size_t i = end;
-  while (i > 0 && (std::isdigit(static_cast<unsigned char>(text[i - 1])) ||
-                   std::strchr("ivxlc", text[i - 1]) != nullptr)) {
-    --i;
+bool isWordByte(unsigned char c) {
+  return isAsciiDigit(static_cast<char>(c)) || isAsciiUpper(static_cast<char>(c)) ||
+         isAsciiLower(static_cast<char>(c)) || c >= 0x80;
+}
+
+// A line folded and without its final punctuation, as list headings are
+// written in the vocabulary.
+std::string foldedLine(std::string_view text, BookEncoding encoding) {
+  std::string folded = foldWord(trimBlanks(text), encoding);
+  while (!folded.empty() &&
+         (folded.back() == '.' || folded.back() == ':' || folded.back() == ' ')) {
+    folded.pop_back();
   }
-  return i < end && i > 0 && (text[i - 1] == ' ' || text[i - 1] == '.');
+  return folded;
 }
 
-struct ContentsRange {
-  std::size_t first, end;
-  std::vector<std::string> titles;
-};
+// The end of the block of non-blank lines that starts at `first`.
+std::size_t blockEnd(const BookLines& lines, std::size_t first,
+                     std::size_t limit) {
+  std::size_t end = first;
+  while (end < limit && !lines.isBlank(end)) ++end;
+  return end;
+}
 
-// The list that follows the contents heading at `heading`: up to a long
-// gap, a run of prose, or the first heading that repeats one of its
-// entries (the book itself beginning), whichever comes first.
-ContentsRange readContentsList(const BookLines& lines, std::size_t heading,
-                               std::size_t limit) {
-  ContentsRange range{heading, heading + 1, {}};
-  std::size_t blanks = 0, prose = 0, lastEntry = heading;
-  const std::size_t stop = std::min(limit, heading + kMaxContentsLines);
-  for (std::size_t i = heading + 1; i < stop; ++i) {
-    if (lines.isBlank(i)) {
-      if (++blanks >= kContentsGap && !range.titles.empty()) break;
-      continue;
+// The list that follows the list heading at `heading`: its blocks up to the
+// first paragraph of prose (the book, or its preface, beginning), less the
+// heading lines that lead up to that paragraph: the few blocks after the
+// last gap of two or more blank lines, or else a one-line block just
+// above it.
+LineRange readList(const BookLines& lines, std::size_t heading,
+                   std::size_t limit) {
+  LineRange range{heading, heading + 1};
+  const std::size_t stop =
+      std::min(limit, heading + kThresholds.maxContentsLines);
+  std::size_t lastGap = 0;  // the first line after a gap of 2+ blank lines
+  std::size_t blocksSinceGap = 0;
+  std::size_t lastBlock = 0;
+  std::size_t i = heading + 1;
+  while (i < stop) {
+    std::size_t blanks = 0;
+    while (i < stop && lines.isBlank(i)) {
+      ++blanks;
+      ++i;
     }
-    blanks = 0;
-    std::string_view text = lines.text(i);
-    if (trimBlanks(text).size() >= kProseWidth && !endsWithPageNumber(text)) {
-      if (++prose >= kProseRun) {
-        range.end = i + 1 - prose;
-        return range;
-      }
-      continue;
+    if (i >= stop) break;
+    if (blanks >= 2) {
+      lastGap = i;
+      blocksSinceGap = 0;
     }
-    prose = 0;
-    std::string title = normaliseTitle(text);
-    if (!title.empty() &&
-        std::find(range.titles.begin(), range.titles.end(), title) !=
-            range.titles.end() &&
-        !endsWithPageNumber(text)) {
-      // The book begins: give back the heading lines that lead up to it.
-      std::size_t end = i;
-      while (end > lastEntry + 1 &&
-             (lines.isBlank(end - 1) ||
-              trimBlanks(lines.text(end - 1)).size() < kProseWidth / 3)) {
-        --end;
+    const std::size_t end = blockEnd(lines, i, stop);
+    if (isProse(lines, i, end)) {
+      std::size_t listEnd = i;
+      if (lastGap > heading && blocksSinceGap <= kThresholds.maxHeadingBlock) {
+        listEnd = lastGap;
+      } else if (lastBlock > heading &&
+                 blockEnd(lines, lastBlock, stop) == lastBlock + 1) {
+        listEnd = lastBlock;
       }
-      range.end = end;
+      while (listEnd > heading + 1 && lines.isBlank(listEnd - 1)) --listEnd;
+      range.end = listEnd;
       return range;
     }
-    if (!title.empty()) range.titles.push_back(title);
-    lastEntry = i;
+    ++blocksSinceGap;
+    lastBlock = i;
+    range.end = end;
+    i = end;
   }
-  range.end = lastEntry + 1;
   return range;
+}
+
+// The titles a list names, normalised.
+std::vector<std::string> titlesOf(const BookLines& lines, LineRange list) {
+  std::vector<std::string> titles;
+  for (std::size_t line = list.first + 1; line < list.end; ++line) {
+    std::string title = normaliseTitle(lines.text(line));
+    if (!title.empty()) titles.push_back(std::move(title));
+  }
+  return titles;
+}
+
+// The first and last line of the body, between its marker lines.
+void findMarkers(const BookLines& lines, BookBody* body) {
+  body->endLine = lines.size();
+  bool started = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view text = trimBlanks(lines.text(i));
+    if (text.empty()) continue;
+    if (!started && isStartMarker(text)) {
+      body->firstLine = i + 1;
+      started = true;
+    } else if (isEndMarker(text)) {
+      body->endLine = i;
+      body->markers = started;
+      if (!started) body->firstLine = 0;
+      break;
+    }
+  }
+}
+
+// "THE END" near the end closes the book: what follows (the publisher's
+// advertisements, notes) is no part of it.
+void findClosingLine(const BookLines& lines, BookBody* body) {
+  const std::size_t tailStart =
+      body->endLine -
+      (body->endLine - body->firstLine) / kThresholds.closingFraction;
+  for (std::size_t i = body->endLine; i-- > tailStart;) {
+    if (lines.isBlank(i)) continue;
+    const std::string title = normaliseTitle(lines.text(i));
+    if (!title.empty() && isClosingLine(foldWord(title, lines.encoding()))) {
+      body->endLine = i + 1;
+      return;
+    }
+  }
+}
+
+// The lists at the front and back of the body: contents, illustrations.
+void findLists(const BookLines& lines, BookBody* body) {
+  const std::size_t searched = kThresholds.contentsSearchLines;
+  const std::size_t frontEnd = std::min(body->endLine, body->firstLine + searched);
+  const std::size_t backStart =
+      std::max(frontEnd, body->endLine > searched ? body->endLine - searched
+                                                  : body->firstLine);
+  for (std::size_t i = body->firstLine; i < body->endLine; ++i) {
+    if (i >= frontEnd && i < backStart) i = backStart;
+    if (i >= body->endLine) break;
+    std::string_view text = trimBlanks(lines.text(i));
+    if (text.empty() || text.size() > kThresholds.maxHeadingLength) continue;
+    const ListKind kind = listHeadingKind(foldedLine(text, lines.encoding()));
+    if (kind == ListKind::kNone) continue;
+    const LineRange list = readList(lines, i, body->endLine);
+    body->lists.push_back(list);
+    if (kind == ListKind::kContents) {
+      if (!body->hasContents() && list.first < frontEnd) {
+        body->contentsFirst = list.first;
+      }
+      if (list.first < frontEnd) body->contentsEnd = list.end;
+      const std::vector<std::string> titles = titlesOf(lines, list);
+      body->contentsTitles.insert(body->contentsTitles.end(), titles.begin(),
+                                  titles.end());
+    }
+    i = list.end - 1;
+  }
 }
 
 }  // namespace
 
 BookLines::BookLines(std::string_view book) : book_(book) {
   std::size_t pos = 0;
-  if (startsWith(book, kByteOrderMark)) {
-    pos = 3;
+  if (startsWithUtf8ByteOrderMark(book)) {
+    pos = kUtf8ByteOrderMark.size();
     bom_ = true;
   }
   const char* const bytes = book.data();
@@ -146,13 +189,24 @@ BookLines::BookLines(std::string_view book) : book_(book) {
     }
     starts_.push_back(static_cast<std::uint32_t>(pos));
     ends_.push_back(static_cast<std::uint32_t>(end));
-    if (end < book.size() && book[end] == '\r' && end + 1 < book.size() &&
-        book[end + 1] == '\n') {
-      crlf_ = true;
-      ++end;
+    std::size_t next = end + 1;
+    if (end < book.size() && book[end] == '\r') {
+      // CR LF, or CR CR LF: one line end. A CR alone ends the line too.
+      std::size_t after = end;
+      while (after < book.size() && book[after] == '\r') ++after;
+      if (after < book.size() && book[after] == '\n') {
+        crlf_ = true;
+        ++lineFeeds_;
+        next = after + 1;
+      } else {
+        ++loneCrs_;
+      }
+    } else if (end < book.size()) {
+      ++lineFeeds_;
     }
-    pos = end + 1;
+    pos = next;
   }
+  encoding_ = encodingOf(book);
 }
 
 std::string_view BookLines::text(std::size_t line) const {
@@ -182,6 +236,47 @@ std::size_t indentOf(std::string_view text) {
   return i;
 }
 
+bool BookBody::inList(std::size_t line) const {
+  return std::any_of(lists.begin(), lists.end(),
+                     [&](const LineRange& list) { return list.holds(line); });
+}
+
+bool endsWithPageNumber(std::string_view text) {
+  text = trimBlanks(text);
+  const std::size_t end = text.size();
+  std::size_t i = end;
+  while (i > 0 && (isAsciiDigit(text[i - 1]) ||
+                   (isAsciiLower(text[i - 1]) && isRomanLetter(text[i - 1])))) {
+    --i;
+  }
+  return i < end && i > 0 && (text[i - 1] == ' ' || text[i - 1] == '.');
+}
+
+bool isProse(const BookLines& lines, std::size_t first, std::size_t end) {
+  if (end < first + kThresholds.proseRun) return false;
+  const BookEncoding encoding = lines.encoding();
+  std::size_t longLines = 0, numbered = 0;
+  for (std::size_t i = first; i < end; ++i) {
+    std::string_view text = trimBlanks(lines.text(i));
+    const std::vector<Token> tokens = tokenize(text.substr(0, 40), encoding);
+    if (!tokens.empty() &&
+        (tokens[0].kind == TokenKind::kDigits ||
+         readNumber(tokens, 0, encoding).tokens > 0 ||
+         (tokens[0].kind == TokenKind::kWord &&
+          findHeadingWord(foldWord(tokens[0].text, encoding)) != nullptr))) {
+      ++numbered;
+    }
+    const TextCase textCase = caseOf(text, encoding);
+    if (text.size() >= kThresholds.proseWidth && !endsWithPageNumber(text) &&
+        (textCase == TextCase::kMixed || textCase == TextCase::kSmall ||
+         textCase == TextCase::kNoCase)) {
+      ++longLines;
+    }
+  }
+  const std::size_t count = end - first;
+  return longLines * 3 >= count * 2 && numbered * 2 < count;
+}
+
 std::string normaliseTitle(std::string_view text) {
   // Words of letters and digits, as written; typographic quotes and dashes
   // (UTF-8 E2 80 xx) count as punctuation, other non-ASCII bytes as
@@ -204,13 +299,11 @@ std::string normaliseTitle(std::string_view text) {
   }
   if (!word.empty()) words.push_back(word);
   auto isDigits = [](const std::string& w) {
-    return std::all_of(w.begin(), w.end(), [](char c) {
-      return std::isdigit(static_cast<unsigned char>(c));
-    });
+    return std::all_of(w.begin(), w.end(), isAsciiDigit);
   };
   auto isRoman = [](const std::string& w, bool lowerOnly) {
     return std::all_of(w.begin(), w.end(), [&](char c) {
-      return isRomanLetter(c) && (!lowerOnly || (c >= 'a' && c <= 'z'));
+      return isRomanLetter(c) && (!lowerOnly || isAsciiLower(c));
     });
   };
   std::size_t first = 0, end = words.size();
@@ -234,41 +327,9 @@ std::string normaliseTitle(std::string_view text) {
 
 BookBody findBody(const BookLines& lines) {
   BookBody body;
-  body.endLine = lines.size();
-  bool started = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view text = lines.text(i);
-    if (!started && (isMarker(text, "START OF") || isEndOfSmallPrint(text))) {
-      body.firstLine = i + 1;
-      started = true;
-    } else if (started && (isMarker(text, "END OF") || isOldStyleEnd(text))) {
-      body.endLine = i;
-      body.markers = true;
-      break;
-    }
-  }
-  // "THE END" near the end closes the book: what follows (the
-  // publisher's advertisements, say) is no part of it.
-  const std::size_t tailStart =
-      body.endLine - (body.endLine - body.firstLine) / kTailFraction;
-  for (std::size_t i = body.endLine; i-- > tailStart;) {
-    const std::string title = normaliseTitle(lines.text(i));
-    if (title == "the end" || title == "finis") {
-      body.endLine = i + 1;
-      break;
-    }
-  }
-  const std::size_t searchEnd =
-      std::min(body.endLine, body.firstLine + kContentsSearchLines);
-  for (std::size_t i = body.firstLine; i < searchEnd; ++i) {
-    if (!isContentsHeading(lines.text(i))) continue;
-    ContentsRange range = readContentsList(lines, i, body.endLine);
-    if (!body.hasContents()) body.contentsFirst = range.first;
-    body.contentsEnd = range.end;
-    body.contentsTitles.insert(body.contentsTitles.end(), range.titles.begin(),
-                               range.titles.end());
-    i = range.end;
-  }
+  findMarkers(lines, &body);
+  findClosingLine(lines, &body);
+  findLists(lines, &body);
   return body;
 }
 

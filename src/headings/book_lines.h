@@ -1,17 +1,18 @@
 // The lines of a book as the heading finder sees them, and the part of the
-// book that is its body. This is the room's first stop: everything else in
-// src/headings/ reads a book through BookLines.
+// book that is its body. Everything in src/headings/ reads a book through
+// BookLines.
 //
-// A line ends at LF, at CR LF or at a CR alone, so that a book reads the
-// same whatever its line ends; a UTF-8 byte-order mark before the first
-// line is not part of it. Offsets are byte offsets into the book as stored,
-// as in a TOC entry.
+// A line ends at LF, at CR LF (or CR CR LF, a book converted twice) or at
+// a CR alone, so that a book reads the same whatever its line ends; a
+// UTF-8 byte-order mark before the first line is not part of it. Offsets
+// are byte offsets into the book as stored, as in a TOC entry.
 //
-// The body is what a TOC should cover: the text between the "*** START OF"
-// and "*** END OF" marker lines (or after the small print of older books,
-// up to their "End of ... Project Gutenberg" line), without the printed
-// contents list at its front, and ending with a "THE END" line near its
-// end, if there is one.
+// The body is what a TOC should cover: the text between the "*** START
+// OF" and "*** END OF" marker lines (or after the small print of older
+// books, up to their "End of ... Project Gutenberg" line; or the whole
+// book when it has neither), ending with a "THE END" line near its end if
+// there is one, and without the lists it holds: a contents list at its
+// front or back, a list of illustrations.
 #ifndef LEAFMARK_HEADINGS_BOOK_LINES_H_
 #define LEAFMARK_HEADINGS_BOOK_LINES_H_
 
@@ -21,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "headings/words.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -40,6 +42,10 @@ class BookLines {
   std::size_t lineAt(std::uint32_t offset) const;
   bool usesCrLf() const { return crlf_; }
   bool hasByteOrderMark() const { return bom_; }
+  // Whether most lines end in a CR alone: "^" then holds on no line but
+  // the first, since it needs an LF before it.
+  bool endsLinesWithLoneCr() const { return loneCrs_ > lineFeeds_; }
+  BookEncoding encoding() const { return encoding_; }
 
  private:
   std::string_view book_;
@@ -47,6 +53,9 @@ class BookLines {
   std::vector<std::uint32_t> ends_;
   bool crlf_ = false;
   bool bom_ = false;
+  std::size_t loneCrs_ = 0;
+  std::size_t lineFeeds_ = 0;
+  BookEncoding encoding_ = BookEncoding::kUtf8;
 };
 
 // Spaces and tabs off both ends.
@@ -54,22 +63,32 @@ std::string_view trimBlanks(std::string_view text);
 // The number of spaces and tabs that open `text`.
 std::size_t indentOf(std::string_view text);
 
+// Lines [first, end).
+struct LineRange {
+  std::size_t first = 0;
+  std::size_t end = 0;
+  bool holds(std::size_t line) const { return line >= first && line < end; }
+};
+
 struct BookBody {
   std::size_t firstLine = 0;  // the body's lines are [firstLine, endLine)
   std::size_t endLine = 0;
   bool markers = false;  // the book has start and end marker lines
-  // A contents list at the front, [contentsFirst, contentsEnd) inside the
-  // body's lines, or an empty range; its entries, as normalised titles.
+  // The contents list at the front, [contentsFirst, contentsEnd) inside
+  // the body's lines, or an empty range; its entries, as normalised
+  // titles.
   std::size_t contentsFirst = 0;
   std::size_t contentsEnd = 0;
   std::vector<std::string> contentsTitles;
+  // Every list the body holds, the front contents list among them.
+  std::vector<LineRange> lists;
 
   bool hasContents() const { return contentsEnd > contentsFirst; }
-  // Whether a heading at `line` belongs to the TOC: inside the body and
-  // not in its contents list.
+  bool inList(std::size_t line) const;
+  // Whether a heading at `line` belongs to the TOC: inside the body and in
+  // none of its lists.
   bool covers(std::size_t line) const {
-    return line >= firstLine && line < endLine &&
-           !(line >= contentsFirst && line < contentsEnd);
+    return line >= firstLine && line < endLine && !inList(line);
   }
 };
 
@@ -79,6 +98,15 @@ BookBody findBody(const BookLines& lines);
 // "12"), trailing page numbers and dot leaders, punctuation and case gone,
 // spaces squeezed. "  IV. Of Justice ...... 63" becomes "of justice".
 std::string normaliseTitle(std::string_view text);
+
+// Whether `text` ends in a page number: "  63", "...... 112", "  vii".
+bool endsWithPageNumber(std::string_view text);
+
+// Whether the lines [first, end) are a paragraph of prose: at least three
+// lines, most of them long, with small letters, not ending in page
+// numbers and not opening with a number or a heading word, as a list's
+// lines do.
+bool isProse(const BookLines& lines, std::size_t first, std::size_t end);
 
 }  // namespace leafmark
 

@@ -1,21 +1,47 @@
-// The heading finder: reads a book and suggests the patterns that find its
-// headings, one GNU ERE per family of headings of one shape ("CHAPTER IV.",
-// "BOOK ONE", bare numbers, headings by name, the titles its contents list
-// names, all-capital titles). Each pattern is checked with the real scan
-// over the whole book, exactly as leafmark runs it, and tightened until it
-// gives no entry outside the body where it can. Patterns never depend on
-// the book's line ends: where a pattern must see the end of a line it says
-// "([[:cntrl:]]|$)", which holds before a CR as before an LF.
+// The heading finder: reads a book and finds its headings, then suggests
+// the patterns that find them, one GNU ERE per family of headings of one
+// shape. This is the room's first header; the stages, in order, and where
+// each lives:
+//
+//   1. body        the text between the book's markers, without its
+//                  contents lists and lists of illustrations
+//                  (book_lines.h)
+//   2. candidates  the lines that open a block of the body
+//                  (heading_families.h)
+//   3. shapes      what each says of itself: "CHAPTER IV.", "Erstes
+//                  Kapitel", "XII.", "PREFACE" (heading_shape.h, with the
+//                  words of vocabulary.h read as words.h reads them)
+//   4. families    candidates of one shape grouped: one heading word, one
+//                  kind of bare number, the headings by name, lines in
+//                  capitals, titles the contents list names, lines opening
+//                  with one recurring word (heading_families.h)
+//   5. accepted    the families that read as headings: numbers that count
+//                  up, lines spread through the body, each opening a
+//                  section of text; the lines below a heading that set its
+//                  title are no headings (kKindRules)
+//   6. lists       runs of headings with no text between them (a contents
+//                  list without a heading of its own) and numbers inside a
+//                  chapter left out
+//   7. levels      books, parts and acts before chapters
+//   8. titles      the title each heading takes from below, decided for
+//                  its family as a whole (title_finder.h)
+//   9. patterns    a pattern per family, checked with the real scan over
+//                  the whole book, exactly as leafmark runs it
+//                  (heading_patterns.h)
 //
 // The same book always gives the same suggestion.
 #ifndef LEAFMARK_HEADINGS_HEADING_FINDER_H_
 #define LEAFMARK_HEADINGS_HEADING_FINDER_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "headings/book_lines.h"
+#include "headings/heading_patterns.h"
+#include "headings/heading_shape.h"
+#include "toc/pattern_syntax.h"
 #include "toc/toc_list.h"
 
 namespace leafmark {
@@ -24,11 +50,26 @@ struct SuggestedPattern {
   std::string pattern;
   TocList entries;          // what the scan gives for it
   std::size_t outside = 0;  // of them, entries outside the body
+  std::size_t stray = 0;    // in the body, on lines that are no headings
+  HeadingKind kind = HeadingKind::kLabelled;
+  int level = kChapterLevel;
+};
+
+// A heading the finder found: the line, the entry's offset (the line's
+// start, or 0 for a first line after a byte-order mark), the pattern
+// whose entry it is, and the title it takes from below.
+struct FoundHeading {
+  std::size_t line = 0;
+  std::uint32_t offset = 0;
+  std::size_t pattern = 0;
+  int level = kChapterLevel;
+  std::string title;
 };
 
 struct Suggestion {
   BookBody body;
   std::vector<SuggestedPattern> patterns;
+  std::vector<FoundHeading> headings;  // in book order
   std::vector<std::string> warnings;
 
   // The pattern file: one pattern per line, LF line ends.
@@ -37,23 +78,14 @@ struct Suggestion {
 
 Suggestion suggestPatterns(const BookLines& lines);
 
-// What suggest tells its user: the body, each pattern with its number of
-// entries and its first and last entry, and the warnings.
-std::string describeSuggestion(const Suggestion& suggestion,
-                               const BookLines& lines);
-
-// The TOC that leafmark writes with the suggested patterns, less the
-// entries outside the body, and with titles added: what `auto` packs.
+// The TOC that auto packs: for each heading found, the entry leafmark
+// writes for it with the suggested patterns, its title added (what
+// leafmark also writes outside the body, or on lines that are no
+// headings, is left out).
 TocList bodyTocWithTitles(const BookLines& lines, const Suggestion& suggestion);
 
 // "1 entry", "2 entries": how the reports count.
 std::string countOfEntries(std::size_t count);
-
-// The line end that holds before CR and LF alike, for patterns.
-extern const char kAnyLineEnd[];
-
-// `text` with the bytes the pattern syntax gives a meaning escaped.
-std::string escapeForPattern(std::string_view text);
 
 }  // namespace leafmark
 

@@ -1,247 +1,310 @@
 #include "headings/heading_shape.h"
 
-#include <cctype>
-#include <cstring>
+#include <vector>
 
 #include "headings/book_lines.h"
 
 namespace leafmark {
 namespace {
 
-// Words that open a numbered heading, in lower case.
-const char* const kHeadingWords[] = {
-    "chapter",  "book",     "part",    "volume", "vol",    "section",
-    "letter",   "stave",    "act",     "scene",  "canto",  "adventure",
-    "appendix", "lecture",  "lesson",  "essay",  "story",  "tale",
-    "fytte",    "division", "epistle", "psalm",  "sermon", "article"};
+constexpr std::size_t kMaxLabelLetters = 20;
+constexpr std::size_t kMaxBareDigits = 3;
+// Marks that part a prefix from its heading word: "Inferno • Canto I".
+constexpr std::string_view kPrefixSeparators[] = {
+    "\xE2\x80\xA2", "\xC2\xB7", "|", "-", "\xE2\x80\x93", "\xE2\x80\x94",
+    ":", "/"};
 
-// Headings that stand without a number, in lower case.
-const char* const kNamedHeadings[] = {
-    "preface",    "foreword",  "introduction", "prologue",   "epilogue",
-    "conclusion", "appendix",  "afterword",    "postscript", "prelude",
-    "interlude",  "etymology", "extracts",     "addenda",    "glossary",
-    "dedication", "envoi",     "finale",       "proem",      "induction"};
-
-const char* const kUnits[] = {"zero",    "one",       "two",      "three",
-                              "four",    "five",      "six",      "seven",
-                              "eight",   "nine",      "ten",      "eleven",
-                              "twelve",  "thirteen",  "fourteen", "fifteen",
-                              "sixteen", "seventeen", "eighteen", "nineteen"};
-const char* const kTens[] = {"",      "",      "twenty",  "thirty", "forty",
-                             "fifty", "sixty", "seventy", "eighty", "ninety"};
-const char* const kOrdinals[] = {
-    "",          "first",     "second",      "third",      "fourth",
-    "fifth",     "sixth",     "seventh",     "eighth",     "ninth",
-    "tenth",     "eleventh",  "twelfth",     "thirteenth", "fourteenth",
-    "fifteenth", "sixteenth", "seventeenth", "eighteenth", "nineteenth",
-    "twentieth"};
-
-constexpr std::size_t kMaxWordLength = 12;
-constexpr int kMaxSpelled = 99;
-
-template <std::size_t N>
-int indexIn(const char* const (&list)[N], std::string_view lower) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (lower == list[i]) return static_cast<int>(i);
-  }
-  return -1;
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         text.substr(text.size() - end.size()) == end;
 }
 
-bool isLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+bool isMark(const Token& token, std::string_view marks) {
+  return token.kind == TokenKind::kMark && token.text.size() == 1 &&
+         marks.find(token.text[0]) != std::string_view::npos;
 }
 
-// A word as books set headings: CHAPTER, Chapter or chapter.
-bool hasHeadingCase(std::string_view word) {
-  bool upper = true, lowerRest = true;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    bool isUpper = word[i] >= 'A' && word[i] <= 'Z';
-    upper = upper && isUpper;
-    if (i > 0) lowerRest = lowerRest && !isUpper;
+bool isPrefixSeparator(const Token& token) {
+  if (token.kind != TokenKind::kMark) return false;
+  for (std::string_view separator : kPrefixSeparators) {
+    if (token.text == separator) return true;
   }
-  return upper || lowerRest;
+  return false;
 }
 
-std::size_t takeLetters(std::string_view text, std::size_t at) {
-  while (at < text.size() && isLetter(text[at])) ++at;
-  return at;
+// A dash that sets off a title: "-", "--", an en or em dash.
+bool opensWithDash(std::string_view text) {
+  return text.substr(0, 1) == "-" || text.substr(0, 3) == "\xE2\x80\x93" ||
+         text.substr(0, 3) == "\xE2\x80\x94";
 }
 
-// A spelled-out number at the front of `text` ("TWENTY-ONE", "the First"):
-// its length and value, or 0.
-std::size_t readSpelled(std::string_view text, int* value) {
-  std::size_t at = 0;
-  if (asciiLower(text.substr(0, 4)) == "the ") at = 4;
-  std::size_t end = takeLetters(text, at);
-  std::string word = asciiLower(text.substr(at, end - at));
-  int ordinal = indexIn(kOrdinals, word);
-  if (ordinal > 0) {
-    *value = ordinal;
-    return end;
-  }
-  if (at != 0) return 0;  // "the" goes only with an ordinal
-  int unit = indexIn(kUnits, word);
-  if (unit > 0) {
-    *value = unit;
-    return end;
-  }
-  int tens = indexIn(kTens, word);
-  if (tens < 2) return 0;
-  *value = tens * 10;
-  if (end < text.size() && text[end] == '-') {
-    std::size_t unitEnd = takeLetters(text, end + 1);
-    int more =
-        indexIn(kUnits, asciiLower(text.substr(end + 1, unitEnd - end - 1)));
-    if (more > 0 && more < 10) {
-      *value += more;
-      end = unitEnd;
-    }
-  }
-  return *value <= kMaxSpelled ? end : 0;
+// The text of `line` after token `index` - 1, or "" past the end.
+std::string_view textFrom(std::string_view line,
+                          const std::vector<Token>& tokens,
+                          std::size_t index) {
+  if (index >= tokens.size()) return {};
+  return line.substr(static_cast<std::size_t>(tokens[index].text.data() -
+                                              line.data()));
 }
 
-// A number at the front of `text`: roman, arabic or spelled out.
-std::size_t readNumber(std::string_view text, NumberStyle* style, int* value) {
-  std::size_t end = 0;
-  while (end < text.size() &&
-         std::isdigit(static_cast<unsigned char>(text[end]))) {
-    ++end;
-  }
-  if (end > 0 && end <= 4) {
-    *style = NumberStyle::kArabic;
-    *value = std::stoi(std::string(text.substr(0, end)));
-    return end;
-  }
-  if (end > 0) return 0;
-  end = takeLetters(text, 0);
-  std::string_view letters = text.substr(0, end);
-  int roman = romanValue(letters);
-  if (roman > 0) {
-    *style =
-        letters[0] >= 'a' ? NumberStyle::kRomanLower : NumberStyle::kRomanUpper;
-    *value = roman;
-    return end;
-  }
-  std::size_t spelled = readSpelled(text, value);
-  if (spelled > 0) *style = NumberStyle::kSpelled;
-  return spelled;
+std::string_view textBefore(std::string_view line, const Token& token) {
+  return line.substr(
+      0, static_cast<std::size_t>(token.text.data() - line.data()));
 }
 
-// What follows a number (or a named heading's word): punctuation, then a
-// title set off by a separator, or nothing, or something else.
-void readRest(std::string_view rest, HeadingShape* shape) {
-  std::size_t at = 0;
-  if (at < rest.size() && (rest[at] == '.' || rest[at] == ':')) {
-    shape->punctuation = std::string(1, rest[at]);
+std::string_view textUpTo(std::string_view line, const Token& last) {
+  return line.substr(0, static_cast<std::size_t>(last.text.data() -
+                                                 line.data()) +
+                            last.text.size());
+}
+
+// What follows the number or the name: punctuation set right after it,
+// then a title, a note mark, or nothing. `strictTitle` asks that a title
+// with no punctuation before it start with a capital or a dash.
+bool readRest(std::string_view line, const std::vector<Token>& tokens,
+              std::size_t at, bool strictTitle, BookEncoding encoding,
+              HeadingShape* shape) {
+  shape->head = at > 0 ? textUpTo(line, tokens[at - 1]) : std::string_view();
+  if (at < tokens.size() && !tokens[at].spaceBefore &&
+      isMark(tokens[at], ".:)")) {
+    shape->punctuation = std::string(tokens[at].text);
     ++at;
   }
-  std::string_view after = rest.substr(at);
-  if (trimBlanks(after).empty()) return;
-  std::string_view trimmed = trimBlanks(after);
-  bool separated = (after[0] == ' ' && !shape->punctuation.empty()) ||
-                   trimmed.substr(0, 1) == "-" ||
-                   trimmed.substr(0, 3) == "\xE2\x80\x94";
-  if (separated || (after[0] == ' ' && shape->punctuation.empty())) {
-    shape->hasTitle = true;
-  } else {
-    shape->hasTail = true;
+  shape->rest = trimBlanks(textFrom(line, tokens, at));
+  if (shape->rest.empty()) return true;
+  if (isNoteMark(shape->rest)) return true;
+  const bool separated = !shape->punctuation.empty() ||
+                         opensWithDash(shape->rest) ||
+                         shape->rest.substr(0, 1) == "(";
+  if (!separated && strictTitle && !startsWithCapital(shape->rest, encoding)) {
+    return false;
   }
+  if (!separated && strictTitle &&
+      caseOf(shape->rest, encoding) == TextCase::kSmall) {
+    return false;
+  }
+  shape->hasTitle = true;
+  return true;
+}
+
+bool looksLikeLabel(const Token& token, BookEncoding encoding) {
+  if (token.kind != TokenKind::kWord) return false;
+  const std::size_t letters = countLetters(token.text, encoding);
+  if (letters < 2 || letters > kMaxLabelLetters) return false;
+  const TextCase textCase = caseOf(token.text, encoding);
+  if (textCase == TextCase::kSmall) return false;
+  if (textCase == TextCase::kMixed) {
+    // Chapter, not cHaPtEr.
+    return startsWithCapital(token.text, encoding) &&
+           caseOf(token.text.substr(letterAt(token.text, encoding).length),
+                  encoding) != TextCase::kCapitals;
+  }
+  return true;
+}
+
+bool isLabelWord(const HeadingWord* word) {
+  return word != nullptr && word->use != WordUse::kName;
+}
+
+bool isNameWord(const HeadingWord* word) {
+  return word != nullptr && word->use != WordUse::kLabel;
+}
+
+std::optional<HeadingShape> readBareNumber(std::string_view line,
+                                           const std::vector<Token>& tokens,
+                                           BookEncoding encoding) {
+  const ReadNumber number = readNumber(tokens, 0, encoding);
+  if (number.tokens == 0 || number.style == NumberStyle::kSpelled) {
+    return std::nullopt;
+  }
+  if (number.style == NumberStyle::kArabic &&
+      tokens[0].text.size() > kMaxBareDigits) {
+    return std::nullopt;
+  }
+  HeadingShape shape;
+  shape.kind = HeadingKind::kBareNumber;
+  shape.number = number;
+  shape.numberText = tokens[0].text;
+  if (!readRest(line, tokens, 1, true, encoding, &shape)) return std::nullopt;
+  // "I went": a title needs its punctuation or a dash.
+  if (shape.hasTitle && shape.punctuation.empty() &&
+      !opensWithDash(shape.rest)) {
+    return std::nullopt;
+  }
+  return shape;
+}
+
+// "Erstes Kapitel", "FIRST ACT", "Primera parte del ...", "SECOND EPILOGUE".
+std::optional<HeadingShape> readNumberFirst(std::string_view line,
+                                            const std::vector<Token>& tokens,
+                                            BookEncoding encoding) {
+  const ReadNumber number = readNumber(tokens, 0, encoding);
+  if (number.tokens == 0 || number.style != NumberStyle::kSpelled ||
+      !number.ordinal || number.tokens >= tokens.size()) {
+    return std::nullopt;
+  }
+  const Token& label = tokens[number.tokens];
+  if (label.kind != TokenKind::kWord) return std::nullopt;
+  HeadingShape shape;
+  shape.label = foldWord(label.text, encoding);
+  shape.known = findHeadingWord(shape.label);
+  if (shape.known == nullptr) return std::nullopt;
+  shape.kind = HeadingKind::kLabelled;
+  shape.labelText = label.text;
+  shape.numberFirst = true;
+  shape.number = number;
+  shape.numberText = textUpTo(line, tokens[number.tokens - 1]);
+  // "Primera parte del ingenioso hidalgo": a title may follow unmarked.
+  if (!readRest(line, tokens, number.tokens + 1, false, encoding, &shape)) {
+    return std::nullopt;
+  }
+  return shape;
+}
+
+// "CHAPTER IV.", "CHAP. XII", "Book the First", and after a prefix and a
+// separator, "Inferno • Canto I".
+std::optional<HeadingShape> readWordFirst(std::string_view line,
+                                          const std::vector<Token>& tokens,
+                                          std::size_t labelAt,
+                                          BookEncoding encoding) {
+  const Token& label = tokens[labelAt];
+  if (!looksLikeLabel(label, encoding)) return std::nullopt;
+  std::size_t at = labelAt + 1;
+  // An abbreviated heading word: "CHAP.", "Vol.", "SECT.".
+  if (at < tokens.size() && !tokens[at].spaceBefore &&
+      isMark(tokens[at], ".")) {
+    ++at;
+  }
+  if (at >= tokens.size() || !tokens[at].spaceBefore) return std::nullopt;
+  const ReadNumber number = readNumber(tokens, at, encoding);
+  if (number.tokens == 0) return std::nullopt;
+  HeadingShape shape;
+  shape.kind = HeadingKind::kLabelled;
+  shape.label = foldWord(label.text, encoding);
+  shape.known = findHeadingWord(shape.label);
+  if (labelAt > 0 && !isLabelWord(shape.known)) return std::nullopt;
+  if (shape.known != nullptr && !isLabelWord(shape.known)) {
+    return std::nullopt;
+  }
+  // A word the vocabulary lacks goes with a plain number only.
+  if (shape.known == nullptr && number.style == NumberStyle::kSpelled) {
+    return std::nullopt;
+  }
+  shape.labelText = label.text;
+  shape.number = number;
+  shape.numberText = textUpTo(line, tokens[at + number.tokens - 1])
+                         .substr(static_cast<std::size_t>(
+                             tokens[at].text.data() - line.data()));
+  if (labelAt > 0) shape.prefix = textBefore(line, label);
+  const std::size_t after = at + number.tokens;
+  // The number ends the word: "CHAPTER IVth" is no heading, "CHAPTER
+  // XVIII(*)" is.
+  if (after < tokens.size() && !tokens[after].spaceBefore &&
+      tokens[after].kind != TokenKind::kMark) {
+    return std::nullopt;
+  }
+  if (!readRest(line, tokens, after, true, encoding, &shape)) {
+    return std::nullopt;
+  }
+  return shape;
+}
+
+std::optional<HeadingShape> readPrefixed(std::string_view line,
+                                         const std::vector<Token>& tokens,
+                                         BookEncoding encoding) {
+  constexpr std::size_t kMaxPrefixTokens = 4;
+  for (std::size_t i = 1; i < tokens.size() && i <= kMaxPrefixTokens; ++i) {
+    if (!isPrefixSeparator(tokens[i]) || i + 1 >= tokens.size()) continue;
+    if (tokens[i + 1].kind != TokenKind::kWord) continue;
+    std::optional<HeadingShape> shape =
+        readWordFirst(line, tokens, i + 1, encoding);
+    if (shape) return shape;
+  }
+  return std::nullopt;
+}
+
+// "PREFACE", "THE PROLOGUE", "AUTHOR'S ADVERTISEMENT.", "EXTRACTS
+// (Supplied by a Sub-Sub-Librarian).", "PRÓLOGO AL LECTOR".
+std::optional<HeadingShape> readNamed(std::string_view line,
+                                      const std::vector<Token>& tokens,
+                                      BookEncoding encoding) {
+  if (line.size() > kThresholds.maxHeadingLength) return std::nullopt;
+  std::size_t at = 0;
+  const auto foldedAt = [&](std::size_t i) {
+    return i < tokens.size() && tokens[i].kind == TokenKind::kWord
+               ? foldWord(tokens[i].text, encoding)
+               : std::string();
+  };
+  // An article, or one word before the name: a possessive ("AUTHOR'S
+  // PREFACE") or, in a line of capitals, any ("CRITICAL REMARKS").
+  if (tokens.size() > 1 && tokens[1].kind == TokenKind::kWord &&
+      !isNameWord(findHeadingWord(foldedAt(0)))) {
+    const std::string first = foldedAt(0);
+    const bool possessive =
+        first.size() > 2 && (endsWith(first, "'s") || endsWith(first, "\xE2\x80\x99s"));
+    if (isArticle(first) || possessive ||
+        (caseOf(textUpTo(line, tokens[1]), encoding) == TextCase::kCapitals &&
+         isNameWord(findHeadingWord(foldedAt(1))))) {
+      at = 1;
+    }
+  }
+  if (at >= tokens.size() || tokens[at].kind != TokenKind::kWord) {
+    return std::nullopt;
+  }
+  HeadingShape shape;
+  shape.label = foldedAt(at);
+  shape.known = findHeadingWord(shape.label);
+  if (!isNameWord(shape.known) || !looksLikeLabel(tokens[at], encoding)) {
+    return std::nullopt;
+  }
+  shape.kind = HeadingKind::kNamed;
+  shape.labelText = tokens[at].text;
+  shape.nameText = textUpTo(line, tokens[at]);
+  // The name ends the word: "Notes" is one, "Notebook" another word.
+  if (at + 1 < tokens.size() && !tokens[at + 1].spaceBefore &&
+      tokens[at + 1].kind != TokenKind::kMark) {
+    return std::nullopt;
+  }
+  if (!readRest(line, tokens, at + 1, true, encoding, &shape)) {
+    return std::nullopt;
+  }
+  return shape;
 }
 
 }  // namespace
 
-int romanValue(std::string_view text) {
-  if (text.empty() || text.size() > 9) return 0;
-  bool upper = text[0] >= 'A' && text[0] <= 'Z';
-  int total = 0, previous = 0;
-  for (std::size_t i = text.size(); i-- > 0;) {
-    char c =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-    if (upper != (text[i] >= 'A' && text[i] <= 'Z')) return 0;
-    int digit = c == 'I'   ? 1
-                : c == 'V' ? 5
-                : c == 'X' ? 10
-                : c == 'L' ? 50
-                : c == 'C' ? 100
-                : c == 'D' ? 500
-                : c == 'M' ? 1000
-                           : 0;
-    if (digit == 0) return 0;
-    if (digit < previous) {
-      total -= digit;
-    } else {
-      total += digit;
-      previous = digit;
-    }
-  }
-  if (total <= 0 || total >= 4000) return 0;
-  // Only the usual spelling: "IIII" and "VX" are words, not numbers.
-  static const char* const kThousands[] = {"", "M", "MM", "MMM"};
-  static const char* const kHundreds[] = {"",  "C",  "CC",  "CCC",  "CD",
-                                          "D", "DC", "DCC", "DCCC", "CM"};
-  static const char* const kTensRoman[] = {"",  "X",  "XX",  "XXX",  "XL",
-                                           "L", "LX", "LXX", "LXXX", "XC"};
-  static const char* const kOnes[] = {"",  "I",  "II",  "III",  "IV",
-                                      "V", "VI", "VII", "VIII", "IX"};
-  std::string canonical = std::string(kThousands[total / 1000]) +
-                          kHundreds[total / 100 % 10] +
-                          kTensRoman[total / 10 % 10] + kOnes[total % 10];
-  std::string given(text);
-  for (char& c : given)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return given == canonical ? total : 0;
+bool isNoteMark(std::string_view text) {
+  if (text.size() < 2) return false;
+  const char open = text.front(), close = text.back();
+  return (open == '[' && close == ']') || (open == '(' && close == ')' &&
+                                           text.size() <= 5);
 }
 
-std::optional<HeadingShape> readHeadingShape(std::string_view line) {
-  HeadingShape shape;
-  shape.indent = indentOf(line);
-  std::string_view text = trimBlanks(line);
-  if (text.empty()) return std::nullopt;
-
-  NumberStyle style;
-  int value = 0;
-  std::size_t numberEnd = readNumber(text, &style, &value);
-  if (numberEnd > 0 && style != NumberStyle::kSpelled) {
-    std::string_view rest = text.substr(numberEnd);
-    if (rest.empty() || rest == ".") {
-      shape.kind = HeadingKind::kBareNumeral;
-      shape.number = style;
-      shape.numberText = std::string(text.substr(0, numberEnd));
-      shape.value = value;
-      shape.punctuation = std::string(rest);
+std::optional<HeadingShape> readHeadingShape(std::string_view line,
+                                             BookEncoding encoding) {
+  line = trimBlanks(line);
+  if (line.empty() || line.size() > kThresholds.maxLabelledLength) {
+    return std::nullopt;
+  }
+  const std::vector<Token> tokens = tokenize(line, encoding);
+  if (tokens.empty()) return std::nullopt;
+  if (std::optional<HeadingShape> shape = readBareNumber(line, tokens, encoding)) {
+    return shape;
+  }
+  if (std::optional<HeadingShape> shape =
+          readNumberFirst(line, tokens, encoding)) {
+    return shape;
+  }
+  if (tokens[0].kind == TokenKind::kWord) {
+    if (std::optional<HeadingShape> shape =
+            readWordFirst(line, tokens, 0, encoding)) {
       return shape;
     }
   }
-
-  std::size_t wordEnd = takeLetters(text, 0);
-  if (wordEnd == 0 || wordEnd > kMaxWordLength) return std::nullopt;
-  std::string_view word = text.substr(0, wordEnd);
-  if (!hasHeadingCase(word)) return std::nullopt;
-  const std::string lower = asciiLower(word);
-  shape.word = std::string(word);
-  shape.knownWord = indexIn(kHeadingWords, lower) >= 0;
-  if (wordEnd + 1 < text.size() && text[wordEnd] == ' ') {
-    std::string_view afterWord = text.substr(wordEnd + 1);
-    numberEnd = readNumber(afterWord, &style, &value);
-    if (numberEnd > 0 &&
-        (numberEnd == afterWord.size() || !isLetter(afterWord[numberEnd]))) {
-      shape.kind = HeadingKind::kNumbered;
-      shape.number = style;
-      shape.numberText = std::string(afterWord.substr(0, numberEnd));
-      shape.value = value;
-      readRest(afterWord.substr(numberEnd), &shape);
-      // A word that is no heading word must stand alone with its number.
-      if (!shape.knownWord &&
-          (shape.hasTitle || shape.hasTail || style == NumberStyle::kSpelled)) {
-        return std::nullopt;
-      }
-      return shape;
-    }
+  if (std::optional<HeadingShape> shape = readPrefixed(line, tokens, encoding)) {
+    return shape;
   }
-  if (indexIn(kNamedHeadings, lower) < 0) return std::nullopt;
-  shape.kind = HeadingKind::kNamed;
-  readRest(text.substr(wordEnd), &shape);
-  return shape;
+  return readNamed(line, tokens, encoding);
 }
 
 }  // namespace leafmark

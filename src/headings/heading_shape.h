@@ -1,8 +1,14 @@
-// What a heading line says of itself: "CHAPTER IV. The Chase" is the word
-// CHAPTER, the roman number IV, a dot, and a title on the same line; "12."
-// is a bare number; "PREFACE" a heading by name. The heading finder groups
-// lines of one shape into a family and writes one pattern per family; the
-// title finder uses the shape to see which headings still lack a title.
+// What a heading line says of itself, read from its words alone:
+// "CHAPTER IV. The Chase" is the heading word CHAPTER, the roman number
+// IV, a dot and a title on the same line; "Erstes Kapitel" a number word
+// before its heading word; "Inferno • Canto I" a heading word and number
+// after a prefix; "12." a bare number; "THE PROLOGUE" a heading by name.
+// The heading finder groups lines of one shape into a family; the title
+// finder reads the shape to see which headings still lack a title.
+//
+// HeadingKind is the finder's one list of the kinds of heading; the kinds
+// after kNamed are not read from a line alone but from the lines around
+// it (heading_families.h).
 #ifndef LEAFMARK_HEADINGS_HEADING_SHAPE_H_
 #define LEAFMARK_HEADINGS_HEADING_SHAPE_H_
 
@@ -10,40 +16,49 @@
 #include <string>
 #include <string_view>
 
+#include "headings/vocabulary.h"
+#include "headings/words.h"
+
 namespace leafmark {
 
 enum class HeadingKind {
-  kNumbered,     // a word and a number: "CHAPTER IV", "Book the First"
-  kBareNumeral,  // a number alone: "IV.", "12."
-  kNamed,        // an unnumbered heading word: "PREFACE", "Epilogue"
+  kLabelled,    // a word and a number: "CHAPTER IV", "Erstes Kapitel"
+  kBareNumber,  // a number alone or before a title: "IV.", "12. The Inn"
+  kNamed,       // a heading word alone: "PREFACE", "THE PROLOGUE"
+  kCapitals,    // a line in capitals: "THE GOLDEN BIRD"
+  kListed,      // a line the contents list names
+  kRecurring,   // lines opening with one word the vocabulary lacks,
+                // the next word varying: "Am 4. Mai", "Глава первая"
+  kDivision,    // a line before each new start of a numbered family
 };
-
-enum class NumberStyle {
-  kRomanUpper,  // IV
-  kRomanLower,  // iv
-  kArabic,      // 12
-  kSpelled,     // ONE, Twenty-One, the First
-};
+constexpr int kHeadingKinds = 7;
 
 struct HeadingShape {
-  HeadingKind kind = HeadingKind::kNumbered;
-  std::string word;        // as written; empty for a bare number
-  bool knownWord = false;  // one of the usual heading words
-  NumberStyle number = NumberStyle::kArabic;
-  std::string numberText;  // as written: "IV", "12", "the First"
-  int value = 0;
-  std::string punctuation;  // right after the number (or word): ".", ":", ""
-  bool hasTitle = false;    // a title follows on the same line
-  bool hasTail = false;     // something else follows ("[8]")
-  std::size_t indent = 0;
+  HeadingKind kind = HeadingKind::kLabelled;
+  std::string label;            // the heading word, folded; or the name
+  std::string_view labelText;   // the heading word as written
+  const HeadingWord* known = nullptr;  // its entry in the vocabulary
+  bool numberFirst = false;     // "Erstes Kapitel", "FIRST ACT"
+  ReadNumber number;
+  std::string_view numberText;  // as written: "IV", "the First", "Erstes"
+  std::string_view prefix;      // before the heading word: "Inferno • "
+  std::string_view head;        // from the line's start to the number's
+                                // (or the name's) end
+  std::string punctuation;      // right after it: ".", ":", ""
+  std::string_view rest;        // what follows, trimmed
+  bool hasTitle = false;        // the rest is a title
+  // The words a family's pattern names: the name of a named heading
+  // (as written, with its article), a spelled-out number.
+  std::string_view nameText;
 };
 
-// The shape of the heading line `line`, or nothing when it does not read as
-// a heading of any kind above.
-std::optional<HeadingShape> readHeadingShape(std::string_view line);
+// The shape of the heading line `line` (leading blanks allowed), or
+// nothing when it does not read as a heading of the first three kinds.
+std::optional<HeadingShape> readHeadingShape(std::string_view line,
+                                             BookEncoding encoding);
 
-// The value of a roman number ("XIV" is 14), or 0 when it is not one.
-int romanValue(std::string_view text);
+// Whether `text` is a note or mark, not a title: "[8]", "(*)", "[Illustration]".
+bool isNoteMark(std::string_view text);
 
 }  // namespace leafmark
 

@@ -1,112 +1,190 @@
 #include "headings/title_finder.h"
 
-#include <cctype>
-#include <optional>
-
 #include "headings/heading_shape.h"
+#include "headings/vocabulary.h"
 #include "util/text.h"
 
 namespace leafmark {
 namespace {
 
-// A title is looked for this many lines below its heading at most, and it
-// may run over this many lines when set in italics.
-constexpr std::size_t kTitleSearchLines = 6;
-constexpr std::size_t kMaxItalicLines = 3;
-constexpr std::size_t kMaxTitleLength = 60;
 // In a title, words of this many letters or more start with a capital.
 constexpr std::size_t kSignificantWord = 4;
 
-bool isNote(std::string_view text) {
-  return !text.empty() && text.front() == '[' && text.back() == ']';
+bool isNoteBlock(std::string_view firstLine) {
+  return !firstLine.empty() && firstLine.front() == '[';
 }
 
-bool hasLowerCase(std::string_view text) {
+// `text` without its italic spans ("_continued_").
+std::string outsideItalics(std::string_view text) {
+  std::string kept;
+  bool italic = false;
   for (char c : text) {
-    if (c >= 'a' && c <= 'z') return true;
+    if (c == '_') {
+      italic = !italic;
+    } else if (!italic) {
+      kept += c;
+    }
+  }
+  return kept;
+}
+
+bool opensWithQuote(std::string_view text) {
+  static const std::string_view kQuotes[] = {
+      "\"", "'", "\xE2\x80\x9C", "\xE2\x80\x98", "\xC2\xAB", "\xE2\x80\x94",
+      "\xE2\x80\x9E", "-"};
+  for (std::string_view quote : kQuotes) {
+    if (text.substr(0, quote.size()) == quote) return true;
   }
   return false;
 }
 
 // "The Two Oaths", "Of the Reason Why": every long word capitalised.
-bool isCapitalised(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() &&
-           !std::isalpha(static_cast<unsigned char>(text[i])))
-      ++i;
-    std::size_t start = i;
-    while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
-      ++i;
-    if (i - start >= kSignificantWord &&
-        !(text[start] >= 'A' && text[start] <= 'Z')) {
+bool isCapitalised(std::string_view text, BookEncoding encoding) {
+  for (const Token& token : tokenize(text, encoding)) {
+    if (token.kind == TokenKind::kWord &&
+        countLetters(token.text, encoding) >= kSignificantWord &&
+        !startsWithCapital(token.text, encoding)) {
       return false;
     }
   }
   return true;
 }
 
-// Whether the heading holds only a word and a number, or a number alone.
-bool needsTitle(std::string_view text) {
-  std::optional<HeadingShape> shape = readHeadingShape(text);
-  return shape && shape->kind != HeadingKind::kNamed && !shape->hasTitle;
+std::string withoutItalicMarks(std::string_view text) {
+  std::string kept;
+  for (char c : text) {
+    if (c != '_') kept += c;
+  }
+  return std::string(trimBlanks(kept));
 }
 
-// An italic title: "_Of the reason why ..._", over a few lines.
-std::optional<std::string> italicTitle(const BookLines& lines,
-                                       std::size_t first) {
-  std::string title;
-  for (std::size_t i = first; i < lines.size() && i < first + kMaxItalicLines;
-       ++i) {
-    std::string_view text = trimBlanks(lines.text(i));
-    if (text.empty()) return std::nullopt;
-    if (!title.empty()) title += ' ';
-    title += std::string(text);
-    if (text.back() == '_' ||
-        (text.size() > 1 && text[text.size() - 2] == '_')) {
-      if (i + 1 < lines.size() && !lines.isBlank(i + 1)) return std::nullopt;
-      std::string inner;
-      for (char c : title) {
-        if (c != '_') inner += c;
-      }
-      return inner;
-    }
-  }
-  return std::nullopt;
+// The end of the block of non-blank lines from `first`.
+std::size_t blockEnd(const BookLines& lines, std::size_t first) {
+  std::size_t end = first;
+  while (end < lines.size() && !lines.isBlank(end)) ++end;
+  return end;
 }
 
-// The title set below the heading at `heading`, if there is one.
-std::optional<std::string> titleBelow(const BookLines& lines,
-                                      std::size_t heading) {
-  for (std::size_t i = heading + 1;
-       i < lines.size() && i <= heading + kTitleSearchLines; ++i) {
+TitleStrength strengthOf(const BookLines& lines, std::size_t first,
+                         std::size_t end) {
+  const BookEncoding encoding = lines.encoding();
+  std::size_t total = 0;
+  bool capitals = true, italic = true;
+  for (std::size_t i = first; i < end; ++i) {
     std::string_view text = trimBlanks(lines.text(i));
-    if (text.empty() || isNote(text)) continue;
-    if (text.front() == '_') return italicTitle(lines, i);
-    bool followedByBlank = i + 1 >= lines.size() || lines.isBlank(i + 1);
-    if (!followedByBlank || text.size() > kMaxTitleLength) return std::nullopt;
-    if (needsTitle(text)) return std::nullopt;  // the next heading
-    if (!hasLowerCase(text) || isCapitalised(text)) return std::string(text);
-    return std::nullopt;
+    if (text.size() > kThresholds.maxTitleLineLength) return TitleStrength::kNone;
+    total += text.size();
+    const TextCase textCase = caseOf(outsideItalics(text), encoding);
+    capitals = capitals && (textCase == TextCase::kCapitals ||
+                            textCase == TextCase::kNoCase);
   }
-  return std::nullopt;
+  if (total > kThresholds.maxTitleLength) return TitleStrength::kNone;
+  std::string_view firstText = trimBlanks(lines.text(first));
+  std::string_view lastText = trimBlanks(lines.text(end - 1));
+  italic = firstText.front() == '_' &&
+           (lastText.back() == '_' ||
+            (lastText.size() > 1 && lastText[lastText.size() - 2] == '_'));
+  if (italic) return TitleStrength::kStrong;
+  if (opensWithQuote(firstText)) return TitleStrength::kNone;
+  if (capitals) {
+    return countLetters(firstText, encoding) > 0 || isAsciiDigit(firstText[0])
+               ? TitleStrength::kStrong
+               : TitleStrength::kNone;
+  }
+  const char last = lastText.back();
+  if (end - first == 1 && startsWithCapital(firstText, encoding) &&
+      last != ':' && last != ',' && last != ';') {
+    return TitleStrength::kWeak;
+  }
+  return TitleStrength::kNone;
 }
 
 }  // namespace
 
+TitleBelow titleBelow(const BookLines& lines, std::size_t heading,
+                      const IsHeadingLine& isHeading) {
+  TitleBelow title;
+  std::size_t i = heading + 1;
+  const std::size_t reach = heading + kThresholds.titleSearchLines;
+  // The heading's own block may go on with its title; else the title is
+  // the first block below, past notes.
+  if (i < lines.size() && lines.isBlank(i)) {
+    for (;;) {
+      while (i < lines.size() && i <= reach && lines.isBlank(i)) ++i;
+      if (i >= lines.size() || i > reach) return title;
+      if (!isNoteBlock(trimBlanks(lines.text(i)))) break;
+      i = blockEnd(lines, i);
+    }
+  }
+  if (i >= lines.size() || lines.isBlank(i) || isHeading(i)) return title;
+  const std::size_t end = blockEnd(lines, i);
+  if (end - i > kThresholds.maxHeadingBlock) return title;
+  title.strength = strengthOf(lines, i, end);
+  if (title.strength == TitleStrength::kNone) return title;
+  std::string text;
+  for (std::size_t line = i; line < end; ++line) {
+    if (!text.empty()) text += ' ';
+    text += std::string(trimBlanks(lines.text(line)));
+  }
+  title.text = withoutItalicMarks(text);
+  if (title.text.empty()) title.strength = TitleStrength::kNone;
+  return title;
+}
+
+bool needsTitle(std::string_view text, BookEncoding encoding) {
+  std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
+  return shape && shape->kind != HeadingKind::kNamed && !shape->hasTitle;
+}
+
+std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
+                              BookEncoding encoding) {
+  if (text.size() <= limit) return std::string(text);
+  std::string_view cut = encoding == BookEncoding::kUtf8
+                             ? cutAtUtf8Boundary(text, limit)
+                             : text.substr(0, limit);
+  if (text[cut.size()] != ' ') {
+    const std::size_t space = cut.rfind(' ');
+    if (space != std::string_view::npos &&
+        static_cast<double>(space) >=
+            kThresholds.minWordCutShare * static_cast<double>(limit)) {
+      cut = cut.substr(0, space);
+    }
+  }
+  return std::string(trimBlanks(cut));
+}
+
+std::string titledEntry(std::string_view heading, std::string_view title,
+                        BookEncoding encoding) {
+  if (startsWithUtf8ByteOrderMark(heading)) {
+    heading.remove_prefix(kUtf8ByteOrderMark.size());
+  }
+  std::string text(trimBlanks(heading));
+  if (!title.empty()) {
+    const char last = text.empty() ? ' ' : text.back();
+    text += last == '.' || last == ':' ? " " : ". ";
+    text += std::string(title);
+  }
+  return cutAtWordBoundary(text, kMaxEntryText, encoding);
+}
+
 TocList addTitles(const BookLines& lines, const TocList& toc) {
+  const BookEncoding encoding = lines.encoding();
+  const IsHeadingLine isHeading = [&](std::size_t line) {
+    return readHeadingShape(lines.text(line), encoding).has_value();
+  };
   TocList titled;
   for (const TocEntry& entry : toc.entries()) {
-    std::string text(trimBlanks(entryText(entry)));
-    if (needsTitle(text)) {
-      std::optional<std::string> title =
-          titleBelow(lines, lines.lineAt(entry.offset));
-      if (title) {
-        text += text.back() == '.' || text.back() == ':' ? " " : ". ";
-        text += *title;
+    std::string_view text = entryText(entry);
+    std::string title;
+    if (needsTitle(text, encoding)) {
+      TitleBelow below = titleBelow(lines, lines.lineAt(entry.offset), isHeading);
+      if (below.strength == TitleStrength::kStrong ||
+          (below.strength == TitleStrength::kWeak &&
+           isCapitalised(below.text, encoding))) {
+        title = below.text;
       }
     }
-    titled.add(entry.offset, cutAtUtf8Boundary(text, kMaxEntryText));
+    titled.add(entry.offset, titledEntry(text, title, encoding));
   }
   return titled;
 }

@@ -417,4 +417,18 @@ CompiledSizeEstimate estimateCompiledSize(const SyntaxNode& tree) {
   return {shape.nodes, shape.closure};
 }
 
+std::string escapeForPattern(std::string_view text) {
+  static constexpr std::string_view kSpecial = ".[]()*+?{}|^$\\";
+  std::string escaped;
+  for (char c : text) {
+    if (c == '\\') {
+      escaped += "[\\]";
+    } else {
+      if (kSpecial.find(c) != std::string_view::npos) escaped += '\\';
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 }  // namespace leafmark

@@ -20,6 +20,7 @@
 
 #include <bitset>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,11 @@ struct CompiledSizeEstimate {
 };
 
 CompiledSizeEstimate estimateCompiledSize(const SyntaxNode& tree);
+
+// `text` as a pattern that matches exactly it: every byte the syntax above
+// gives a meaning is escaped, a backslash as the bracket list that holds
+// it alone.
+std::string escapeForPattern(std::string_view text);
 
 }  // namespace leafmark
 

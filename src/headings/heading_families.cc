@@ -1,0 +1,776 @@
+#include "headings/heading_families.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace leafmark {
+namespace {
+
+constexpr KindRules kKindRules[kHeadingKinds] = {
+    // kind, name, min, sequence, spread, content, title below, outside
+    // numbers, pattern by texts
+    {HeadingKind::kLabelled, "heading word and number", 1, true, false, false,
+     true, false, false},
+    {HeadingKind::kBareNumber, "bare number", 3, true, true, true, true, false,
+     false},
+    {HeadingKind::kNamed, "heading by name", 1, false, false, true, false,
+     false, false},
+    {HeadingKind::kCapitals, "line in capitals", 3, false, true, true, false,
+     true, true},
+    {HeadingKind::kListed, "title in the contents list", 2, false, false, true,
+     false, true, true},
+    {HeadingKind::kRecurring, "recurring first word", 4, false, true, true,
+     true, false, false},
+    {HeadingKind::kDivision, "division before numbers start again", 2, false,
+     false, false, false, false, true},
+};
+
+constexpr std::size_t kMaxBlanksCounted = 9;
+// Tokens in a line of a recurring family, and its length at most.
+constexpr std::size_t kMaxRecurringTokens = 5;
+constexpr std::size_t kMaxRecurringLength = 40;
+// How far above the first line of a run of numbers a division heading
+// stands.
+constexpr std::size_t kDivisionReach = 8;
+
+// `text` without what stands in brackets, an opening bracket left open to
+// the end of the line, and a closing one left from the line before.
+std::string outsideBrackets(std::string_view text) {
+  std::string kept;
+  int depth = 0;
+  const std::size_t close = text.find(')');
+  const std::size_t open = text.find('(');
+  if (close != std::string_view::npos &&
+      (open == std::string_view::npos || close < open)) {
+    text.remove_prefix(close + 1);
+  }
+  for (char c : text) {
+    if (c == '(' || c == '[') {
+      ++depth;
+    } else if ((c == ')' || c == ']') && depth > 0) {
+      --depth;
+    } else if (depth == 0) {
+      kept += c;
+    }
+  }
+  return kept;
+}
+
+bool isCapitalsLine(std::string_view text, BookEncoding encoding) {
+  const std::string outside = outsideBrackets(text);
+  return caseOf(outside, encoding) == TextCase::kCapitals &&
+         countLetters(outside, encoding) >= kThresholds.minCapitalLetters;
+}
+
+// A line whose letters include no capital-free text: a line of capitals,
+// or one left with no letters outside its brackets.
+bool hasNoSmallLetters(std::string_view text, BookEncoding encoding) {
+  const TextCase textCase = caseOf(outsideBrackets(text), encoding);
+  return textCase == TextCase::kCapitals || textCase == TextCase::kNoCase;
+}
+
+// A line of text: not blank, with small letters (or letters of no case),
+// not a page number alone.
+bool isContentLine(std::string_view text, BookEncoding encoding) {
+  text = trimBlanks(text);
+  if (text.empty()) return false;
+  const TextCase textCase = caseOf(text, encoding);
+  return textCase == TextCase::kSmall || textCase == TextCase::kMixed ||
+         (textCase == TextCase::kNoCase && countLetters(text, encoding) > 3);
+}
+
+bool isFirstOfNumbers(int value) { return value == 1; }
+
+// Numbers that count 1, 2, 3 (or 2, 3, 4) as headings do; letters read as
+// roman numbers ("NOTE C.", "NOTE M.") do not.
+bool countsFromOne(const std::vector<int>& values) {
+  const std::set<int> seen(values.begin(), values.end());
+  for (int start = 1; start <= 2; ++start) {
+    int run = 0;
+    while (seen.count(start + run) != 0) ++run;
+    if (run >= 3) return true;
+  }
+  return false;
+}
+
+// The share of numbers that follow on from the one before, start again at
+// one, or repeat it (a heading set twice).
+double inSequence(const std::vector<int>& values) {
+  if (values.size() < 2) return 1.0;
+  std::size_t following = 0;
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    const int value = values[i], before = values[i - 1];
+    if (value == before + 1 || isFirstOfNumbers(value) || value == before) {
+      ++following;
+    }
+  }
+  return static_cast<double>(following) /
+         static_cast<double>(values.size() - 1);
+}
+
+struct Acceptance {
+  const CandidateLines& candidates;
+  std::vector<char> taken;  // by line
+  std::vector<Family> accepted;
+
+  const BookBody& body() const { return candidates.body(); }
+  BookEncoding encoding() const { return candidates.lines().encoding(); }
+  bool isTaken(std::size_t line) const { return taken[line] != 0; }
+  const Candidate& at(std::size_t index) const { return candidates[index]; }
+
+  // The lines of text between a heading and the next line that reads as
+  // a heading (or an accepted one).
+  std::size_t sectionContent(std::size_t index) const {
+    const Candidate& candidate = at(index);
+    std::size_t next = index + 1;
+    while (next < candidates.all().size() && !isTaken(at(next).line) &&
+           !at(next).shape && !at(next).capitals) {
+      ++next;
+    }
+    const std::size_t end = next < candidates.all().size()
+                                ? at(next).line
+                                : body().endLine;
+    return candidates.contentBetween(sectionStart(candidate), end);
+  }
+
+  double spread(const Family& family) const {
+    const std::size_t bodyLines = body().endLine - body().firstLine;
+    if (family.members.empty() || bodyLines == 0) return 0;
+    const std::size_t first = at(family.members.front()).line;
+    const std::size_t last = at(family.members.back()).line;
+    return static_cast<double>(last - first) /
+           static_cast<double>(bodyLines);
+  }
+
+  std::vector<int> values(const Family& family) const {
+    std::vector<int> numbers;
+    for (std::size_t index : family.members) {
+      const int value = at(index).shape->number.value;
+      if (value > 0) numbers.push_back(value);
+    }
+    return numbers;
+  }
+
+  void take(const Family& family) {
+    for (std::size_t index : family.members) taken[at(index).line] = 1;
+  }
+
+  bool hasNumberedFamily() const {
+    return std::any_of(accepted.begin(), accepted.end(), [](const Family& f) {
+      return f.kind == HeadingKind::kLabelled ||
+             f.kind == HeadingKind::kBareNumber;
+    });
+  }
+
+  // The first and last line of the numbered families.
+  std::pair<std::size_t, std::size_t> numberedSpan() const {
+    std::size_t first = SIZE_MAX, last = 0;
+    for (const Family& family : accepted) {
+      if (family.kind != HeadingKind::kLabelled &&
+          family.kind != HeadingKind::kBareNumber) {
+        continue;
+      }
+      first = std::min(first, at(family.members.front()).line);
+      last = std::max(last, at(family.members.back()).line);
+    }
+    return {first, last};
+  }
+};
+
+// Stage 4: candidates of one shape, grouped, in the order they first
+// appear.
+std::vector<Family> shapeFamilies(const CandidateLines& candidates) {
+  std::map<std::string, std::size_t> byKey;
+  std::vector<Family> families;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    const std::optional<HeadingShape>& shape = candidates[i].shape;
+    if (!shape) continue;
+    std::string key;
+    switch (shape->kind) {
+      case HeadingKind::kLabelled:
+        key = "L" + shape->label + (shape->numberFirst ? "#" : "") +
+              (shape->prefix.empty() ? "" : "@");
+        break;
+      case HeadingKind::kBareNumber:
+        key = "B" + std::to_string(static_cast<int>(shape->number.style));
+        break;
+      default:
+        key = "N";
+        break;
+    }
+    auto [it, added] = byKey.try_emplace(key, families.size());
+    if (added) {
+      Family family;
+      family.kind = shape->kind;
+      family.word = shape->kind == HeadingKind::kNamed ? "" : shape->label;
+      family.known = shape->known != nullptr;
+      families.push_back(std::move(family));
+    }
+    families[it->second].members.push_back(i);
+  }
+  return families;
+}
+
+// Whether a numbered heading line may belong to its family: short enough
+// for its kind, and not the first line of a paragraph.
+bool fitsNumberedFamily(const Candidate& candidate, bool known) {
+  const std::size_t limit = known ? kThresholds.maxLabelledLength
+                                  : kThresholds.maxHeadingLength;
+  if (candidate.text.size() > limit) return false;
+  // A bare number opening a long block is a numbered paragraph.
+  return known || candidate.blockLines() <= kThresholds.maxHeadingBlock;
+}
+
+// Whether a bare-number family carries on the numbers of a family that
+// ends before it starts: "ADVENTURE VI." then "VII.".
+bool continuesNumbers(const Acceptance& acceptance, const Family& family) {
+  const std::vector<int> values = acceptance.values(family);
+  if (values.empty()) return false;
+  const std::size_t first = acceptance.at(family.members.front()).line;
+  for (const Family& other : acceptance.accepted) {
+    if (other.kind != HeadingKind::kLabelled) continue;
+    const std::vector<int> before = acceptance.values(other);
+    if (before.empty() ||
+        acceptance.at(other.members.back()).line > first) {
+      continue;
+    }
+    if (values.front() == before.back() + 1) return true;
+  }
+  return false;
+}
+
+// Stage 5, numbered families: a heading word and a number, or a number.
+void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
+  // Words the vocabulary knows first, bare numbers next, then words it
+  // does not know.
+  auto rank = [](const Family& family) {
+    if (family.kind == HeadingKind::kLabelled) return family.known ? 0 : 2;
+    return family.kind == HeadingKind::kBareNumber ? 1 : 3;
+  };
+  std::stable_sort(shaped.begin(), shaped.end(),
+                   [&](const Family& a, const Family& b) {
+                     return rank(a) < rank(b);
+                   });
+  for (Family& family : shaped) {
+    if (rank(family) == 3) continue;
+    Family kept = family;
+    kept.members.clear();
+    for (std::size_t index : family.members) {
+      const Candidate& candidate = acceptance->at(index);
+      if (!acceptance->isTaken(candidate.line) &&
+          fitsNumberedFamily(candidate, family.known)) {
+        kept.members.push_back(index);
+      }
+    }
+    const KindRules& rules = rulesFor(kept.kind);
+    if (kept.members.empty()) continue;
+    const std::vector<int> values = acceptance->values(kept);
+    bool accepted = false;
+    if (kept.kind == HeadingKind::kLabelled && kept.known) {
+      const bool alone = std::any_of(
+          kept.members.begin(), kept.members.end(), [&](std::size_t index) {
+            return !acceptance->at(index).shape->hasTitle;
+          });
+      accepted = kept.members.size() >= (alone ? rules.minMembers
+                                               : kThresholds.minLabelledFamily) &&
+                 (values.size() < 3 ||
+                  inSequence(values) >= kThresholds.minInSequence);
+    } else {
+      const bool counted = countsFromOne(values) ||
+                           (kept.kind == HeadingKind::kBareNumber &&
+                            continuesNumbers(*acceptance, kept));
+      std::size_t withContent = 0;
+      for (std::size_t index : kept.members) {
+        if (acceptance->sectionContent(index) >= kThresholds.minSectionLines) {
+          ++withContent;
+        }
+      }
+      accepted = kept.members.size() >= kThresholds.minNumberedFamily &&
+                 counted && inSequence(values) >= kThresholds.minInSequence &&
+                 acceptance->spread(kept) >= kThresholds.minSpread &&
+                 withContent * 2 >= kept.members.size();
+    }
+    if (!accepted) continue;
+    if (kept.known) kept.level = acceptance->at(kept.members[0]).shape->known->level;
+    acceptance->take(kept);
+    acceptance->accepted.push_back(std::move(kept));
+  }
+}
+
+// The lines that set the titles of the numbered headings with none of
+// their own: no headings themselves.
+void takeTitleLines(Acceptance* acceptance) {
+  for (const Family& family : acceptance->accepted) {
+    if (!rulesFor(family.kind).takesTitleBelow) continue;
+    for (std::size_t index : family.members) {
+      const Candidate& candidate = acceptance->at(index);
+      if (candidate.shape && candidate.shape->hasTitle) continue;
+      for (std::size_t line = candidate.belowFirst; line < candidate.belowEnd;
+           ++line) {
+        if (!acceptance->isTaken(line)) acceptance->taken[line] = 2;
+      }
+    }
+  }
+}
+
+// Stage 5, headings by name: each opens a section; one printed twice
+// (before and after an epigraph) counts once.
+void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
+  for (const Family& family : shaped) {
+    if (family.kind != HeadingKind::kNamed) continue;
+    Family kept = family;
+    kept.members.clear();
+    std::string lastName;
+    std::size_t lastLine = 0;
+    for (std::size_t index : family.members) {
+      const Candidate& candidate = acceptance->at(index);
+      if (acceptance->isTaken(candidate.line)) continue;
+      if (acceptance->sectionContent(index) < kThresholds.minSectionLines) {
+        continue;
+      }
+      const std::string& name = candidate.shape->label;
+      bool headingBetween = false;
+      for (std::size_t line = lastLine; line < candidate.line && !lastName.empty();
+           ++line) {
+        if (acceptance->taken[line] == 1) headingBetween = true;
+      }
+      if (name == lastName && !headingBetween) continue;
+      lastName = name;
+      lastLine = candidate.line + 1;
+      kept.members.push_back(index);
+    }
+    if (kept.members.empty()) continue;
+    acceptance->take(kept);
+    acceptance->accepted.push_back(std::move(kept));
+  }
+}
+
+// Stage 5, divisions: the line just above each new start of a numbered
+// family's count ("INFERNO", "PURGATORIO" above "... Canto I").
+void acceptDivisions(Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  std::vector<Family> found;
+  for (const Family& family : acceptance->accepted) {
+    if (family.kind != HeadingKind::kLabelled &&
+        family.kind != HeadingKind::kBareNumber) {
+      continue;
+    }
+    Family divisions;
+    divisions.kind = HeadingKind::kDivision;
+    divisions.level = kDivisionLevel;
+    std::size_t starts = 0;
+    for (std::size_t m = 0; m < family.members.size(); ++m) {
+      const std::size_t index = family.members[m];
+      const HeadingShape& shape = *acceptance->at(index).shape;
+      if (m > 0 && !isFirstOfNumbers(shape.number.value)) continue;
+      ++starts;
+      // The nearest candidate above, with no text between.
+      for (std::size_t above = index; above-- > 0;) {
+        const Candidate& candidate = candidates[above];
+        if (candidate.line + kDivisionReach < acceptance->at(index).line) break;
+        if (acceptance->isTaken(candidate.line)) break;
+        if (candidates.contentBetween(candidate.blockEnd,
+                                      acceptance->at(index).line) > 0) {
+          break;
+        }
+        if (!candidate.shape &&
+            candidate.text.size() <= kThresholds.maxHeadingLength &&
+            candidate.blockLines() == 1) {
+          divisions.members.push_back(above);
+          break;
+        }
+      }
+    }
+    if (starts >= rulesFor(HeadingKind::kDivision).minMembers &&
+        divisions.members.size() >= rulesFor(HeadingKind::kDivision).minMembers &&
+        divisions.members.size() * 2 >= starts) {
+      std::sort(divisions.members.begin(), divisions.members.end());
+      found.push_back(std::move(divisions));
+    }
+  }
+  for (Family& family : found) {
+    acceptance->take(family);
+    acceptance->accepted.push_back(std::move(family));
+  }
+}
+
+// Whether a line of capitals or a listed title may stand where it is:
+// with numbered families about, only after them, or as the one line of
+// its kind before them (a preface by another name).
+std::vector<std::size_t> outsideNumbers(const Acceptance& acceptance,
+                                        const std::vector<std::size_t>& members) {
+  if (!acceptance.hasNumberedFamily()) return members;
+  const auto [first, last] = acceptance.numberedSpan();
+  std::vector<std::size_t> before, kept;
+  for (std::size_t index : members) {
+    const std::size_t line = acceptance.at(index).line;
+    if (line < first) before.push_back(index);
+    if (line > last) kept.push_back(index);
+  }
+  if (before.size() == 1) kept.insert(kept.begin(), before.front());
+  return kept;
+}
+
+void acceptByText(HeadingKind kind, std::vector<std::size_t> members,
+                  Acceptance* acceptance) {
+  const KindRules& rules = rulesFor(kind);
+  const bool numbered = acceptance->hasNumberedFamily();
+  members = outsideNumbers(*acceptance, members);
+  Family family;
+  family.kind = kind;
+  family.members = std::move(members);
+  std::set<std::string_view> texts;
+  for (std::size_t index : family.members) {
+    texts.insert(acceptance->at(index).text);
+  }
+  if (family.members.empty()) return;
+  if (!numbered && (texts.size() < rules.minMembers ||
+                    (rules.needsSpread &&
+                     acceptance->spread(family) < kThresholds.minSpread))) {
+    return;
+  }
+  acceptance->take(family);
+  acceptance->accepted.push_back(std::move(family));
+}
+
+// Stage 5, lines in capitals: each opens a section, and none recurs as a
+// refrain or a speaker's name does.
+void acceptCapitals(Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  const BookEncoding encoding = acceptance->encoding();
+  std::map<std::string_view, std::size_t> repeats;
+  for (const Candidate& candidate : candidates.all()) {
+    if (candidate.capitals) ++repeats[candidate.text];
+  }
+  std::vector<std::size_t> members;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    if (!candidate.capitals || acceptance->isTaken(candidate.line)) continue;
+    if (candidate.text.size() > kThresholds.maxHeadingLength ||
+        candidate.blockLines() > kThresholds.maxHeadingBlock ||
+        repeats[candidate.text] > kThresholds.maxRepeats) {
+      continue;
+    }
+    bool block = true;
+    for (std::size_t line = candidate.line + 1; line < candidate.blockEnd;
+         ++line) {
+      block = block && hasNoSmallLetters(candidates.lines().text(line), encoding);
+    }
+    if (!block) continue;
+    if (acceptance->sectionContent(i) < kThresholds.minSectionLines) continue;
+    members.push_back(i);
+  }
+  acceptByText(HeadingKind::kCapitals, std::move(members), acceptance);
+}
+
+// Stage 5, titles that the contents list names.
+void acceptListed(Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  const std::set<std::string> listed(acceptance->body().contentsTitles.begin(),
+                                     acceptance->body().contentsTitles.end());
+  if (listed.empty()) return;
+  std::vector<std::size_t> members;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    if (acceptance->isTaken(candidate.line) ||
+        candidate.text.size() > kThresholds.maxHeadingLength ||
+        candidate.blockLines() > kThresholds.maxHeadingBlock) {
+      continue;
+    }
+    if (listed.count(normaliseTitle(candidate.text)) == 0) continue;
+    if (acceptance->sectionContent(i) < kThresholds.minSectionLines) continue;
+    members.push_back(i);
+  }
+  acceptByText(HeadingKind::kListed, std::move(members), acceptance);
+}
+
+// The words of a recurring line, or none when it is no such line.
+std::vector<Token> recurringWords(const Candidate& candidate,
+                                  BookEncoding encoding) {
+  if (candidate.text.size() > kMaxRecurringLength ||
+      candidate.blockLines() > kThresholds.maxHeadingBlock) {
+    return {};
+  }
+  if (candidate.shape && (candidate.shape->kind != HeadingKind::kLabelled ||
+                          candidate.shape->known != nullptr)) {
+    return {};
+  }
+  const char last = candidate.text.back();
+  if (last == ',' || last == ';' || last == '?' || last == '!' ||
+      last == '-') {
+    return {};
+  }
+  std::vector<Token> words;
+  for (const Token& token : tokenize(candidate.text, encoding)) {
+    if (token.kind != TokenKind::kMark) words.push_back(token);
+  }
+  if (words.size() < 2 || words.size() > kMaxRecurringTokens ||
+      words[0].kind != TokenKind::kWord ||
+      words[0].text.data() != candidate.text.data() ||
+      countLetters(words[0].text, encoding) < 2 ||
+      !startsWithCapital(words[0].text, encoding)) {
+    return {};
+  }
+  // The first word stands alone: "Mr. Smith", "Yes, sir" are no headings.
+  const std::size_t after = words[0].text.size();
+  if (after < candidate.text.size() && candidate.text[after] != ' ') return {};
+  return words;
+}
+
+// Stage 5, lines that open with the same word the vocabulary does not
+// know, its next word varying ("Am 4. Mai", "Глава первая"): most lines
+// of the body that open with that word after a blank line are such lines.
+void acceptRecurring(Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  const BookEncoding encoding = acceptance->encoding();
+  std::map<std::string, std::vector<std::size_t>> groups;
+  std::map<std::string, std::set<std::string>> secondWords;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    if (acceptance->isTaken(candidate.line)) continue;
+    const std::vector<Token> words = recurringWords(candidate, encoding);
+    if (words.empty()) continue;
+    const std::string first = foldWord(words[0].text, encoding);
+    groups[first].push_back(i);
+    secondWords[first].insert(foldWord(words[1].text, encoding));
+  }
+  const std::size_t minMembers = rulesFor(HeadingKind::kRecurring).minMembers;
+  std::map<std::string, std::size_t> opening;  // paragraphs opening so
+  for (const auto& [word, members] : groups) {
+    if (members.size() >= minMembers) opening[word] = 0;
+  }
+  if (opening.empty()) return;
+  for (const Candidate& candidate : candidates.all()) {
+    const std::vector<Token> tokens =
+        tokenize(candidate.text.substr(0, 32), encoding);
+    if (tokens.empty() || tokens[0].kind != TokenKind::kWord) continue;
+    auto it = opening.find(foldWord(tokens[0].text, encoding));
+    if (it != opening.end()) ++it->second;
+  }
+  for (const auto& [word, members] : groups) {
+    if (members.size() < minMembers) continue;
+    Family family;
+    family.kind = HeadingKind::kRecurring;
+    family.word = word;
+    family.members = members;
+    const double share = static_cast<double>(members.size()) /
+                         static_cast<double>(opening[word]);
+    const double distinct = static_cast<double>(secondWords[word].size()) /
+                            static_cast<double>(members.size());
+    std::size_t content = 0;
+    for (std::size_t index : members) {
+      content += acceptance->sectionContent(index);
+    }
+    if (share < kThresholds.minRecurringShare ||
+        distinct < kThresholds.minDistinctShare ||
+        acceptance->spread(family) < kThresholds.minSpread ||
+        content < kThresholds.minSectionLines * members.size()) {
+      continue;
+    }
+    acceptance->take(family);
+    acceptance->accepted.push_back(std::move(family));
+  }
+}
+
+// Stage 6: runs of headings with no text between them are a list (a
+// contents list with no heading of its own), not the book's headings.
+void leaveOutLists(Acceptance* acceptance) {
+  struct Member {
+    std::size_t line, family, index;
+  };
+  std::vector<Member> members;
+  for (std::size_t f = 0; f < acceptance->accepted.size(); ++f) {
+    for (std::size_t index : acceptance->accepted[f].members) {
+      members.push_back({acceptance->at(index).line, f, index});
+    }
+  }
+  std::sort(members.begin(), members.end(),
+            [](const Member& a, const Member& b) { return a.line < b.line; });
+  std::vector<char> empty(members.size(), 0);
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const std::size_t end =
+        i + 1 < members.size() ? members[i + 1].line : acceptance->body().endLine;
+    empty[i] = acceptance->candidates.contentBetween(
+                   sectionStart(acceptance->at(members[i].index)), end) <
+               kThresholds.minSectionLines;
+  }
+  std::set<std::size_t> dropped;  // candidate indexes
+  for (std::size_t i = 0; i < members.size();) {
+    std::size_t run = i;
+    while (run < members.size() && empty[run]) ++run;
+    if (run - i >= kThresholds.minListRun) {
+      for (std::size_t k = i; k < run; ++k) dropped.insert(members[k].index);
+    }
+    i = run == i ? i + 1 : run;
+  }
+  for (Family& family : acceptance->accepted) {
+    family.members.erase(
+        std::remove_if(family.members.begin(), family.members.end(),
+                       [&](std::size_t index) { return dropped.count(index); }),
+        family.members.end());
+  }
+}
+
+// Stage 6: numbers inside a chapter are not chapters: a family found by its
+// shape alone whose lines all fall inside the chapters of a family the
+// vocabulary knows, several in one chapter, is their subdivision.
+void leaveOutSubdivisions(Acceptance* acceptance) {
+  std::vector<Family>& families = acceptance->accepted;
+  std::vector<char> drop(families.size(), 0);
+  for (std::size_t f = 0; f < families.size(); ++f) {
+    const Family& inner = families[f];
+    if (inner.known || inner.members.empty() ||
+        inner.kind == HeadingKind::kNamed ||
+        inner.kind == HeadingKind::kDivision) {
+      continue;
+    }
+    for (const Family& outer : families) {
+      if (&outer == &inner || !outer.known ||
+          outer.kind != HeadingKind::kLabelled ||
+          outer.level < kChapterLevel) {
+        continue;
+      }
+      std::map<std::size_t, std::size_t> perChapter;
+      bool outside = false;
+      for (std::size_t index : inner.members) {
+        const std::size_t line = acceptance->at(index).line;
+        std::size_t chapter = SIZE_MAX;
+        for (std::size_t o : outer.members) {
+          if (acceptance->at(o).line < line) chapter = o;
+        }
+        if (chapter == SIZE_MAX) outside = true;
+        ++perChapter[chapter];
+      }
+      const bool several = std::any_of(
+          perChapter.begin(), perChapter.end(),
+          [](const auto& entry) { return entry.second >= 2; });
+      if (!outside && several) drop[f] = 1;
+    }
+  }
+  for (std::size_t f = families.size(); f-- > 0;) {
+    if (drop[f]) families.erase(families.begin() + static_cast<long>(f));
+  }
+}
+
+}  // namespace
+
+const KindRules& rulesFor(HeadingKind kind) {
+  return kKindRules[static_cast<int>(kind)];
+}
+
+std::size_t sectionStart(const Candidate& candidate) {
+  return candidate.blockEnd;
+}
+
+CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
+    : lines_(lines), body_(body) {
+  const BookEncoding encoding = lines.encoding();
+  const std::size_t first = body.firstLine, end = body.endLine;
+  std::size_t blanks = 0;
+  for (std::size_t i = first; i < end; ++i) blanks += lines.isBlank(i);
+  const bool blankPoor =
+      blanks * kThresholds.blankPoorRatio < end - first;
+  contentBefore_.assign(end - first + 1, 0);
+  std::size_t blanksAbove = kMaxBlanksCounted;
+  for (std::size_t i = first; i < end; ++i) {
+    contentBefore_[i - first + 1] = contentBefore_[i - first];
+    if (lines.isBlank(i)) {
+      blanksAbove = std::min(blanksAbove + 1, kMaxBlanksCounted);
+      continue;
+    }
+    const std::size_t above = blanksAbove;
+    blanksAbove = 0;
+    std::string_view text = trimBlanks(lines.text(i));
+    const bool opens = i == first || above > 0 || blankPoor;
+    if (!opens || body.inList(i) ||
+        text.size() > kThresholds.maxLabelledLength) {
+      if (!body.inList(i) && isContentLine(text, encoding)) {
+        ++contentBefore_[i - first + 1];
+      }
+      continue;
+    }
+    Candidate candidate;
+    candidate.line = i;
+    candidate.text = text;
+    candidate.indent = indentOf(lines.text(i));
+    candidate.blanksBefore = above;
+    candidate.blockEnd = i + 1;
+    while (candidate.blockEnd < end && !lines.isBlank(candidate.blockEnd) &&
+           !blankPoor) {
+      ++candidate.blockEnd;
+    }
+    candidate.shape = readHeadingShape(text, encoding);
+    candidate.capitals = !candidate.shape && isCapitalsLine(text, encoding);
+    if (candidate.blockEnd > i + 1) {
+      candidate.belowFirst = i + 1;
+      candidate.belowEnd =
+          std::min(candidate.blockEnd, i + 1 + kThresholds.maxHeadingBlock);
+    } else {
+      std::size_t below = i + 1;
+      while (below < end && below <= i + kThresholds.titleSearchLines &&
+             lines.isBlank(below)) {
+        ++below;
+      }
+      if (below < end && below <= i + kThresholds.titleSearchLines &&
+          !body.inList(below)) {
+        candidate.belowFirst = below;
+        candidate.belowEnd = below;
+        while (candidate.belowEnd < end && !lines.isBlank(candidate.belowEnd)) {
+          ++candidate.belowEnd;
+        }
+      }
+    }
+    if (!candidate.shape && !candidate.capitals &&
+        isContentLine(text, encoding)) {
+      ++contentBefore_[i - first + 1];
+    }
+    candidates_.push_back(std::move(candidate));
+  }
+}
+
+const Candidate* CandidateLines::onLine(std::size_t line) const {
+  auto it = std::lower_bound(
+      candidates_.begin(), candidates_.end(), line,
+      [](const Candidate& c, std::size_t l) { return c.line < l; });
+  return it != candidates_.end() && it->line == line ? &*it : nullptr;
+}
+
+std::size_t CandidateLines::contentBetween(std::size_t first,
+                                           std::size_t end) const {
+  first = std::max(first, body_.firstLine);
+  end = std::min(end, body_.endLine);
+  if (end <= first) return 0;
+  return contentBefore_[end - body_.firstLine] -
+         contentBefore_[first - body_.firstLine];
+}
+
+std::vector<Family> findFamilies(const CandidateLines& candidates) {
+  Acceptance acceptance{candidates,
+                        std::vector<char>(candidates.lines().size(), 0),
+                        {}};
+  std::vector<Family> shaped = shapeFamilies(candidates);
+  acceptNumbered(shaped, &acceptance);
+  takeTitleLines(&acceptance);
+  acceptNamed(shaped, &acceptance);
+  acceptDivisions(&acceptance);
+  acceptCapitals(&acceptance);
+  acceptListed(&acceptance);
+  acceptRecurring(&acceptance);
+  leaveOutLists(&acceptance);
+  leaveOutSubdivisions(&acceptance);
+  std::vector<Family> families;
+  for (Family& family : acceptance.accepted) {
+    if (!family.members.empty()) families.push_back(std::move(family));
+  }
+  // Stage 7: higher levels first, then in book order.
+  std::stable_sort(families.begin(), families.end(),
+                   [&](const Family& a, const Family& b) {
+                     if (a.level != b.level) return a.level < b.level;
+                     return candidates[a.members.front()].line <
+                            candidates[b.members.front()].line;
+                   });
+  return families;
+}
+
+}  // namespace leafmark

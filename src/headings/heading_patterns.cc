@@ -1,0 +1,353 @@
+#include "headings/heading_patterns.h"
+
+#include <algorithm>
+#include <set>
+
+#include "toc/compiled_pattern.h"
+#include "toc/pattern_syntax.h"
+#include "toc/toc_scan.h"
+
+namespace leafmark {
+
+const char kAnyLineEnd[] = " *([[:cntrl:]]|$)";
+
+namespace {
+
+// kAnyLineEnd without its blanks, to close an alternative.
+const char kLineEndAlone[] = "[[:cntrl:]]|$";
+
+using Rung = std::vector<std::string>;
+using Ladder = std::vector<Rung>;
+
+// "(A|B)" for several texts, "A" for one; each escaped.
+std::string alternation(const std::vector<std::string>& texts,
+                        bool escape = true) {
+  std::string joined;
+  for (const std::string& text : texts) {
+    if (!joined.empty()) joined += '|';
+    joined += escape ? escapeForPattern(text) : text;
+  }
+  return texts.size() == 1 ? joined : "(" + joined + ")";
+}
+
+void addOnce(std::vector<std::string>* texts, std::string text) {
+  if (std::find(texts->begin(), texts->end(), text) == texts->end()) {
+    texts->push_back(std::move(text));
+  }
+}
+
+// What the lines of a family share, gathered for its patterns.
+struct FamilyTexts {
+  std::vector<const Candidate*> members;
+  std::string start;  // "^", "^ *", "^(BOM)?", or "" in a lone-CR book
+  std::string exactStart;  // the same with the members' exact indent
+  bool anyRest = false;    // some line goes on past its number or name
+  std::set<std::string> punctuation;
+};
+
+FamilyTexts gatherTexts(const CandidateLines& candidates, const Family& family) {
+  FamilyTexts texts;
+  std::set<std::size_t> indents;
+  bool tabs = false;
+  bool firstLine = false;
+  for (std::size_t index : family.members) {
+    const Candidate& candidate = candidates[index];
+    texts.members.push_back(&candidate);
+    indents.insert(candidate.indent);
+    const std::string_view line = candidates.lines().text(candidate.line);
+    tabs = tabs ||
+           line.substr(0, candidate.indent).find('\t') != std::string_view::npos;
+    firstLine = firstLine || candidate.line == 0;
+    if (candidate.shape) {
+      texts.anyRest = texts.anyRest || !candidate.shape->rest.empty();
+      texts.punctuation.insert(candidate.shape->punctuation);
+    }
+  }
+  const BookLines& lines = candidates.lines();
+  std::string anchor = lines.endsLinesWithLoneCr() ? "" : "^";
+  if (!anchor.empty() && firstLine && lines.hasByteOrderMark()) {
+    anchor += "(" + std::string(kUtf8ByteOrderMark) + ")?";
+  }
+  const bool indented = *indents.rbegin() > 0;
+  texts.start = anchor + (indented ? (tabs ? "[[:blank:]]*" : " *") : "");
+  texts.exactStart = texts.start;
+  if (indented && indents.size() == 1 && !tabs && !anchor.empty()) {
+    texts.exactStart = anchor + " {" + std::to_string(*indents.begin()) + "}";
+  }
+  return texts;
+}
+
+std::string punctuationPattern(const std::set<std::string>& punctuation) {
+  if (punctuation.size() == 1) return escapeForPattern(*punctuation.begin());
+  std::string marks;
+  bool optional = false;
+  for (const std::string& mark : punctuation) {
+    if (mark.empty()) {
+      optional = true;
+    } else {
+      marks += mark == "]" ? "" : mark;
+    }
+  }
+  if (marks.empty()) return "";
+  return "[" + marks + "]" + (optional ? "?" : "");
+}
+
+std::string numberPattern(const FamilyTexts& texts) {
+  std::vector<std::string> styles, spelled;
+  for (const Candidate* candidate : texts.members) {
+    const HeadingShape& shape = *candidate->shape;
+    switch (shape.number.style) {
+      case NumberStyle::kRomanUpper:
+        addOnce(&styles, "[IVXLCDM]+");
+        break;
+      case NumberStyle::kRomanLower:
+        addOnce(&styles, "[ivxlcdm]+");
+        break;
+      case NumberStyle::kArabic:
+        addOnce(&styles, "[0-9]+");
+        break;
+      default:
+        addOnce(&spelled, std::string(shape.numberText));
+        break;
+    }
+  }
+  if (!spelled.empty()) addOnce(&styles, alternation(spelled));
+  return alternation(styles, false);
+}
+
+// The rungs for a family whose lines go on past the part `head` matches
+// (".*" takes the rest of the line), or stop there.
+Ladder restLadder(const std::string& head, const FamilyTexts& texts) {
+  if (texts.anyRest) {
+    return {{head + ".*"}, {head + "( .*|" + kLineEndAlone + ")"}};
+  }
+  return {{head}, {head + kAnyLineEnd}};
+}
+
+// The texts of the lines themselves, split so that no pattern line grows
+// past what leafmark reads as one.
+Rung exactTexts(const FamilyTexts& texts, bool exactIndent) {
+  Rung rung;
+  std::vector<std::string> group;
+  std::size_t length = 0;
+  const std::string& start = exactIndent ? texts.exactStart : texts.start;
+  auto flush = [&]() {
+    if (!group.empty()) rung.push_back(start + alternation(group) + kAnyLineEnd);
+    group.clear();
+    length = 0;
+  };
+  for (const Candidate* candidate : texts.members) {
+    const std::string text(candidate->text);
+    if (std::find(group.begin(), group.end(), text) != group.end()) continue;
+    const std::size_t cost = escapeForPattern(text).size() + 1;
+    if (!group.empty() && length + cost > kThresholds.maxListPattern) flush();
+    group.push_back(text);
+    length += cost;
+  }
+  flush();
+  return rung;
+}
+
+Ladder labelledLadder(const FamilyTexts& texts) {
+  std::vector<std::string> labels, prefixes, numbers;
+  bool numberFirst = false;
+  for (const Candidate* candidate : texts.members) {
+    const HeadingShape& shape = *candidate->shape;
+    numberFirst = shape.numberFirst;
+    if (!shape.prefix.empty()) addOnce(&prefixes, std::string(shape.prefix));
+    if (shape.numberFirst) {
+      addOnce(&labels, std::string(shape.labelText));
+      addOnce(&numbers, std::string(shape.numberText));
+      continue;
+    }
+    // The heading word as written, with what stands between it and the
+    // number ("CHAPTER ", "CHAP. ").
+    const std::string_view head = shape.head;
+    const std::size_t labelStart =
+        static_cast<std::size_t>(shape.labelText.data() - head.data());
+    const std::size_t numberStart =
+        static_cast<std::size_t>(shape.numberText.data() - head.data());
+    addOnce(&labels, std::string(head.substr(labelStart, numberStart - labelStart)));
+  }
+  const std::string prefix = prefixes.empty() ? "" : alternation(prefixes);
+  const std::string punctuation = punctuationPattern(texts.punctuation);
+  std::string head;
+  if (numberFirst) {
+    head = alternation(numbers) + " " + alternation(labels);
+  } else {
+    head = alternation(labels) + numberPattern(texts);
+  }
+  Ladder ladder = restLadder(texts.start + prefix + head + punctuation, texts);
+  if (texts.exactStart != texts.start) {
+    for (Rung rung : restLadder(texts.exactStart + prefix + head + punctuation,
+                                texts)) {
+      ladder.push_back(std::move(rung));
+    }
+  }
+  return ladder;
+}
+
+Ladder bareLadder(const FamilyTexts& texts) {
+  const std::string head = numberPattern(texts) +
+                           punctuationPattern(texts.punctuation);
+  Ladder ladder;
+  for (const std::string* start : {&texts.start, &texts.exactStart}) {
+    if (start == &texts.exactStart && texts.exactStart == texts.start) break;
+    if (texts.anyRest) {
+      ladder.push_back({*start + head + "( .*|" + kLineEndAlone + ")"});
+    } else {
+      ladder.push_back({*start + head + kAnyLineEnd});
+    }
+  }
+  return ladder;
+}
+
+bool endsInAsciiLetter(const std::string& text) {
+  return !text.empty() && (isAsciiUpper(text.back()) || isAsciiLower(text.back()));
+}
+
+Ladder namedLadder(const FamilyTexts& texts) {
+  std::vector<std::string> names;
+  bool wordEnds = true;
+  for (const Candidate* candidate : texts.members) {
+    std::string name(candidate->shape->nameText);
+    wordEnds = wordEnds && endsInAsciiLetter(name);
+    addOnce(&names, std::move(name));
+  }
+  const std::string head = texts.start + alternation(names);
+  Ladder ladder;
+  if (texts.anyRest) {
+    ladder.push_back({wordEnds ? head + "\\>.*"
+                               : head + "( .*|[[:punct:]].*|" + kLineEndAlone + ")"});
+  } else {
+    ladder.push_back({head + punctuationPattern(texts.punctuation) + kAnyLineEnd});
+  }
+  ladder.push_back(exactTexts(texts, false));
+  return ladder;
+}
+
+Ladder recurringLadder(const CandidateLines& candidates, const FamilyTexts& texts) {
+  const BookEncoding encoding = candidates.lines().encoding();
+  std::vector<std::string> words;
+  bool digits = true;
+  for (const Candidate* candidate : texts.members) {
+    std::vector<Token> tokens = tokenize(candidate->text, encoding);
+    addOnce(&words, std::string(tokens[0].text));
+    std::size_t second = 1;
+    while (second < tokens.size() && tokens[second].kind == TokenKind::kMark) {
+      ++second;
+    }
+    digits = digits && second < tokens.size() &&
+             tokens[second].kind == TokenKind::kDigits;
+  }
+  const std::string head =
+      texts.start + alternation(words) + " " + (digits ? "[0-9]+" : "[^ ]+");
+  return {{head + "( .*|[[:punct:]].*|" + kLineEndAlone + ")"},
+          exactTexts(texts, false)};
+}
+
+Ladder ladderFor(const CandidateLines& candidates, const Family& family) {
+  const FamilyTexts texts = gatherTexts(candidates, family);
+  switch (family.kind) {
+    case HeadingKind::kLabelled:
+      return labelledLadder(texts);
+    case HeadingKind::kBareNumber:
+      return bareLadder(texts);
+    case HeadingKind::kNamed:
+      return namedLadder(texts);
+    case HeadingKind::kRecurring:
+      return recurringLadder(candidates, texts);
+    default:
+      break;
+  }
+  Ladder ladder{exactTexts(texts, false)};
+  if (texts.exactStart != texts.start) ladder.push_back(exactTexts(texts, true));
+  return ladder;
+}
+
+// How the entries of one rung fall: on the family's lines, outside the
+// body, elsewhere.
+void judge(const CandidateLines& candidates, const Family& family,
+           CheckedPatterns* checked) {
+  const BookLines& lines = candidates.lines();
+  std::set<std::size_t> familyLines;
+  for (std::size_t index : family.members) familyLines.insert(candidates[index].line);
+  std::set<std::size_t> hit;
+  for (const TocList& entries : checked->entries) {
+    entries.forEachEntry([&](std::uint32_t offset, std::string_view) {
+      const std::size_t line = lines.lineAt(offset);
+      if (!candidates.body().covers(line)) {
+        ++checked->outside;
+      } else if (familyLines.count(line) == 0) {
+        ++checked->stray;
+      } else {
+        hit.insert(line);
+      }
+    });
+  }
+  checked->missed = familyLines.size() - hit.size();
+}
+
+std::size_t costOf(const CheckedPatterns& checked) {
+  constexpr std::size_t kMissedCost = 1000000, kOutsideCost = 1000;
+  return checked.missed * kMissedCost + checked.outside * kOutsideCost +
+         checked.stray;
+}
+
+bool isPerfect(const CheckedPatterns& checked) { return costOf(checked) == 0; }
+
+}  // namespace
+
+std::vector<CheckedPatterns> writePatterns(const CandidateLines& candidates,
+                                           const std::vector<Family>& families) {
+  std::vector<Ladder> ladders;
+  for (const Family& family : families) {
+    ladders.push_back(ladderFor(candidates, family));
+  }
+  std::vector<CheckedPatterns> best(families.size());
+  std::vector<char> have(families.size(), 0), done(families.size(), 0);
+  const ScanBook book(candidates.lines().book());
+  for (std::size_t rung = 0;; ++rung) {
+    // This rung of every family not yet settled, scanned in one pass.
+    std::vector<CompiledPattern> compiled;
+    std::vector<std::pair<std::size_t, std::string>> owners;
+    for (std::size_t f = 0; f < families.size(); ++f) {
+      if (done[f] || rung >= ladders[f].size()) continue;
+      for (const std::string& pattern : ladders[f][rung]) {
+        compiled.push_back(CompiledPattern::compile(pattern));
+        owners.emplace_back(f, pattern);
+      }
+    }
+    if (compiled.empty()) break;
+    std::vector<const CompiledPattern*> usable;
+    for (const CompiledPattern& pattern : compiled) {
+      if (pattern.ok()) usable.push_back(&pattern);
+    }
+    std::vector<TocList> scanned;
+    if (!book.bytes().empty()) scanned = scanBookForEach(usable, book);
+    scanned.resize(usable.size());
+    std::vector<CheckedPatterns> round(families.size());
+    std::vector<char> broken(families.size(), 0);
+    for (std::size_t i = 0, u = 0; i < compiled.size(); ++i) {
+      const std::size_t f = owners[i].first;
+      if (!compiled[i].ok()) {
+        broken[f] = 1;
+        continue;
+      }
+      round[f].patterns.push_back(owners[i].second);
+      round[f].entries.push_back(std::move(scanned[u++]));
+    }
+    for (std::size_t f = 0; f < families.size(); ++f) {
+      if (done[f] || rung >= ladders[f].size() || broken[f]) continue;
+      judge(candidates, families[f], &round[f]);
+      if (!have[f] || costOf(round[f]) < costOf(best[f])) {
+        best[f] = std::move(round[f]);
+        have[f] = 1;
+      }
+      if (isPerfect(best[f])) done[f] = 1;
+    }
+  }
+  return best;
+}
+
+}  // namespace leafmark

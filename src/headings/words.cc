@@ -1,0 +1,626 @@
+#include "headings/words.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "headings/vocabulary.h"
+#include "util/text.h"
+
+namespace leafmark {
+namespace {
+
+// The base letters of U+00C0 to U+00FF (ISO-8859-1's upper half too),
+// small, without accents; "" for the two signs among them.
+const char* const kLatin1Base[64] = {
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e",  "e", "e", "i",
+    "i", "i", "i", "d", "n", "o", "o",  "o", "o", "o",  "",  "o", "u",
+    "u", "u", "u", "y", "th", "ss", "a", "a", "a", "a", "a", "a", "ae",
+    "c", "e", "e", "e", "e", "i",  "i", "i", "i", "d",  "n", "o", "o",
+    "o", "o", "o", "",  "o", "u",  "u", "u", "u", "y",  "th", "y"};
+
+// The base letters of U+0100 to U+017F (Latin Extended-A), one byte each;
+// the two ligatures are written out in foldCodePoint.
+const char kLatinExtendedABase[] =
+    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiii??jjkkkllllllllll"
+    "nnnnnnnnnoooooo??rrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
+
+// Windows-1252's letters in 80..9F: Š Œ Ž š œ ž Ÿ.
+const char* eightBitLetterBase(unsigned char byte) {
+  switch (byte) {
+    case 0x8A:
+    case 0x9A:
+      return "s";
+    case 0x8C:
+    case 0x9C:
+      return "oe";
+    case 0x8E:
+    case 0x9E:
+      return "z";
+    case 0x9F:
+      return "y";
+    default:
+      return nullptr;
+  }
+}
+
+bool isAsciiLetter(char c) { return isAsciiUpper(c) || isAsciiLower(c); }
+
+std::uint32_t decode(std::string_view character) {
+  const auto byte = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(character[i]));
+  };
+  switch (character.size()) {
+    case 2:
+      return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 3:
+      return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    case 4:
+      return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 |
+             (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+    default:
+      return byte(0);
+  }
+}
+
+void appendUtf8(std::uint32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    *out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *out += static_cast<char>(0xC0 | cp >> 6);
+    *out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *out += static_cast<char>(0xE0 | cp >> 12);
+    *out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    *out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | cp >> 18);
+    *out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    *out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    *out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The case of Latin Extended-A letters: pairs of capital and small, which
+// start on an even code point except from U+0139 to U+0148 and from
+// U+0179 on.
+LetterCase latinExtendedACase(std::uint32_t cp) {
+  if (cp == 0x130) return LetterCase::kUpper;
+  if (cp == 0x131 || cp == 0x138 || cp == 0x149 || cp == 0x17F) {
+    return LetterCase::kLower;
+  }
+  if (cp == 0x178) return LetterCase::kUpper;
+  const bool oddCapitals = (cp >= 0x139 && cp <= 0x148) || cp >= 0x179;
+  return ((cp & 1) == 1) == oddCapitals ? LetterCase::kUpper
+                                        : LetterCase::kLower;
+}
+
+// Whether code point `cp` is a letter, and its case. Marks that combine
+// with a letter count as letters of no case, so that a word stays whole.
+bool classifyCodePoint(std::uint32_t cp, LetterCase* letterCase) {
+  *letterCase = LetterCase::kNone;
+  if (cp < 0xC0) return false;  // ASCII is read apart; C1, signs, NBSP
+  if (cp <= 0xFF) {
+    if (cp == 0xD7 || cp == 0xF7) return false;
+    *letterCase = cp <= 0xDE ? LetterCase::kUpper : LetterCase::kLower;
+    return true;
+  }
+  if (cp <= 0x17F) {
+    *letterCase = latinExtendedACase(cp);
+    return true;
+  }
+  if (cp < 0x2B0) return true;  // Latin Extended-B, IPA
+  if (cp < 0x300) return false;  // spacing modifiers
+  if (cp < 0x370) return true;   // combining marks
+  if (cp < 0x400) {              // Greek
+    if (cp == 0x37E || cp == 0x387 || cp < 0x386) return cp < 0x37E;
+    if (cp <= 0x3AB) {
+      *letterCase = cp == 0x390 ? LetterCase::kLower : LetterCase::kUpper;
+    } else if (cp <= 0x3CE) {
+      *letterCase = LetterCase::kLower;
+    }
+    return true;
+  }
+  if (cp < 0x530) {  // Cyrillic
+    if (cp < 0x430) {
+      *letterCase = LetterCase::kUpper;
+    } else if (cp < 0x460) {
+      *letterCase = LetterCase::kLower;
+    } else if (cp >= 0x48A || cp < 0x482) {
+      *letterCase = (cp & 1) == 0 ? LetterCase::kUpper : LetterCase::kLower;
+    } else {
+      return false;  // the signs in U+0482 to U+0489
+    }
+    return true;
+  }
+  if (cp < 0x2000) return true;  // other alphabets, Latin and Greek extended
+  if (cp < 0x2C00) return false;  // punctuation, signs, arrows, boxes
+  if (cp < 0x2E00) return true;
+  if (cp < 0x3040) return false;  // more punctuation, CJK marks
+  if (cp < 0xD800) return true;   // kana, CJK, Hangul
+  if (cp < 0xF900) return false;  // private use
+  if (cp < 0xFE00) return true;
+  if (cp < 0xFE70) return false;
+  if (cp < 0xFEFF) return true;
+  if (cp >= 0xFF21 && cp <= 0xFF3A) {
+    *letterCase = LetterCase::kUpper;
+    return true;
+  }
+  if (cp >= 0xFF41 && cp <= 0xFF5A) {
+    *letterCase = LetterCase::kLower;
+    return true;
+  }
+  if (cp >= 0xFF66 && cp <= 0xFFDC) return true;
+  if (cp < 0x10000) return false;
+  return cp < 0x1F000 || cp >= 0x20000;  // not the pictographs
+}
+
+// Code point `cp` folded: small, Latin accents off, Greek accents off,
+// Cyrillic Ё as Е.
+void foldCodePoint(std::uint32_t cp, std::string* out) {
+  if (cp >= 0xC0 && cp <= 0xFF) {
+    *out += kLatin1Base[cp - 0xC0];
+  } else if (cp >= 0x100 && cp <= 0x17F) {
+    if (cp == 0x132 || cp == 0x133) {
+      *out += "ij";
+    } else if (cp == 0x152 || cp == 0x153) {
+      *out += "oe";
+    } else {
+      *out += kLatinExtendedABase[cp - 0x100];
+    }
+  } else if (cp >= 0x386 && cp <= 0x3CE) {
+    if (cp >= 0x391 && cp <= 0x3AB) cp += 0x20;
+    switch (cp) {
+      case 0x386:
+      case 0x3AC:
+        cp = 0x3B1;
+        break;
+      case 0x388:
+      case 0x3AD:
+        cp = 0x3B5;
+        break;
+      case 0x389:
+      case 0x3AE:
+        cp = 0x3B7;
+        break;
+      case 0x38A:
+      case 0x3AF:
+      case 0x3CA:
+      case 0x390:
+        cp = 0x3B9;
+        break;
+      case 0x38C:
+      case 0x3CC:
+        cp = 0x3BF;
+        break;
+      case 0x38E:
+      case 0x3CD:
+      case 0x3CB:
+      case 0x3B0:
+        cp = 0x3C5;
+        break;
+      case 0x38F:
+      case 0x3CE:
+        cp = 0x3C9;
+        break;
+      case 0x3C2:
+        cp = 0x3C3;
+        break;
+      default:
+        break;
+    }
+    appendUtf8(cp, out);
+  } else if (cp >= 0x400 && cp < 0x530) {
+    if (cp < 0x410) {
+      cp += 0x50;
+    } else if (cp < 0x430) {
+      cp += 0x20;
+    } else if (cp >= 0x460 && (cp & 1) == 0 && (cp >= 0x48A || cp < 0x482)) {
+      cp += 1;
+    }
+    if (cp == 0x451) cp = 0x435;
+    appendUtf8(cp, out);
+  } else {
+    appendUtf8(cp, out);
+  }
+}
+
+// Whether the bytes from `at` to the end hold only ASCII: eight at a time.
+std::size_t skipAscii(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (at + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    at += 8;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
+
+}  // namespace
+
+BookEncoding encodingOf(std::string_view book) {
+  std::size_t at = 0;
+  for (;;) {
+    at = skipAscii(book, at);
+    if (at >= book.size()) return BookEncoding::kUtf8;
+    const std::size_t length = utf8CharacterLength(book.substr(at));
+    if (length == 0) return BookEncoding::kEightBit;
+    at += length;
+  }
+}
+
+Letter letterAt(std::string_view text, BookEncoding encoding) {
+  Letter letter;
+  if (text.empty()) return letter;
+  const char first = text[0];
+  if (static_cast<unsigned char>(first) < 0x80) {
+    if (isAsciiLetter(first)) {
+      letter.length = 1;
+      letter.letterCase =
+          isAsciiUpper(first) ? LetterCase::kUpper : LetterCase::kLower;
+    }
+    return letter;
+  }
+  if (encoding == BookEncoding::kEightBit) {
+    letter.length = 1;
+    return letter;
+  }
+  const std::size_t length = utf8CharacterLength(text);
+  if (length == 0) return letter;
+  if (classifyCodePoint(decode(text.substr(0, length)), &letter.letterCase)) {
+    letter.length = length;
+  }
+  return letter;
+}
+
+std::string foldWord(std::string_view word, BookEncoding encoding) {
+  std::string folded;
+  folded.reserve(word.size());
+  std::size_t i = 0;
+  while (i < word.size()) {
+    const auto byte = static_cast<unsigned char>(word[i]);
+    if (byte < 0x80) {
+      folded += asciiLower(word[i]);
+      ++i;
+      continue;
+    }
+    if (encoding == BookEncoding::kEightBit) {
+      const char* base =
+          byte >= 0xC0 ? kLatin1Base[byte - 0xC0] : eightBitLetterBase(byte);
+      if (base != nullptr && *base != '\0') {
+        folded += base;
+      } else {
+        folded += word[i];
+      }
+      ++i;
+      continue;
+    }
+    std::size_t length = utf8CharacterLength(word.substr(i));
+    if (length == 0) {
+      folded += word[i];
+      ++i;
+      continue;
+    }
+    foldCodePoint(decode(word.substr(i, length)), &folded);
+    i += length;
+  }
+  return folded;
+}
+
+TextCase caseOf(std::string_view text, BookEncoding encoding) {
+  bool upper = false, lower = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const Letter letter = letterAt(text.substr(i), encoding);
+    if (letter.length == 0) {
+      ++i;
+      continue;
+    }
+    upper = upper || letter.letterCase == LetterCase::kUpper;
+    lower = lower || letter.letterCase == LetterCase::kLower;
+    i += letter.length;
+  }
+  if (upper && lower) return TextCase::kMixed;
+  if (upper) return TextCase::kCapitals;
+  if (lower) return TextCase::kSmall;
+  return TextCase::kNoCase;
+}
+
+bool startsWithCapital(std::string_view text, BookEncoding encoding) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const Letter letter = letterAt(text.substr(i), encoding);
+    if (letter.length > 0) return letter.letterCase != LetterCase::kLower;
+    ++i;
+  }
+  return false;
+}
+
+std::size_t countLetters(std::string_view text, BookEncoding encoding) {
+  std::size_t count = 0, i = 0;
+  while (i < text.size()) {
+    const Letter letter = letterAt(text.substr(i), encoding);
+    if (letter.length > 0) {
+      ++count;
+      i += letter.length;
+    } else {
+      ++i;
+    }
+  }
+  return count;
+}
+
+std::vector<Token> tokenize(std::string_view text, BookEncoding encoding) {
+  std::vector<Token> tokens;
+  std::size_t i = 0;
+  bool space = false;
+  const auto letterLength = [&](std::size_t at) {
+    return at < text.size() ? letterAt(text.substr(at), encoding).length : 0;
+  };
+  // An apostrophe (' or U+2019) or a single hyphen inside a word.
+  const auto joinerLength = [&](std::size_t at) -> std::size_t {
+    if (at >= text.size()) return 0;
+    if (text[at] == '\'') return 1;
+    if (text[at] == '-') {
+      return at + 1 < text.size() && text[at + 1] == '-' ? 0 : 1;
+    }
+    if (text.substr(at, 3) == "\xE2\x80\x99") return 3;
+    return 0;
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t') {
+      space = true;
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    TokenKind kind = TokenKind::kMark;
+    if (isAsciiDigit(c)) {
+      kind = TokenKind::kDigits;
+      while (i < text.size() && isAsciiDigit(text[i])) ++i;
+    } else if (std::size_t length = letterLength(i); length > 0) {
+      kind = TokenKind::kWord;
+      i += length;
+      for (;;) {
+        while ((length = letterLength(i)) > 0) i += length;
+        const std::size_t joiner = joinerLength(i);
+        if (joiner == 0 || letterLength(i + joiner) == 0) break;
+        i += joiner;
+      }
+    } else {
+      std::size_t markLength = 1;
+      if (encoding == BookEncoding::kUtf8) {
+        markLength = utf8CharacterLength(text.substr(i));
+        if (markLength == 0) markLength = 1;
+      }
+      i += markLength;
+    }
+    tokens.push_back(
+        Token{kind, text.substr(start, i - start), space || start == 0});
+    space = false;
+  }
+  return tokens;
+}
+
+int romanValue(std::string_view text) {
+  if (text.empty() || text.size() > 12) return 0;
+  const bool upper = isAsciiUpper(text[0]);
+  int total = 0, previous = 0;
+  for (std::size_t i = text.size(); i-- > 0;) {
+    if (upper != isAsciiUpper(text[i])) return 0;
+    int digit = 0;
+    switch (asciiUpper(text[i])) {
+      case 'I':
+        digit = 1;
+        break;
+      case 'V':
+        digit = 5;
+        break;
+      case 'X':
+        digit = 10;
+        break;
+      case 'L':
+        digit = 50;
+        break;
+      case 'C':
+        digit = 100;
+        break;
+      case 'D':
+        digit = 500;
+        break;
+      case 'M':
+        digit = 1000;
+        break;
+      default:
+        return 0;
+    }
+    if (digit < previous) {
+      total -= digit;
+    } else {
+      total += digit;
+      previous = digit;
+    }
+  }
+  if (total <= 0 || total >= 4000) return 0;
+  // Only the usual spelling, and the clock's IIII and VIIII for 4 and 9:
+  // "IIIII" and "VX" are no numbers.
+  static const char* const kThousands[] = {"", "M", "MM", "MMM"};
+  static const char* const kHundreds[] = {"",  "C",  "CC",  "CCC",  "CD",
+                                          "D", "DC", "DCC", "DCCC", "CM"};
+  static const char* const kTens[] = {"",  "X",  "XX",  "XXX",  "XL",
+                                      "L", "LX", "LXX", "LXXX", "XC"};
+  static const char* const kOnes[] = {"",  "I",  "II",  "III",  "IV",
+                                      "V", "VI", "VII", "VIII", "IX"};
+  static const char* const kClockOnes[] = {"",  "I",  "II",  "III",  "IIII",
+                                           "V", "VI", "VII", "VIII", "VIIII"};
+  const std::string head = std::string(kThousands[total / 1000]) +
+                           kHundreds[total / 100 % 10] + kTens[total / 10 % 10];
+  std::string given(text);
+  for (char& c : given) c = asciiUpper(c);
+  if (given == head + kOnes[total % 10]) return total;
+  // The clock's spelling adds up the same, so the total is already right.
+  if (given == head + kClockOnes[total % 10]) return total;
+  return 0;
+}
+
+namespace {
+
+constexpr int kMaxNumber = 3999;
+
+int tableValue(std::string_view folded, bool* ordinal) {
+  const NumberWord* word = findNumberWord(folded);
+  if (word == nullptr) return 0;
+  *ordinal = word->ordinal;
+  return word->value;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         text.substr(text.size() - end.size()) == end;
+}
+
+// German cardinals written in one word: "sechsunddreissig".
+int germanCardinal(std::string_view folded) {
+  bool ordinal = false;
+  int value = tableValue(folded, &ordinal);
+  if (value > 0 && !ordinal) return value;
+  const std::size_t und = folded.find("und");
+  if (und == std::string_view::npos || und == 0) return 0;
+  const int unit = germanCardinal(folded.substr(0, und));
+  const int tens = germanCardinal(folded.substr(und + 3));
+  return unit > 0 && unit < 10 && tens >= 20 && tens % 10 == 0 ? unit + tens
+                                                                : 0;
+}
+
+// German ordinals: a cardinal with "t" (2 to 19) or "st" (20 on), then an
+// ending: "Zweites", "Sechsunddreissigstes", and the irregular "erst",
+// "dritt", "siebt", "acht".
+int germanOrdinal(std::string_view folded) {
+  static const std::string_view kEndings[] = {"es", "er", "en", "em", "e"};
+  for (std::string_view ending : kEndings) {
+    if (!endsWith(folded, ending)) continue;
+    const std::string_view stem =
+        folded.substr(0, folded.size() - ending.size());
+    if (endsWith(stem, "st")) {
+      const int value = germanCardinal(stem.substr(0, stem.size() - 2));
+      if (value >= 20) return value;
+    }
+    if (endsWith(stem, "t")) {
+      const std::string_view base = stem.substr(0, stem.size() - 1);
+      if (base == "ers") return 1;
+      if (base == "drit") return 3;
+      if (base == "sieb") return 7;
+      if (base == "ach" || base == "acht") return 8;
+      const int value = germanCardinal(base);
+      if (value >= 2 && value < 20) return value;
+    }
+    return 0;
+  }
+  return 0;
+}
+
+// Words joined by hyphens: "twenty-one", "dix-septieme", "quatre-vingt".
+int hyphenCompound(std::string_view folded, bool* ordinal) {
+  int total = 0, previous = 0;
+  bool lastOrdinal = false;
+  std::size_t start = 0;
+  while (start <= folded.size()) {
+    std::size_t end = folded.find('-', start);
+    if (end == std::string_view::npos) end = folded.size();
+    bool partOrdinal = false;
+    const int part = tableValue(folded.substr(start, end - start), &partOrdinal);
+    if (part == 0) return 0;
+    if (previous == 4 && part == 20) {
+      total += 76;  // quatre-vingt: four twenties
+    } else if (previous != 0 && part >= previous) {
+      return 0;
+    } else {
+      total += part;
+    }
+    previous = part;
+    lastOrdinal = partOrdinal;
+    start = end + 1;
+  }
+  *ordinal = lastOrdinal;
+  return total;
+}
+
+bool isTens(int value) {
+  return value >= 10 && value <= 90 && value % 10 == 0;
+}
+
+}  // namespace
+
+int numberWordValue(std::string_view folded, bool* ordinal) {
+  *ordinal = false;
+  if (int value = tableValue(folded, ordinal); value > 0) return value;
+  if (folded.find('-') != std::string_view::npos) {
+    return hyphenCompound(folded, ordinal);
+  }
+  if (int value = germanCardinal(folded); value > 0) return value;
+  if (int value = germanOrdinal(folded); value > 0) {
+    *ordinal = true;
+    return value;
+  }
+  return 0;
+}
+
+ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
+                      BookEncoding encoding) {
+  ReadNumber number;
+  if (at >= tokens.size()) return number;
+  const Token& first = tokens[at];
+  if (first.kind == TokenKind::kDigits) {
+    if (first.text.size() <= 4) {
+      number.style = NumberStyle::kArabic;
+      number.value = std::stoi(std::string(first.text));
+      number.tokens = 1;
+    }
+    return number;
+  }
+  if (first.kind != TokenKind::kWord) return number;
+  if (const int roman = romanValue(first.text); roman > 0) {
+    number.style = isAsciiUpper(first.text[0]) ? NumberStyle::kRomanUpper
+                                               : NumberStyle::kRomanLower;
+    number.value = roman;
+    number.tokens = 1;
+    return number;
+  }
+  const auto wordAt = [&](std::size_t i) -> std::string {
+    return i < tokens.size() && tokens[i].kind == TokenKind::kWord
+               ? foldWord(tokens[i].text, encoding)
+               : std::string();
+  };
+  const std::string word = wordAt(at);
+  // "the First", "the Last".
+  if (word == "the") {
+    const std::string next = wordAt(at + 1);
+    bool ordinal = false;
+    const int value = numberWordValue(next, &ordinal);
+    if ((value > 0 && ordinal) || next == "last") {
+      number = {NumberStyle::kSpelled, value, true, 2};
+    }
+    return number;
+  }
+  bool ordinal = false;
+  const int value = numberWordValue(word, &ordinal);
+  if (value == 0) return number;
+  number = {NumberStyle::kSpelled, value, ordinal, 1};
+  // "twenty one", "vingt et un", "decimo tercero".
+  const std::size_t unitAt = wordAt(at + 1) == "et" ? at + 2 : at + 1;
+  if (isTens(value) || value == 100) {
+    bool unitOrdinal = false;
+    const int unit = numberWordValue(wordAt(unitAt), &unitOrdinal);
+    if (unit > 0 && unit < (value == 100 ? 100 : 10) &&
+        (unitOrdinal == ordinal || !ordinal) && value + unit <= kMaxNumber) {
+      number.value += unit;
+      number.ordinal = unitOrdinal;
+      number.tokens = unitAt - at + 1;
+    }
+  }
+  return number;
+}
+
+}  // namespace leafmark

@@ -1,0 +1,94 @@
+// Words as the heading finder reads them, in any script: a book is either
+// UTF-8 (letters are the Unicode letters) or 8-bit (every byte above 127
+// is a letter, of no known case, since the code page is not known).
+// Words are compared folded: ASCII and the Latin, Greek and Cyrillic
+// letters of UTF-8 in lower case, accents off the Latin ones; in an 8-bit
+// book the bytes of ISO-8859-1 and Windows-1252 fold as those letters
+// would. Numbers are read here too: roman, arabic, and spelled out in the
+// languages of vocabulary.h.
+//
+// Nothing here consults a locale.
+#ifndef LEAFMARK_HEADINGS_WORDS_H_
+#define LEAFMARK_HEADINGS_WORDS_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace leafmark {
+
+enum class BookEncoding { kUtf8, kEightBit };
+
+// UTF-8 when the whole book is well-formed UTF-8, else 8-bit.
+BookEncoding encodingOf(std::string_view book);
+
+enum class LetterCase { kNone, kUpper, kLower };
+
+// The letter at the start of `text`: its length in bytes (0 when `text`
+// does not start with a letter) and its case.
+struct Letter {
+  std::size_t length = 0;
+  LetterCase letterCase = LetterCase::kNone;
+};
+Letter letterAt(std::string_view text, BookEncoding encoding);
+
+// `word` folded, as the vocabulary holds words.
+std::string foldWord(std::string_view word, BookEncoding encoding);
+
+// The case of a run of text: every cased letter capital (and at least one),
+// every one small, or mixed; letters without case do not count.
+enum class TextCase { kNoCase, kCapitals, kSmall, kMixed };
+TextCase caseOf(std::string_view text, BookEncoding encoding);
+
+// Whether the first letter of `text` is a capital (or of no case).
+bool startsWithCapital(std::string_view text, BookEncoding encoding);
+
+// The number of letters in `text`.
+std::size_t countLetters(std::string_view text, BookEncoding encoding);
+
+// A line cut into tokens: words (letters, with an apostrophe or a single
+// hyphen inside), runs of digits, and single marks (any other byte, or a
+// whole non-letter UTF-8 character). Spaces and tabs separate tokens.
+enum class TokenKind { kWord, kDigits, kMark };
+struct Token {
+  TokenKind kind;
+  std::string_view text;
+  bool spaceBefore;
+};
+std::vector<Token> tokenize(std::string_view text, BookEncoding encoding);
+
+enum class NumberStyle {
+  kNone,
+  kRomanUpper,  // IV
+  kRomanLower,  // iv
+  kArabic,      // 12
+  kSpelled,     // ONE, Twenty-One, the First, Erstes, premier
+};
+
+// A number read from the front of a run of tokens.
+struct ReadNumber {
+  NumberStyle style = NumberStyle::kNone;
+  int value = 0;           // 0 where unknown ("the last")
+  bool ordinal = false;    // spelled as an ordinal
+  std::size_t tokens = 0;  // how many tokens it takes; 0: no number
+};
+
+// The number that the tokens from `at` open, if any: digits (at most
+// four), a roman number in one case, or number words ("twenty-one",
+// "twenty one", "the First", "vingt et un", "Sechsunddreißigstes",
+// "décimo tercero").
+ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
+                      BookEncoding encoding);
+
+// The value of a roman number ("XIV" is 14, "IIII" the clock's 4), or 0
+// when it is not one. All capitals or all small letters.
+int romanValue(std::string_view text);
+
+// The value of a folded number word or compound ("twenty-one",
+// "sechsunddreissigste", "dix-septieme"), or 0.
+int numberWordValue(std::string_view folded, bool* ordinal);
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_HEADINGS_WORDS_H_
