@@ -68,12 +68,14 @@ LineRange readList(const BookLines& lines, std::size_t heading,
       ++i;
     }
     if (i >= stop) break;
-    if (blanks >= 2) {
+    const std::size_t end = blockEnd(lines, i, stop);
+    const bool prose = isProse(lines, i, end);
+    // The gap above the prose itself ends the list, not its headings.
+    if (blanks >= 2 && !prose) {
       lastGap = i;
       blocksSinceGap = 0;
     }
-    const std::size_t end = blockEnd(lines, i, stop);
-    if (isProse(lines, i, end)) {
+    if (prose) {
       std::size_t listEnd = i;
       if (lastGap > heading && blocksSinceGap <= kThresholds.maxHeadingBlock) {
         listEnd = lastGap;

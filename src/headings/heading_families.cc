@@ -33,6 +33,9 @@ constexpr std::size_t kMaxRecurringLength = 40;
 // How far above the first line of a run of numbers a division heading
 // stands.
 constexpr std::size_t kDivisionReach = 8;
+// A family of which less than one line in this many is left once its
+// lists are out is no family.
+constexpr std::size_t kListFamilyShare = 3;
 
 // `text` without what stands in brackets, an opening bracket left open to
 // the end of the line, and a closing one left from the line before.
@@ -123,9 +126,15 @@ struct Acceptance {
   // a heading (or an accepted one).
   std::size_t sectionContent(std::size_t index) const {
     const Candidate& candidate = at(index);
+    // A heading with no title of its own may take the block below as its
+    // title: that block is no section of its own.
+    const bool wantsTitle = candidate.shape && !candidate.shape->hasTitle &&
+                            rulesFor(candidate.shape->kind).takesTitleBelow;
     std::size_t next = index + 1;
     while (next < candidates.all().size() && !isTaken(at(next).line) &&
-           !at(next).shape && !at(next).capitals) {
+           ((!at(next).shape && !at(next).capitals) ||
+            (wantsTitle && at(next).line == candidate.belowFirst &&
+             candidate.belowFirst >= candidate.blockEnd))) {
       ++next;
     }
     const std::size_t end = next < candidates.all().size()
@@ -605,11 +614,26 @@ void leaveOutLists(Acceptance* acceptance) {
     i = run == i ? i + 1 : run;
   }
   for (Family& family : acceptance->accepted) {
+    const std::size_t before = family.members.size();
     family.members.erase(
         std::remove_if(family.members.begin(), family.members.end(),
                        [&](std::size_t index) { return dropped.count(index); }),
         family.members.end());
+    // A family that is mostly a list is one: its few other lines are the
+    // list's ends, not headings.
+    if (family.members.size() * kListFamilyShare < before) family.members.clear();
   }
+}
+
+void dropEmptyFamilies(Acceptance* acceptance) {
+  std::vector<Family>& families = acceptance->accepted;
+  std::fill(acceptance->taken.begin(), acceptance->taken.end(), 0);
+  families.erase(std::remove_if(families.begin(), families.end(),
+                                [](const Family& family) {
+                                  return family.members.empty();
+                                }),
+                 families.end());
+  for (const Family& family : families) acceptance->take(family);
 }
 
 // Stage 6: numbers inside a chapter are not chapters: a family found by its
@@ -751,6 +775,10 @@ std::vector<Family> findFamilies(const CandidateLines& candidates) {
                         {}};
   std::vector<Family> shaped = shapeFamilies(candidates);
   acceptNumbered(shaped, &acceptance);
+  // Numbered lines in a run with no text between them (a list of the
+  // series at the back) must not hold the other families back.
+  leaveOutLists(&acceptance);
+  dropEmptyFamilies(&acceptance);
   takeTitleLines(&acceptance);
   acceptNamed(shaped, &acceptance);
   acceptDivisions(&acceptance);
