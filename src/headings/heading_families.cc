@@ -137,6 +137,17 @@ struct Acceptance {
              candidate.belowFirst >= candidate.blockEnd))) {
       ++next;
     }
+    // A heading whose first part follows at once ("1. THE JOURNEY",
+    // "FIRST STORY") opens the parts' section.
+    if (next < candidates.all().size() &&
+        at(next).line == candidate.belowFirst && at(next).shape &&
+        at(next).shape->number.value == 1) {
+      ++next;
+      while (next < candidates.all().size() && !isTaken(at(next).line) &&
+             !at(next).shape && !at(next).capitals) {
+        ++next;
+      }
+    }
     const std::size_t end = next < candidates.all().size()
                                 ? at(next).line
                                 : body().endLine;
@@ -223,12 +234,26 @@ std::vector<Family> shapeFamilies(const CandidateLines& candidates) {
 
 // Whether a numbered heading line may belong to its family: short enough
 // for its kind, and not the first line of a paragraph.
-bool fitsNumberedFamily(const Candidate& candidate, bool known) {
+bool fitsNumberedFamily(const CandidateLines& candidates,
+                        const Candidate& candidate, bool known) {
   const std::size_t limit = known ? kThresholds.maxLabelledLength
                                   : kThresholds.maxHeadingLength;
   if (candidate.text.size() > limit) return false;
-  // A bare number opening a long block is a numbered paragraph.
-  return known || candidate.blockLines() <= kThresholds.maxHeadingBlock;
+  if (known) {
+    // "The first day she was very glad, and ...": a sentence that opens a
+    // paragraph, its words running on with no mark after the number.
+    const HeadingShape& shape = *candidate.shape;
+    const bool runsOn =
+        shape.hasTitle && shape.punctuation.empty() &&
+        (shape.rest[0] == ',' || shape.rest[0] == ';' ||
+         !startsWithCapital(shape.rest, candidates.lines().encoding()));
+    return !runsOn || candidate.blockLines() == 1;
+  }
+  // A bare number (or a word no table holds) opening a long block is a
+  // numbered paragraph; a long line with more below it is one too.
+  return candidate.blockLines() <= kThresholds.maxHeadingBlock &&
+         (candidate.blockLines() == 1 ||
+          candidate.text.size() <= kMaxRecurringLength);
 }
 
 // Whether a bare-number family carries on the numbers of a family that
@@ -268,7 +293,7 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
     for (std::size_t index : family.members) {
       const Candidate& candidate = acceptance->at(index);
       if (!acceptance->isTaken(candidate.line) &&
-          fitsNumberedFamily(candidate, family.known)) {
+          fitsNumberedFamily(acceptance->candidates, candidate, family.known)) {
         kept.members.push_back(index);
       }
     }
@@ -411,6 +436,14 @@ std::vector<std::size_t> outsideNumbers(const Acceptance& acceptance,
                                         const std::vector<std::size_t>& members) {
   if (!acceptance.hasNumberedFamily()) return members;
   const auto [first, last] = acceptance.numberedSpan();
+  // Numbers in one corner of the book (a tale in parts) leave the rest
+  // of it to other families.
+  const std::size_t bodyLines =
+      acceptance.body().endLine - acceptance.body().firstLine;
+  if (static_cast<double>(last - first) <
+      kThresholds.minSpread * static_cast<double>(bodyLines)) {
+    return members;
+  }
   std::vector<std::size_t> before, kept;
   for (std::size_t index : members) {
     const std::size_t line = acceptance.at(index).line;
@@ -488,6 +521,8 @@ void acceptListed(Acceptance* acceptance) {
       continue;
     }
     if (listed.count(normaliseTitle(candidate.text)) == 0) continue;
+    // A title starts with a capital; a line of verse may not.
+    if (!startsWithCapital(candidate.text, acceptance->encoding())) continue;
     if (acceptance->sectionContent(i) < kThresholds.minSectionLines) continue;
     members.push_back(i);
   }
@@ -707,7 +742,9 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     blanksAbove = 0;
     std::string_view text = trimBlanks(lines.text(i));
     const bool opens = i == first || above > 0 || blankPoor;
-    if (!opens || body.inList(i) ||
+    // What stands before the front contents list is the title page.
+    const bool titlePage = body.hasContents() && i < body.contentsFirst;
+    if (!opens || titlePage || body.inList(i) ||
         text.size() > kThresholds.maxLabelledLength) {
       if (!body.inList(i) && isContentLine(text, encoding)) {
         ++contentBefore_[i - first + 1];
