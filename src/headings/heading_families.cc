@@ -450,7 +450,25 @@ std::vector<std::size_t> outsideNumbers(const Acceptance& acceptance,
     if (line < first) before.push_back(index);
     if (line > last) kept.push_back(index);
   }
-  if (before.size() == 1) kept.insert(kept.begin(), before.front());
+  // The one line before them must open text of its own, not the first
+  // numbered heading.
+  if (before.size() == 1) {
+    const std::size_t index = before.front();
+    std::size_t after = index + 1;
+    while (after < acceptance.candidates.all().size() &&
+           !acceptance.isTaken(acceptance.at(after).line) &&
+           !acceptance.at(after).shape) {
+      ++after;
+    }
+    const std::size_t next = after < acceptance.candidates.all().size()
+                                 ? acceptance.at(after).line
+                                 : acceptance.body().endLine;
+    if (acceptance.candidates.contentBetween(sectionStart(acceptance.at(index)),
+                                             next) >=
+        kThresholds.minSectionLines) {
+      kept.insert(kept.begin(), index);
+    }
+  }
   return kept;
 }
 
@@ -562,6 +580,47 @@ std::vector<Token> recurringWords(const Candidate& candidate,
   return words;
 }
 
+// The word after a line's number, folded: "mai" in "Am 4. Mai 1771";
+// empty when the line's second word is no number.
+std::string wordAfterNumber(const Candidate& candidate, BookEncoding encoding) {
+  const std::vector<Token> tokens = tokenize(candidate.text, encoding);
+  std::size_t at = 1;
+  if (at >= tokens.size() || tokens[at].kind != TokenKind::kDigits) return {};
+  ++at;
+  while (at < tokens.size() && tokens[at].kind == TokenKind::kMark) ++at;
+  if (at >= tokens.size() || tokens[at].kind != TokenKind::kWord) return {};
+  return foldWord(tokens[at].text, encoding);
+}
+
+// Dated lines of a family ("Am 4. Mai", "Am 10. Mai") take in the lines
+// of the same date opening with another word ("Den 17. Mai"): one
+// sequence in two styles.
+void joinDatedLines(const std::map<std::string, std::vector<std::size_t>>& groups,
+                    Family* family, Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  const BookEncoding encoding = acceptance->encoding();
+  std::set<std::string> months;
+  for (std::size_t index : family->members) {
+    const std::string word = wordAfterNumber(candidates[index], encoding);
+    if (word.empty()) return;
+    months.insert(word);
+  }
+  for (const auto& [word, members] : groups) {
+    if (word == family->word) continue;
+    for (std::size_t index : members) {
+      if (acceptance->taken[candidates[index].line] == 1) continue;
+      if (months.count(wordAfterNumber(candidates[index], encoding)) == 0) {
+        continue;
+      }
+      if (acceptance->sectionContent(index) < kThresholds.minSectionLines) {
+        continue;
+      }
+      family->members.push_back(index);
+    }
+  }
+  std::sort(family->members.begin(), family->members.end());
+}
+
 // Stage 5, lines that open with the same word the vocabulary does not
 // know, its next word varying ("Am 4. Mai", "Глава первая"): most lines
 // of the body that open with that word after a blank line are such lines.
@@ -572,12 +631,15 @@ void acceptRecurring(Acceptance* acceptance) {
   std::map<std::string, std::set<std::string>> secondWords;
   for (std::size_t i = 0; i < candidates.all().size(); ++i) {
     const Candidate& candidate = candidates[i];
-    if (acceptance->isTaken(candidate.line)) continue;
+    // A line taken as a title below a heading may still be one of these.
+    if (acceptance->taken[candidate.line] == 1) continue;
     const std::vector<Token> words = recurringWords(candidate, encoding);
     if (words.empty()) continue;
     const std::string first = foldWord(words[0].text, encoding);
     groups[first].push_back(i);
-    secondWords[first].insert(foldWord(words[1].text, encoding));
+    // What follows the first word varies from line to line.
+    secondWords[first].insert(foldWord(
+        candidate.text.substr(words[0].text.size()), encoding));
   }
   const std::size_t minMembers = rulesFor(HeadingKind::kRecurring).minMembers;
   std::map<std::string, std::size_t> opening;  // paragraphs opening so
@@ -606,12 +668,14 @@ void acceptRecurring(Acceptance* acceptance) {
     for (std::size_t index : members) {
       content += acceptance->sectionContent(index);
     }
+    if (std::getenv("LMDBG")) std::fprintf(stderr, "recurring %s n %zu share %.2f distinct %.2f spread %.2f content %zu\n", word.c_str(), members.size(), share, distinct, acceptance->spread(family), content);
     if (share < kThresholds.minRecurringShare ||
         distinct < kThresholds.minDistinctShare ||
         acceptance->spread(family) < kThresholds.minSpread ||
         content < kThresholds.minSectionLines * members.size()) {
       continue;
     }
+    joinDatedLines(groups, &family, acceptance);
     acceptance->take(family);
     acceptance->accepted.push_back(std::move(family));
   }
