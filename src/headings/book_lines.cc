@@ -49,17 +49,19 @@ std::size_t blockEnd(const BookLines& lines, std::size_t first,
 
 // The list that follows the list heading at `heading`: its blocks up to the
 // first paragraph of prose (the book, or its preface, beginning), less the
-// heading lines that lead up to that paragraph: the few blocks after the
-// last gap of two or more blank lines, or else a one-line block just
-// above it.
+// heading lines that lead up to that paragraph: of the few blocks just
+// above it, those after the widest gap of two or more blank lines (the
+// first such gap, when several are as wide), or else a one-line block
+// just above it.
 LineRange readList(const BookLines& lines, std::size_t heading,
                    std::size_t limit) {
+  struct Block {
+    std::size_t first, end, blanksBefore;
+  };
   LineRange range{heading, heading + 1};
   const std::size_t stop =
       std::min(limit, heading + kThresholds.maxContentsLines);
-  std::size_t lastGap = 0;  // the first line after a gap of 2+ blank lines
-  std::size_t blocksSinceGap = 0;
-  std::size_t lastBlock = 0;
+  std::vector<Block> blocks;
   std::size_t i = heading + 1;
   while (i < stop) {
     std::size_t blanks = 0;
@@ -69,26 +71,26 @@ LineRange readList(const BookLines& lines, std::size_t heading,
     }
     if (i >= stop) break;
     const std::size_t end = blockEnd(lines, i, stop);
-    const bool prose = isProse(lines, i, end);
-    // The gap above the prose itself ends the list, not its headings.
-    if (blanks >= 2 && !prose) {
-      lastGap = i;
-      blocksSinceGap = 0;
-    }
-    if (prose) {
+    if (isProse(lines, i, end)) {
       std::size_t listEnd = i;
-      if (lastGap > heading && blocksSinceGap <= kThresholds.maxHeadingBlock) {
-        listEnd = lastGap;
-      } else if (lastBlock > heading &&
-                 blockEnd(lines, lastBlock, stop) == lastBlock + 1) {
-        listEnd = lastBlock;
+      const std::size_t window =
+          std::min(blocks.size(), kThresholds.maxHeadingBlock + 1);
+      std::size_t widest = 1;
+      for (std::size_t b = blocks.size() - window; b < blocks.size(); ++b) {
+        if (blocks[b].blanksBefore > widest) {
+          widest = blocks[b].blanksBefore;
+          listEnd = blocks[b].first;
+        }
+      }
+      if (listEnd == i && !blocks.empty() &&
+          blocks.back().end == blocks.back().first + 1) {
+        listEnd = blocks.back().first;
       }
       while (listEnd > heading + 1 && lines.isBlank(listEnd - 1)) --listEnd;
       range.end = listEnd;
       return range;
     }
-    ++blocksSinceGap;
-    lastBlock = i;
+    blocks.push_back({i, end, blanks});
     range.end = end;
     i = end;
   }

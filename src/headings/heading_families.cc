@@ -463,9 +463,14 @@ std::vector<std::size_t> outsideNumbers(const Acceptance& acceptance,
     const std::size_t next = after < acceptance.candidates.all().size()
                                  ? acceptance.at(after).line
                                  : acceptance.body().endLine;
-    if (acceptance.candidates.contentBetween(sectionStart(acceptance.at(index)),
-                                             next) >=
-        kThresholds.minSectionLines) {
+    const BookLines& lines = acceptance.candidates.lines();
+    std::size_t longLines = 0;
+    for (std::size_t line = sectionStart(acceptance.at(index)); line < next;
+         ++line) {
+      longLines += trimBlanks(lines.text(line)).size() >= kThresholds.proseWidth;
+    }
+    // Text, not the lines of a title page.
+    if (longLines >= kThresholds.minSectionLines) {
       kept.insert(kept.begin(), index);
     }
   }
