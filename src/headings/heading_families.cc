@@ -256,6 +256,27 @@ bool fitsNumberedFamily(const CandidateLines& candidates,
           candidate.text.size() <= kMaxRecurringLength);
 }
 
+// A long line opening a paragraph ("BOOK I. (FOLIO), CHAPTER I. (SPERM
+// WHALE).--This whale, among ...") is the paragraph's, no heading.
+bool opensParagraph(const CandidateLines& candidates,
+                    const Candidate& candidate) {
+  return candidate.text.size() >= kThresholds.proseWidth &&
+         candidate.blockLines() > kThresholds.maxHeadingBlock &&
+         isProse(candidates.lines(), candidate.line, candidate.blockEnd);
+}
+
+void leaveOutParagraphs(Acceptance* acceptance) {
+  for (Family& family : acceptance->accepted) {
+    family.members.erase(
+        std::remove_if(family.members.begin(), family.members.end(),
+                       [&](std::size_t index) {
+                         return opensParagraph(acceptance->candidates,
+                                               acceptance->at(index));
+                       }),
+        family.members.end());
+  }
+}
+
 // Whether a bare-number family carries on the numbers of a family that
 // ends before it starts: "ADVENTURE VI." then "VII.".
 bool continuesNumbers(const Acceptance& acceptance, const Family& family) {
@@ -452,7 +473,13 @@ std::vector<std::size_t> outsideNumbers(const Acceptance& acceptance,
   }
   // The one line before them must open text of its own, not the first
   // numbered heading.
-  if (before.size() == 1) {
+  const bool namedBefore = std::any_of(
+      acceptance.accepted.begin(), acceptance.accepted.end(),
+      [&](const Family& family) {
+        return !family.members.empty() &&
+               acceptance.at(family.members.front()).line < first;
+      });
+  if (before.size() == 1 && !namedBefore) {
     const std::size_t index = before.front();
     std::size_t after = index + 1;
     while (after < acceptance.candidates.all().size() &&
@@ -884,6 +911,7 @@ std::vector<Family> findFamilies(const CandidateLines& candidates) {
   // Numbered lines in a run with no text between them (a list of the
   // series at the back) must not hold the other families back.
   leaveOutLists(&acceptance);
+  leaveOutParagraphs(&acceptance);
   dropEmptyFamilies(&acceptance);
   takeTitleLines(&acceptance);
   acceptNamed(shaped, &acceptance);
