@@ -553,6 +553,24 @@ void acceptCapitals(Acceptance* acceptance) {
     if (acceptance->sectionContent(i) < kThresholds.minSectionLines) continue;
     members.push_back(i);
   }
+  // Where the contents list names some of these lines, the others are
+  // subtitles or lines of verse, not headings.
+  const std::set<std::string> listed(acceptance->body().contentsTitles.begin(),
+                                     acceptance->body().contentsTitles.end());
+  const auto isListed = [&](std::size_t index) {
+    return listed.count(normaliseTitle(candidates[index].text)) != 0;
+  };
+  std::size_t listedLines = 0;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    listedLines += isListed(i);
+  }
+  if (listedLines >= kThresholds.minListRun) {
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [&](std::size_t index) {
+                                   return !isListed(index);
+                                 }),
+                  members.end());
+  }
   acceptByText(HeadingKind::kCapitals, std::move(members), acceptance);
 }
 
@@ -573,7 +591,16 @@ void acceptListed(Acceptance* acceptance) {
     if (listed.count(normaliseTitle(candidate.text)) == 0) continue;
     // A title starts with a capital; a line of verse may not.
     if (!startsWithCapital(candidate.text, acceptance->encoding())) continue;
-    if (acceptance->sectionContent(i) < kThresholds.minSectionLines) continue;
+    // A subtitle the list does not name may stand below the title.
+    const bool subtitle =
+        i + 1 < candidates.all().size() &&
+        candidates[i + 1].line == candidate.belowFirst &&
+        listed.count(normaliseTitle(candidates[i + 1].text)) == 0 &&
+        acceptance->sectionContent(i + 1) >= kThresholds.minSectionLines;
+    if (acceptance->sectionContent(i) < kThresholds.minSectionLines &&
+        !subtitle) {
+      continue;
+    }
     members.push_back(i);
   }
   acceptByText(HeadingKind::kListed, std::move(members), acceptance);
@@ -838,8 +865,12 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     blanksAbove = 0;
     std::string_view text = trimBlanks(lines.text(i));
     const bool opens = i == first || above > 0 || blankPoor;
-    // What stands before the front contents list is the title page.
-    const bool titlePage = body.hasContents() && i < body.contentsFirst;
+    // What stands before the front contents list is the title page, but
+    // for what the list names (an introduction set before it).
+    const bool titlePage =
+        body.hasContents() && i < body.contentsFirst &&
+        std::find(body.contentsTitles.begin(), body.contentsTitles.end(),
+                  normaliseTitle(text)) == body.contentsTitles.end();
     if (!opens || titlePage || body.inList(i) ||
         text.size() > kThresholds.maxLabelledLength) {
       if (!body.inList(i) && isContentLine(text, encoding)) {
