@@ -62,6 +62,7 @@ LineRange readList(const BookLines& lines, std::size_t heading,
   const std::size_t stop =
       std::min(limit, heading + kThresholds.maxContentsLines);
   std::vector<Block> blocks;
+  std::string firstEntry;
   std::size_t i = heading + 1;
   while (i < stop) {
     std::size_t blanks = 0;
@@ -71,12 +72,22 @@ LineRange readList(const BookLines& lines, std::size_t heading,
     }
     if (i >= stop) break;
     const std::size_t end = blockEnd(lines, i, stop);
-    if (isProse(lines, i, end)) {
+    // The list's first entry again, after a gap: the body has begun (a
+    // play's list of scenes, with no prose before its first speech).
+    bool repeated = false;
+    if (blanks >= 2 && !blocks.empty()) {
+      const std::string title = normaliseTitle(lines.text(i));
+      repeated = !title.empty() && title == firstEntry;
+    }
+    if (firstEntry.empty()) firstEntry = normaliseTitle(lines.text(i));
+    if (repeated || isProse(lines, i, end)) {
       std::size_t listEnd = i;
       const std::size_t window =
           std::min(blocks.size(), kThresholds.maxHeadingBlock + 1);
       std::size_t widest = 1;
-      for (std::size_t b = blocks.size() - window; b < blocks.size(); ++b) {
+      // The list's own first block stays in it.
+      for (std::size_t b = std::max<std::size_t>(1, blocks.size() - window);
+           b < blocks.size(); ++b) {
         if (blocks[b].blanksBefore > widest) {
           widest = blocks[b].blanksBefore;
           listEnd = blocks[b].first;

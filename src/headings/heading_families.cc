@@ -915,6 +915,16 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     }
     candidates_.push_back(std::move(candidate));
   }
+  // A line in capitals that recurs is a speaker's name or a refrain.
+  std::map<std::string_view, std::size_t> repeats;
+  for (const Candidate& candidate : candidates_) {
+    if (candidate.capitals) ++repeats[candidate.text];
+  }
+  for (Candidate& candidate : candidates_) {
+    if (candidate.capitals && repeats[candidate.text] > kThresholds.maxRepeats) {
+      candidate.capitals = false;
+    }
+  }
 }
 
 const Candidate* CandidateLines::onLine(std::size_t line) const {
