@@ -93,7 +93,7 @@ LineRange readList(const BookLines& lines, std::size_t heading,
           listEnd = blocks[b].first;
         }
       }
-      if (listEnd == i && !blocks.empty() &&
+      if (!repeated && listEnd == i && !blocks.empty() &&
           blocks.back().end == blocks.back().first + 1) {
         listEnd = blocks.back().first;
       }
