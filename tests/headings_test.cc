@@ -2,6 +2,7 @@
 // books written for these tests, one per heading style.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,143 @@ std::vector<BookCase> bookCases() {
        {{"The Pier\n\n", "The Pier"},
         {"The Inn\n\n", "The Inn"},
         {"The Chapel\n\n", "The Chapel"}}});
+  cases.push_back(
+      {"bare numbers with their title in capitals below",
+       join({kFrontMatter, section("I\n\nTHE WIDOW AT THE MILL"),
+             section("II\n\nWHERE THE ROAD TURNS NORTH\nAND THE RIVER WEST"),
+             section("III\n\nTHE LAST FERRY"), kLicense}),
+       {{"I\n", "I. THE WIDOW AT THE MILL"},
+        {"II\n", "II. WHERE THE ROAD TURNS NORTH AND THE RIVER WEST"},
+        {"III\n", "III. THE LAST FERRY"}}});
+  // Words of no language the finder knows: the family is found by its
+  // shape alone.
+  cases.push_back(
+      {"one recurring word that no table holds",
+       join({kFrontMatter, section("Vrusk ondala"), section("Vrusk tremi"),
+             section("Vrusk pasko"), section("Vrusk oleni"),
+             section("Vrusk imbra"), kLicense}),
+       {{"Vrusk ondala", "Vrusk ondala"},
+        {"Vrusk tremi", "Vrusk tremi"},
+        {"Vrusk pasko", "Vrusk pasko"},
+        {"Vrusk oleni", "Vrusk oleni"},
+        {"Vrusk imbra", "Vrusk imbra"}}});
+  cases.push_back(
+      {"dated letters, two words before the date",
+       join({kFrontMatter, section("Ob 3. Telm"), section("Ob 9. Telm"),
+             section("Ek 12. Telm"), section("Ob 20. Telm"),
+             section("Ob 2. Quarn"), section("Ob 5. Quarn"), kLicense}),
+       {{"Ob 3. Telm", "Ob 3. Telm"},
+        {"Ob 9. Telm", "Ob 9. Telm"},
+        {"Ek 12. Telm", "Ek 12. Telm"},
+        {"Ob 20. Telm", "Ob 20. Telm"},
+        {"Ob 2. Quarn", "Ob 2. Quarn"},
+        {"Ob 5. Quarn", "Ob 5. Quarn"}}});
+  cases.push_back(
+      {"sentences that open with a number are no headings",
+       join(
+           {kFrontMatter, section("CHAPTER I."),
+            "The first day she went down to the water and sat there until\n"
+            "the light went and the boats came in one by one, and then\n"
+            "she walked home by the long road past the chapel and the inn.\n\n",
+            section("CHAPTER II."),
+            "The second day, when the rain had stopped, she went again and\n"
+            "sat on the same stone by the pier, and no one came to her.\n\n",
+            section("CHAPTER III."), kLicense}),
+       {{"CHAPTER I.", "CHAPTER I."},
+        {"CHAPTER II.", "CHAPTER II."},
+        {"CHAPTER III.", "CHAPTER III."}}});
+  cases.push_back(
+      {"notes on pictures and the series list at the back",
+       join({kFrontMatter, "CHAPTER I.\n\n[Illustration: CHAPTER I.]\n\n",
+             prose(4), prose(3),
+             "CHAPTER II.\n\n[Illustration: CHAPTER II.]\n\n", prose(4),
+             prose(3), section("CHAPTER III."),
+             "THE SAME PRESS\n\nVol. I.--THE PIER. By A. WRITER.\n\n"
+             "Vol. II.--THE INN. By A. WRITER.\n\n"
+             "Vol. III.--THE CHAPEL. By A. WRITER.\n\n"
+             "Vol. IV.--THE FERRY. By A. WRITER.\n\n",
+             kLicense}),
+       {{"CHAPTER I.\n", "CHAPTER I."},
+        {"CHAPTER II.\n", "CHAPTER II."},
+        {"CHAPTER III.", "CHAPTER III."}}});
+  cases.push_back(
+      {"title page, contents and a book title above the first heading",
+       join({kFrontMatter, "THE ORCHARD BOOK\n\nBY A. GROWER\n\n\n\n",
+             "CONTENTS\n\n  THE SOIL       1\n  THE TREES      4\n"
+             "  THE FRUIT      9\n\n\n\n",
+             "THE ORCHARD BOOK\n\n", section("THE SOIL"), section("THE TREES"),
+             section("THE FRUIT"), kLicense}),
+       {{"THE SOIL\n\n", "THE SOIL"},
+        {"THE TREES\n\n", "THE TREES"},
+        {"THE FRUIT\n\n", "THE FRUIT"}}});
+  {
+    // A play: its list of scenes runs into the text with no prose, and
+    // the speakers' names are capitals that recur.
+    std::string play =
+        "Contents\n\nTHE PROLOGUE\nACT I\nScene I. A quay.\n"
+        "Scene II. A hall.\nACT II\nScene I. A garden.\n\n"
+        "PERSONS OF THE PLAY\n\nBRANT, a sailor.\nOLEN, his "
+        "friend.\n\n\n\nTHE PROLOGUE\n\n";
+    std::string speech;
+    for (int i = 0; i < 6; ++i) {
+      speech +=
+          "BRANT.\nThe tide is in and the boats are out,\n"
+          "And none of them will come back tonight.\n\n"
+          "OLEN.\nThen we shall wait upon the quay\n"
+          "Until the lamps go out.\n\n";
+    }
+    play += speech + "\n\nACT I\n\nSCENE I. A quay.\n\n" + speech +
+            "\n\nSCENE II. A hall.\n\n" + speech +
+            "\n\nACT II\n\nSCENE I. A garden.\n\n" + speech;
+    cases.push_back({"play with a list of scenes and speakers",
+                     play,
+                     {{"THE PROLOGUE\n\nBRANT", "THE PROLOGUE"},
+                      {"ACT I\n\n", "ACT I"},
+                      {"SCENE I. A quay.", "SCENE I. A quay."},
+                      {"SCENE II. A hall.", "SCENE II. A hall."},
+                      {"ACT II\n\n", "ACT II"},
+                      {"SCENE I. A garden.", "SCENE I. A garden."}}});
+  }
+  cases.push_back(
+      {"stories in capitals, one of them in numbered parts",
+       join({kFrontMatter, "\n\n\nTHE GREY MARE\n\n\n", prose(4), prose(3),
+             "\n\n\nTHE MILLER'S SON\n\n\n1. HOW HE WENT TO TOWN\n\n", prose(4),
+             "2. HOW HE CAME HOME\n\n", prose(4),
+             "\n\n\nTHE WREN AND THE BEAR\n\n\n", prose(4), prose(3),
+             "\n\n\nTHE OLD DOG\n\n\n", prose(4), prose(3), kLicense}),
+       {{"THE GREY MARE", "THE GREY MARE"},
+        {"THE MILLER'S SON", "THE MILLER'S SON"},
+        {"THE WREN AND THE BEAR", "THE WREN AND THE BEAR"},
+        {"THE OLD DOG", "THE OLD DOG"}}});
+  cases.push_back({"ordinal words before the heading word, 8-bit",
+                   join({kFrontMatter, section("Erstes Kapitel"),
+                         section("Zweites Kapitel"), section("Drittes Kapitel"),
+                         section("F\xFCnftes Kapitel"), kLicense}),
+                   {{"Erstes Kapitel", "Erstes Kapitel"},
+                    {"Zweites Kapitel", "Zweites Kapitel"},
+                    {"Drittes Kapitel", "Drittes Kapitel"},
+                    {"F\xFCnftes Kapitel", "F\xFCnftes Kapitel"}}});
+  cases.push_back(
+      {"another language's heading word with a spelled-out first",
+       join({kFrontMatter, section("CHAPITRE PREMIER\n\nLA MAISON"),
+             section("CHAPITRE II\n\nLE JARDIN"),
+             section("CHAPITRE III\n\nLA RIVI\xC3\x88RE"), kLicense}),
+       {{"CHAPITRE PREMIER", "CHAPITRE PREMIER. LA MAISON"},
+        {"CHAPITRE II\n", "CHAPITRE II. LE JARDIN"},
+        {"CHAPITRE III", "CHAPITRE III. LA RIVI\xC3\x88RE"}}});
+  cases.push_back(
+      {"numbers after a prefix, starting again under each division",
+       join({kFrontMatter, "  UPPER\n\n\n",
+             section("  Upper \xE2\x80\xA2 Canto I"),
+             section("  Upper \xE2\x80\xA2 Canto II"), "  LOWER\n\n\n",
+             section("  Lower \xE2\x80\xA2 Canto I"),
+             section("  Lower \xE2\x80\xA2 Canto II"), kLicense}),
+       {{"  UPPER", "UPPER"},
+        {"  Upper \xE2\x80\xA2 Canto I\n", "Upper \xE2\x80\xA2 Canto I"},
+        {"  Upper \xE2\x80\xA2 Canto II", "Upper \xE2\x80\xA2 Canto II"},
+        {"  LOWER", "LOWER"},
+        {"  Lower \xE2\x80\xA2 Canto I\n", "Lower \xE2\x80\xA2 Canto I"},
+        {"  Lower \xE2\x80\xA2 Canto II", "Lower \xE2\x80\xA2 Canto II"}}});
   return cases;
 }
 
@@ -223,6 +361,45 @@ TEST(HeadingFinderTest, ByteOrderMarkAndLicenseGiveNoEntries) {
   EXPECT_EQ(std::count(toc.begin(), toc.end(), '\n'), 3) << toc;
 }
 
+// A book whose lines end in a CR alone, where "^" never holds: the same
+// headings, at the same offsets, as with LF line ends.
+TEST(HeadingFinderTest, LoneCrLineEndsGiveTheSameToc) {
+  for (const BookCase& c : bookCases()) {
+    SCOPED_TRACE(c.name);
+    std::string book = c.book;
+    std::replace(book.begin(), book.end(), '\n', '\r');
+    const std::string lf = autoToc(c.book);
+    EXPECT_EQ(autoToc(book), lf);
+    EXPECT_FALSE(lf.empty());
+  }
+}
+
+// A heading on the first line after a UTF-8 byte-order mark keeps its
+// entry, at offset 0 as the line's start.
+TEST(HeadingFinderTest, FirstLineHeadingAfterAByteOrderMark) {
+  const std::string book = "\xEF\xBB\xBF" + section("CHAPTER 1. The Pier") +
+                           section("CHAPTER 2. The Inn") +
+                           section("CHAPTER 3. The Chapel");
+  const std::string toc = autoToc(book);
+  EXPECT_EQ(toc.substr(0, 23), "0 CHAPTER 1. The Pier\r\n") << toc;
+  EXPECT_EQ(std::count(toc.begin(), toc.end(), '\n'), 3) << toc;
+}
+
+TEST(HeadingFinderTest, Utf16BookIsNamedWithItsConversion) {
+  for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    std::string book = mark;
+    for (char c : section("CHAPTER 1.") + section("CHAPTER 2.")) {
+      book += mark[0] == '\xFF' ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    const BookLines lines(book);
+    const Suggestion suggestion = suggestPatterns(lines);
+    EXPECT_TRUE(suggestion.patterns.empty());
+    ASSERT_EQ(suggestion.warnings.size(), 1u);
+    EXPECT_NE(suggestion.warnings[0].find("iconv -f UTF-16 -t UTF-8"),
+              std::string::npos);
+  }
+}
+
 TEST(HeadingFinderTest, ProseAloneGivesNoPatterns) {
   const std::string book = prose(5) + prose(5);
   const BookLines lines(book);
@@ -277,13 +454,19 @@ TEST(HeadingShapeTest, ReadsWordNumberAndTitle) {
       {"CHAPTER IIII", true, HeadingKind::kLabelled, 4, false},
       {"CHAPTER IIIII", false, HeadingKind::kLabelled, 0, false},
       {"CHAPTER VX", false, HeadingKind::kLabelled, 0, false},
+      {"[Illustration: CHAPTER I.]", false, HeadingKind::kLabelled, 0, false},
+      {"Erstes Kapitel", true, HeadingKind::kLabelled, 1, false},
+      {"CHAPITRE PREMIER", true, HeadingKind::kLabelled, 1, false},
+      {"Inferno \xE2\x80\xA2 Canto XII", true, HeadingKind::kLabelled, 12,
+       false},
       {"It was dark.", false, HeadingKind::kLabelled, 0, false},
       {"cHaPtEr 1", false, HeadingKind::kLabelled, 0, false},
       {"Then 12 men came", false, HeadingKind::kLabelled, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    std::optional<HeadingShape> shape = readHeadingShape(c.line, BookEncoding::kUtf8);
+    std::optional<HeadingShape> shape =
+        readHeadingShape(c.line, BookEncoding::kUtf8);
     ASSERT_EQ(shape.has_value(), c.heading);
     if (!shape) continue;
     EXPECT_EQ(shape->kind, c.kind);
@@ -308,6 +491,32 @@ TEST(TitleFinderTest, CutsNeverSplitACharacter) {
   EXPECT_EQ(cutAtUtf8Boundary(std::string(61, 'a') + e, 63),
             std::string(61, 'a') + e);
   EXPECT_EQ(cutAtUtf8Boundary("short", 63), "short");
+}
+
+TEST(TitleFinderTest, CutsAtAWordWhenThatKeepsTwoThirds) {
+  const std::string e = "\xC3\xA9";  // é, two bytes
+  const struct {
+    std::string text;
+    BookEncoding encoding;
+    std::string cut;
+  } cases[] = {
+      // The last word boundary keeps most of it.
+      {std::string(50, 'a') + " bbbbbbbbbbbbbbbbbbbb", BookEncoding::kUtf8,
+       std::string(50, 'a')},
+      // It would keep too little: cut at the last whole character.
+      {"aaaa " + std::string(70, 'b'), BookEncoding::kUtf8,
+       "aaaa " + std::string(58, 'b')},
+      {"aaaa " + std::string(57, 'b') + e, BookEncoding::kUtf8,
+       "aaaa " + std::string(57, 'b')},
+      // An 8-bit book: every byte is a character.
+      {"aaaa " + std::string(57, 'b') + "\xE9\xE9", BookEncoding::kEightBit,
+       "aaaa " + std::string(57, 'b') + "\xE9"},
+      {"short", BookEncoding::kUtf8, "short"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(cutAtWordBoundary(c.text, 63, c.encoding), c.cut);
+  }
 }
 
 TEST(TitleFinderTest, AddsTitlesOnlyWhereTheBookGivesOne) {

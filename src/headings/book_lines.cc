@@ -24,7 +24,8 @@ bool isRomanLetter(char c) {
 }
 
 bool isWordByte(unsigned char c) {
-  return isAsciiDigit(static_cast<char>(c)) || isAsciiUpper(static_cast<char>(c)) ||
+  return isAsciiDigit(static_cast<char>(c)) ||
+         isAsciiUpper(static_cast<char>(c)) ||
          isAsciiLower(static_cast<char>(c)) || c >= 0x80;
 }
 
@@ -32,8 +33,8 @@ bool isWordByte(unsigned char c) {
 // written in the vocabulary.
 std::string foldedLine(std::string_view text, BookEncoding encoding) {
   std::string folded = foldWord(trimBlanks(text), encoding);
-  while (!folded.empty() &&
-         (folded.back() == '.' || folded.back() == ':' || folded.back() == ' ')) {
+  while (!folded.empty() && (folded.back() == '.' || folded.back() == ':' ||
+                             folded.back() == ' ')) {
     folded.pop_back();
   }
   return folded;
@@ -156,7 +157,8 @@ void findClosingLine(const BookLines& lines, BookBody* body) {
 // The lists at the front and back of the body: contents, illustrations.
 void findLists(const BookLines& lines, BookBody* body) {
   const std::size_t searched = kThresholds.contentsSearchLines;
-  const std::size_t frontEnd = std::min(body->endLine, body->firstLine + searched);
+  const std::size_t frontEnd =
+      std::min(body->endLine, body->firstLine + searched);
   const std::size_t backStart =
       std::max(frontEnd, body->endLine > searched ? body->endLine - searched
                                                   : body->firstLine);

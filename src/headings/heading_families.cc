@@ -148,9 +148,8 @@ struct Acceptance {
         ++next;
       }
     }
-    const std::size_t end = next < candidates.all().size()
-                                ? at(next).line
-                                : body().endLine;
+    const std::size_t end =
+        next < candidates.all().size() ? at(next).line : body().endLine;
     return candidates.contentBetween(sectionStart(candidate), end);
   }
 
@@ -159,8 +158,7 @@ struct Acceptance {
     if (family.members.empty() || bodyLines == 0) return 0;
     const std::size_t first = at(family.members.front()).line;
     const std::size_t last = at(family.members.back()).line;
-    return static_cast<double>(last - first) /
-           static_cast<double>(bodyLines);
+    return static_cast<double>(last - first) / static_cast<double>(bodyLines);
   }
 
   std::vector<int> values(const Family& family) const {
@@ -236,8 +234,8 @@ std::vector<Family> shapeFamilies(const CandidateLines& candidates) {
 // for its kind, and not the first line of a paragraph.
 bool fitsNumberedFamily(const CandidateLines& candidates,
                         const Candidate& candidate, bool known) {
-  const std::size_t limit = known ? kThresholds.maxLabelledLength
-                                  : kThresholds.maxHeadingLength;
+  const std::size_t limit =
+      known ? kThresholds.maxLabelledLength : kThresholds.maxHeadingLength;
   if (candidate.text.size() > limit) return false;
   if (known) {
     // "The first day she was very glad, and ...": a sentence that opens a
@@ -286,8 +284,7 @@ bool continuesNumbers(const Acceptance& acceptance, const Family& family) {
   for (const Family& other : acceptance.accepted) {
     if (other.kind != HeadingKind::kLabelled) continue;
     const std::vector<int> before = acceptance.values(other);
-    if (before.empty() ||
-        acceptance.at(other.members.back()).line > first) {
+    if (before.empty() || acceptance.at(other.members.back()).line > first) {
       continue;
     }
     if (values.front() == before.back() + 1) return true;
@@ -303,10 +300,9 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
     if (family.kind == HeadingKind::kLabelled) return family.known ? 0 : 2;
     return family.kind == HeadingKind::kBareNumber ? 1 : 3;
   };
-  std::stable_sort(shaped.begin(), shaped.end(),
-                   [&](const Family& a, const Family& b) {
-                     return rank(a) < rank(b);
-                   });
+  std::stable_sort(
+      shaped.begin(), shaped.end(),
+      [&](const Family& a, const Family& b) { return rank(a) < rank(b); });
   for (Family& family : shaped) {
     if (rank(family) == 3) continue;
     Family kept = family;
@@ -327,14 +323,15 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
           kept.members.begin(), kept.members.end(), [&](std::size_t index) {
             return !acceptance->at(index).shape->hasTitle;
           });
-      accepted = kept.members.size() >= (alone ? rules.minMembers
-                                               : kThresholds.minLabelledFamily) &&
-                 (values.size() < 3 ||
-                  inSequence(values) >= kThresholds.minInSequence);
+      accepted =
+          kept.members.size() >=
+              (alone ? rules.minMembers : kThresholds.minLabelledFamily) &&
+          (values.size() < 3 ||
+           inSequence(values) >= kThresholds.minInSequence);
     } else {
-      const bool counted = countsFromOne(values) ||
-                           (kept.kind == HeadingKind::kBareNumber &&
-                            continuesNumbers(*acceptance, kept));
+      const bool counted =
+          countsFromOne(values) || (kept.kind == HeadingKind::kBareNumber &&
+                                    continuesNumbers(*acceptance, kept));
       std::size_t withContent = 0;
       for (std::size_t index : kept.members) {
         if (acceptance->sectionContent(index) >= kThresholds.minSectionLines) {
@@ -347,7 +344,8 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
                  withContent * 2 >= kept.members.size();
     }
     if (!accepted) continue;
-    if (kept.known) kept.level = acceptance->at(kept.members[0]).shape->known->level;
+    if (kept.known)
+      kept.level = acceptance->at(kept.members[0]).shape->known->level;
     acceptance->take(kept);
     acceptance->accepted.push_back(std::move(kept));
   }
@@ -386,8 +384,8 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
       }
       const std::string& name = candidate.shape->label;
       bool headingBetween = false;
-      for (std::size_t line = lastLine; line < candidate.line && !lastName.empty();
-           ++line) {
+      for (std::size_t line = lastLine;
+           line < candidate.line && !lastName.empty(); ++line) {
         if (acceptance->taken[line] == 1) headingBetween = true;
       }
       if (name == lastName && !headingBetween) continue;
@@ -438,7 +436,8 @@ void acceptDivisions(Acceptance* acceptance) {
       }
     }
     if (starts >= rulesFor(HeadingKind::kDivision).minMembers &&
-        divisions.members.size() >= rulesFor(HeadingKind::kDivision).minMembers &&
+        divisions.members.size() >=
+            rulesFor(HeadingKind::kDivision).minMembers &&
         divisions.members.size() * 2 >= starts) {
       std::sort(divisions.members.begin(), divisions.members.end());
       found.push_back(std::move(divisions));
@@ -453,8 +452,8 @@ void acceptDivisions(Acceptance* acceptance) {
 // Whether a line of capitals or a listed title may stand where it is:
 // with numbered families about, only after them, or as the one line of
 // its kind before them (a preface by another name).
-std::vector<std::size_t> outsideNumbers(const Acceptance& acceptance,
-                                        const std::vector<std::size_t>& members) {
+std::vector<std::size_t> outsideNumbers(
+    const Acceptance& acceptance, const std::vector<std::size_t>& members) {
   if (!acceptance.hasNumberedFamily()) return members;
   const auto [first, last] = acceptance.numberedSpan();
   // Numbers in one corner of the book (a tale in parts) leave the rest
@@ -473,12 +472,12 @@ std::vector<std::size_t> outsideNumbers(const Acceptance& acceptance,
   }
   // The one line before them must open text of its own, not the first
   // numbered heading.
-  const bool namedBefore = std::any_of(
-      acceptance.accepted.begin(), acceptance.accepted.end(),
-      [&](const Family& family) {
-        return !family.members.empty() &&
-               acceptance.at(family.members.front()).line < first;
-      });
+  const bool namedBefore =
+      std::any_of(acceptance.accepted.begin(), acceptance.accepted.end(),
+                  [&](const Family& family) {
+                    return !family.members.empty() &&
+                           acceptance.at(family.members.front()).line < first;
+                  });
   if (before.size() == 1 && !namedBefore) {
     const std::size_t index = before.front();
     std::size_t after = index + 1;
@@ -494,7 +493,8 @@ std::vector<std::size_t> outsideNumbers(const Acceptance& acceptance,
     std::size_t longLines = 0;
     for (std::size_t line = sectionStart(acceptance.at(index)); line < next;
          ++line) {
-      longLines += trimBlanks(lines.text(line)).size() >= kThresholds.proseWidth;
+      longLines +=
+          trimBlanks(lines.text(line)).size() >= kThresholds.proseWidth;
     }
     // Text, not the lines of a title page.
     if (longLines >= kThresholds.minSectionLines) {
@@ -547,7 +547,8 @@ void acceptCapitals(Acceptance* acceptance) {
     bool block = true;
     for (std::size_t line = candidate.line + 1; line < candidate.blockEnd;
          ++line) {
-      block = block && hasNoSmallLetters(candidates.lines().text(line), encoding);
+      block =
+          block && hasNoSmallLetters(candidates.lines().text(line), encoding);
     }
     if (!block) continue;
     if (acceptance->sectionContent(i) < kThresholds.minSectionLines) continue;
@@ -565,11 +566,10 @@ void acceptCapitals(Acceptance* acceptance) {
     listedLines += isListed(i);
   }
   if (listedLines >= kThresholds.minListRun) {
-    members.erase(std::remove_if(members.begin(), members.end(),
-                                 [&](std::size_t index) {
-                                   return !isListed(index);
-                                 }),
-                  members.end());
+    members.erase(
+        std::remove_if(members.begin(), members.end(),
+                       [&](std::size_t index) { return !isListed(index); }),
+        members.end());
   }
   acceptByText(HeadingKind::kCapitals, std::move(members), acceptance);
 }
@@ -618,8 +618,7 @@ std::vector<Token> recurringWords(const Candidate& candidate,
     return {};
   }
   const char last = candidate.text.back();
-  if (last == ',' || last == ';' || last == '?' || last == '!' ||
-      last == '-') {
+  if (last == ',' || last == ';' || last == '?' || last == '!' || last == '-') {
     return {};
   }
   std::vector<Token> words;
@@ -654,8 +653,9 @@ std::string wordAfterNumber(const Candidate& candidate, BookEncoding encoding) {
 // Dated lines of a family ("Am 4. Mai", "Am 10. Mai") take in the lines
 // of the same date opening with another word ("Den 17. Mai"): one
 // sequence in two styles.
-void joinDatedLines(const std::map<std::string, std::vector<std::size_t>>& groups,
-                    Family* family, Acceptance* acceptance) {
+void joinDatedLines(
+    const std::map<std::string, std::vector<std::size_t>>& groups,
+    Family* family, Acceptance* acceptance) {
   const CandidateLines& candidates = acceptance->candidates;
   const BookEncoding encoding = acceptance->encoding();
   std::set<std::string> months;
@@ -697,8 +697,8 @@ void acceptRecurring(Acceptance* acceptance) {
     const std::string first = foldWord(words[0].text, encoding);
     groups[first].push_back(i);
     // What follows the first word varies from line to line.
-    secondWords[first].insert(foldWord(
-        candidate.text.substr(words[0].text.size()), encoding));
+    secondWords[first].insert(
+        foldWord(candidate.text.substr(words[0].text.size()), encoding));
   }
   const std::size_t minMembers = rulesFor(HeadingKind::kRecurring).minMembers;
   std::map<std::string, std::size_t> opening;  // paragraphs opening so
@@ -727,7 +727,12 @@ void acceptRecurring(Acceptance* acceptance) {
     for (std::size_t index : members) {
       content += acceptance->sectionContent(index);
     }
-    if (std::getenv("LMDBG")) std::fprintf(stderr, "recurring %s n %zu share %.2f distinct %.2f spread %.2f content %zu\n", word.c_str(), members.size(), share, distinct, acceptance->spread(family), content);
+    if (std::getenv("LMDBG"))
+      std::fprintf(stderr,
+                   "recurring %s n %zu share %.2f distinct %.2f spread %.2f "
+                   "content %zu\n",
+                   word.c_str(), members.size(), share, distinct,
+                   acceptance->spread(family), content);
     if (share < kThresholds.minRecurringShare ||
         distinct < kThresholds.minDistinctShare ||
         acceptance->spread(family) < kThresholds.minSpread ||
@@ -756,8 +761,8 @@ void leaveOutLists(Acceptance* acceptance) {
             [](const Member& a, const Member& b) { return a.line < b.line; });
   std::vector<char> empty(members.size(), 0);
   for (std::size_t i = 0; i < members.size(); ++i) {
-    const std::size_t end =
-        i + 1 < members.size() ? members[i + 1].line : acceptance->body().endLine;
+    const std::size_t end = i + 1 < members.size() ? members[i + 1].line
+                                                   : acceptance->body().endLine;
     empty[i] = acceptance->candidates.contentBetween(
                    sectionStart(acceptance->at(members[i].index)), end) <
                kThresholds.minSectionLines;
@@ -779,7 +784,8 @@ void leaveOutLists(Acceptance* acceptance) {
         family.members.end());
     // A family that is mostly a list is one: its few other lines are the
     // list's ends, not headings.
-    if (family.members.size() * kListFamilyShare < before) family.members.clear();
+    if (family.members.size() * kListFamilyShare < before)
+      family.members.clear();
   }
 }
 
@@ -809,8 +815,7 @@ void leaveOutSubdivisions(Acceptance* acceptance) {
     }
     for (const Family& outer : families) {
       if (&outer == &inner || !outer.known ||
-          outer.kind != HeadingKind::kLabelled ||
-          outer.level < kChapterLevel) {
+          outer.kind != HeadingKind::kLabelled || outer.level < kChapterLevel) {
         continue;
       }
       std::map<std::size_t, std::size_t> perChapter;
@@ -824,9 +829,9 @@ void leaveOutSubdivisions(Acceptance* acceptance) {
         if (chapter == SIZE_MAX) outside = true;
         ++perChapter[chapter];
       }
-      const bool several = std::any_of(
-          perChapter.begin(), perChapter.end(),
-          [](const auto& entry) { return entry.second >= 2; });
+      const bool several =
+          std::any_of(perChapter.begin(), perChapter.end(),
+                      [](const auto& entry) { return entry.second >= 2; });
       if (!outside && several) drop[f] = 1;
     }
   }
@@ -851,8 +856,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
   const std::size_t first = body.firstLine, end = body.endLine;
   std::size_t blanks = 0;
   for (std::size_t i = first; i < end; ++i) blanks += lines.isBlank(i);
-  const bool blankPoor =
-      blanks * kThresholds.blankPoorRatio < end - first;
+  const bool blankPoor = blanks * kThresholds.blankPoorRatio < end - first;
   contentBefore_.assign(end - first + 1, 0);
   std::size_t blanksAbove = kMaxBlanksCounted;
   for (std::size_t i = first; i < end; ++i) {
@@ -921,7 +925,8 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     if (candidate.capitals) ++repeats[candidate.text];
   }
   for (Candidate& candidate : candidates_) {
-    if (candidate.capitals && repeats[candidate.text] > kThresholds.maxRepeats) {
+    if (candidate.capitals &&
+        repeats[candidate.text] > kThresholds.maxRepeats) {
       candidate.capitals = false;
     }
   }
@@ -944,9 +949,8 @@ std::size_t CandidateLines::contentBetween(std::size_t first,
 }
 
 std::vector<Family> findFamilies(const CandidateLines& candidates) {
-  Acceptance acceptance{candidates,
-                        std::vector<char>(candidates.lines().size(), 0),
-                        {}};
+  Acceptance acceptance{
+      candidates, std::vector<char>(candidates.lines().size(), 0), {}};
   std::vector<Family> shaped = shapeFamilies(candidates);
   acceptNumbered(shaped, &acceptance);
   // Numbered lines in a run with no text between them (a list of the

@@ -45,21 +45,21 @@ struct Candidate {
 // headings, and how it behaves after.
 struct KindRules {
   HeadingKind kind;
-  const char* name;           // as reports name it
-  std::size_t minMembers;     // lines at least
-  bool needsSequence;         // its numbers count up (or start again)
-  bool needsSpread;           // it spreads over the body
-  bool needsContent;          // each line opens a section of text
-  bool takesTitleBelow;       // a line with no title takes the one below
-  bool outsideNumbers;        // with numbered families about, only before
-                              // or after them
-  bool patternByTexts;        // its pattern lists its lines' texts
+  const char* name;        // as reports name it
+  std::size_t minMembers;  // lines at least
+  bool needsSequence;      // its numbers count up (or start again)
+  bool needsSpread;        // it spreads over the body
+  bool needsContent;       // each line opens a section of text
+  bool takesTitleBelow;    // a line with no title takes the one below
+  bool outsideNumbers;     // with numbered families about, only before
+                           // or after them
+  bool patternByTexts;     // its pattern lists its lines' texts
 };
 const KindRules& rulesFor(HeadingKind kind);
 
 struct Family {
   HeadingKind kind = HeadingKind::kLabelled;
-  std::string word;  // the heading word or first word, folded
+  std::string word;    // the heading word or first word, folded
   bool known = false;  // a word of the vocabulary
   int level = kChapterLevel;
   std::vector<std::size_t> members;  // indexes of candidates, in order

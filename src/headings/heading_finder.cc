@@ -43,7 +43,6 @@ std::size_t entryOffsetLine(const BookLines& lines, std::uint32_t offset) {
   return lines.lineAt(offset);
 }
 
-
 }  // namespace
 
 std::string countOfEntries(std::size_t count) {
@@ -71,8 +70,8 @@ Suggestion suggestPatterns(const BookLines& lines) {
         "BOOK.utf8.txt");
     return suggestion;
   }
-  suggestion.body = findBody(lines);                          // stage 1
-  const CandidateLines candidates(lines, suggestion.body);    // stages 2, 3
+  suggestion.body = findBody(lines);                              // stage 1
+  const CandidateLines candidates(lines, suggestion.body);        // stages 2, 3
   const std::vector<Family> families = findFamilies(candidates);  // 4 to 7
   std::vector<char> headingLine(lines.size(), 0);
   for (const Family& family : families) {
@@ -84,7 +83,7 @@ Suggestion suggestPatterns(const BookLines& lines) {
     return headingLine[line] != 0;
   };
   const std::vector<CheckedPatterns> checked =
-      writePatterns(candidates, families);                    // stage 9
+      writePatterns(candidates, families);  // stage 9
 
   // Each family's patterns, in order, less those that add no entry; and
   // each family's headings, with their titles (stage 8), where its
@@ -103,9 +102,10 @@ Suggestion suggestPatterns(const BookLines& lines) {
     const std::size_t firstPattern = suggestion.patterns.size();
     for (std::size_t p = 0; p < check.patterns.size(); ++p) {
       bool adds = false;
-      check.entries[p].forEachEntry([&](std::uint32_t offset, std::string_view) {
-        adds = offsets.emplace(offset, true).second || adds;
-      });
+      check.entries[p].forEachEntry(
+          [&](std::uint32_t offset, std::string_view) {
+            adds = offsets.emplace(offset, true).second || adds;
+          });
       if (!adds) continue;
       const std::size_t number = suggestion.patterns.size();
       SuggestedPattern suggested;
@@ -113,26 +113,27 @@ Suggestion suggestPatterns(const BookLines& lines) {
       suggested.entries = check.entries[p];
       suggested.kind = family.kind;
       suggested.level = family.level;
-      check.entries[p].forEachEntry([&](std::uint32_t offset, std::string_view) {
-        const std::size_t line = entryOffsetLine(lines, offset);
-        if (!suggestion.body.covers(line)) {
-          ++suggested.outside;
-          return;
-        }
-        auto it = member.find(line);
-        if (it == member.end()) {
-          ++suggested.stray;
-          return;
-        }
-        FoundHeading heading;
-        heading.line = line;
-        heading.offset = offset;
-        heading.pattern = number;
-        heading.level = family.level;
-        heading.title = titles[it->second];
-        headings.push_back(std::move(heading));
-        member.erase(it);
-      });
+      check.entries[p].forEachEntry(
+          [&](std::uint32_t offset, std::string_view) {
+            const std::size_t line = entryOffsetLine(lines, offset);
+            if (!suggestion.body.covers(line)) {
+              ++suggested.outside;
+              return;
+            }
+            auto it = member.find(line);
+            if (it == member.end()) {
+              ++suggested.stray;
+              return;
+            }
+            FoundHeading heading;
+            heading.line = line;
+            heading.offset = offset;
+            heading.pattern = number;
+            heading.level = family.level;
+            heading.title = titles[it->second];
+            headings.push_back(std::move(heading));
+            member.erase(it);
+          });
       suggestion.patterns.push_back(std::move(suggested));
     }
     for (std::size_t p = firstPattern; p < suggestion.patterns.size(); ++p) {

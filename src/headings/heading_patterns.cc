@@ -39,13 +39,14 @@ void addOnce(std::vector<std::string>* texts, std::string text) {
 // What the lines of a family share, gathered for its patterns.
 struct FamilyTexts {
   std::vector<const Candidate*> members;
-  std::string start;  // "^", "^ *", "^(BOM)?", or "" in a lone-CR book
+  std::string start;       // "^", "^ *", "^(BOM)?", or "" in a lone-CR book
   std::string exactStart;  // the same with the members' exact indent
   bool anyRest = false;    // some line goes on past its number or name
   std::set<std::string> punctuation;
 };
 
-FamilyTexts gatherTexts(const CandidateLines& candidates, const Family& family) {
+FamilyTexts gatherTexts(const CandidateLines& candidates,
+                        const Family& family) {
   FamilyTexts texts;
   std::set<std::size_t> indents;
   bool tabs = false;
@@ -55,8 +56,8 @@ FamilyTexts gatherTexts(const CandidateLines& candidates, const Family& family) 
     texts.members.push_back(&candidate);
     indents.insert(candidate.indent);
     const std::string_view line = candidates.lines().text(candidate.line);
-    tabs = tabs ||
-           line.substr(0, candidate.indent).find('\t') != std::string_view::npos;
+    tabs = tabs || line.substr(0, candidate.indent).find('\t') !=
+                       std::string_view::npos;
     firstLine = firstLine || candidate.line == 0;
     if (candidate.shape) {
       texts.anyRest = texts.anyRest || !candidate.shape->rest.empty();
@@ -132,7 +133,8 @@ Rung exactTexts(const FamilyTexts& texts, bool exactIndent) {
   std::size_t length = 0;
   const std::string& start = exactIndent ? texts.exactStart : texts.start;
   auto flush = [&]() {
-    if (!group.empty()) rung.push_back(start + alternation(group) + kAnyLineEnd);
+    if (!group.empty())
+      rung.push_back(start + alternation(group) + kAnyLineEnd);
     group.clear();
     length = 0;
   };
@@ -167,7 +169,8 @@ Ladder labelledLadder(const FamilyTexts& texts) {
         static_cast<std::size_t>(shape.labelText.data() - head.data());
     const std::size_t numberStart =
         static_cast<std::size_t>(shape.numberText.data() - head.data());
-    addOnce(&labels, std::string(head.substr(labelStart, numberStart - labelStart)));
+    addOnce(&labels,
+            std::string(head.substr(labelStart, numberStart - labelStart)));
   }
   const std::string prefix = prefixes.empty() ? "" : alternation(prefixes);
   const std::string punctuation = punctuationPattern(texts.punctuation);
@@ -179,8 +182,8 @@ Ladder labelledLadder(const FamilyTexts& texts) {
   }
   Ladder ladder = restLadder(texts.start + prefix + head + punctuation, texts);
   if (texts.exactStart != texts.start) {
-    for (Rung rung : restLadder(texts.exactStart + prefix + head + punctuation,
-                                texts)) {
+    for (Rung rung :
+         restLadder(texts.exactStart + prefix + head + punctuation, texts)) {
       ladder.push_back(std::move(rung));
     }
   }
@@ -188,8 +191,8 @@ Ladder labelledLadder(const FamilyTexts& texts) {
 }
 
 Ladder bareLadder(const FamilyTexts& texts) {
-  const std::string head = numberPattern(texts) +
-                           punctuationPattern(texts.punctuation);
+  const std::string head =
+      numberPattern(texts) + punctuationPattern(texts.punctuation);
   Ladder ladder;
   for (const std::string* start : {&texts.start, &texts.exactStart}) {
     if (start == &texts.exactStart && texts.exactStart == texts.start) break;
@@ -203,7 +206,8 @@ Ladder bareLadder(const FamilyTexts& texts) {
 }
 
 bool endsInAsciiLetter(const std::string& text) {
-  return !text.empty() && (isAsciiUpper(text.back()) || isAsciiLower(text.back()));
+  return !text.empty() &&
+         (isAsciiUpper(text.back()) || isAsciiLower(text.back()));
 }
 
 Ladder namedLadder(const FamilyTexts& texts) {
@@ -217,16 +221,19 @@ Ladder namedLadder(const FamilyTexts& texts) {
   const std::string head = texts.start + alternation(names);
   Ladder ladder;
   if (texts.anyRest) {
-    ladder.push_back({wordEnds ? head + "\\>.*"
-                               : head + "( .*|[[:punct:]].*|" + kLineEndAlone + ")"});
+    ladder.push_back(
+        {wordEnds ? head + "\\>.*"
+                  : head + "( .*|[[:punct:]].*|" + kLineEndAlone + ")"});
   } else {
-    ladder.push_back({head + punctuationPattern(texts.punctuation) + kAnyLineEnd});
+    ladder.push_back(
+        {head + punctuationPattern(texts.punctuation) + kAnyLineEnd});
   }
   ladder.push_back(exactTexts(texts, false));
   return ladder;
 }
 
-Ladder recurringLadder(const CandidateLines& candidates, const FamilyTexts& texts) {
+Ladder recurringLadder(const CandidateLines& candidates,
+                       const FamilyTexts& texts) {
   const BookEncoding encoding = candidates.lines().encoding();
   std::vector<std::string> words;
   bool digits = true;
@@ -261,7 +268,8 @@ Ladder ladderFor(const CandidateLines& candidates, const Family& family) {
       break;
   }
   Ladder ladder{exactTexts(texts, false)};
-  if (texts.exactStart != texts.start) ladder.push_back(exactTexts(texts, true));
+  if (texts.exactStart != texts.start)
+    ladder.push_back(exactTexts(texts, true));
   return ladder;
 }
 
@@ -271,7 +279,8 @@ void judge(const CandidateLines& candidates, const Family& family,
            CheckedPatterns* checked) {
   const BookLines& lines = candidates.lines();
   std::set<std::size_t> familyLines;
-  for (std::size_t index : family.members) familyLines.insert(candidates[index].line);
+  for (std::size_t index : family.members)
+    familyLines.insert(candidates[index].line);
   std::set<std::size_t> hit;
   for (const TocList& entries : checked->entries) {
     entries.forEachEntry([&](std::uint32_t offset, std::string_view) {
@@ -298,8 +307,8 @@ bool isPerfect(const CheckedPatterns& checked) { return costOf(checked) == 0; }
 
 }  // namespace
 
-std::vector<CheckedPatterns> writePatterns(const CandidateLines& candidates,
-                                           const std::vector<Family>& families) {
+std::vector<CheckedPatterns> writePatterns(
+    const CandidateLines& candidates, const std::vector<Family>& families) {
   std::vector<Ladder> ladders;
   for (const Family& family : families) {
     ladders.push_back(ladderFor(candidates, family));

@@ -29,9 +29,9 @@ extern const char kAnyLineEnd[];
 struct CheckedPatterns {
   std::vector<std::string> patterns;  // one rung: one or more lines
   std::vector<TocList> entries;       // what the scan gives for each
-  std::size_t missed = 0;   // lines of the family with no entry
-  std::size_t outside = 0;  // entries outside the body
-  std::size_t stray = 0;    // entries in the body on no line of the family
+  std::size_t missed = 0;             // lines of the family with no entry
+  std::size_t outside = 0;            // entries outside the body
+  std::size_t stray = 0;  // entries in the body on no line of the family
 };
 
 // The checked patterns of each family, in the families' order.

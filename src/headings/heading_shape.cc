@@ -11,8 +11,8 @@ constexpr std::size_t kMaxLabelLetters = 20;
 constexpr std::size_t kMaxBareDigits = 3;
 // Marks that part a prefix from its heading word: "Inferno • Canto I".
 constexpr std::string_view kPrefixSeparators[] = {
-    "\xE2\x80\xA2", "\xC2\xB7", "|", "-", "\xE2\x80\x93", "\xE2\x80\x94",
-    ":", "/"};
+    "\xE2\x80\xA2", "\xC2\xB7",     "|", "-",
+    "\xE2\x80\x93", "\xE2\x80\x94", ":", "/"};
 
 bool endsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() &&
@@ -40,22 +40,21 @@ bool opensWithDash(std::string_view text) {
 
 // The text of `line` after token `index` - 1, or "" past the end.
 std::string_view textFrom(std::string_view line,
-                          const std::vector<Token>& tokens,
-                          std::size_t index) {
+                          const std::vector<Token>& tokens, std::size_t index) {
   if (index >= tokens.size()) return {};
-  return line.substr(static_cast<std::size_t>(tokens[index].text.data() -
-                                              line.data()));
+  return line.substr(
+      static_cast<std::size_t>(tokens[index].text.data() - line.data()));
 }
 
 std::string_view textBefore(std::string_view line, const Token& token) {
-  return line.substr(
-      0, static_cast<std::size_t>(token.text.data() - line.data()));
+  return line.substr(0,
+                     static_cast<std::size_t>(token.text.data() - line.data()));
 }
 
 std::string_view textUpTo(std::string_view line, const Token& last) {
-  return line.substr(0, static_cast<std::size_t>(last.text.data() -
-                                                 line.data()) +
-                            last.text.size());
+  return line.substr(0,
+                     static_cast<std::size_t>(last.text.data() - line.data()) +
+                         last.text.size());
 }
 
 // What follows the number or the name: punctuation set right after it,
@@ -241,7 +240,8 @@ std::optional<HeadingShape> readNamed(std::string_view line,
       !isNameWord(findHeadingWord(foldedAt(0)))) {
     const std::string first = foldedAt(0);
     const bool possessive =
-        first.size() > 2 && (endsWith(first, "'s") || endsWith(first, "\xE2\x80\x99s"));
+        first.size() > 2 &&
+        (endsWith(first, "'s") || endsWith(first, "\xE2\x80\x99s"));
     if (isArticle(first) || possessive ||
         (caseOf(textUpTo(line, tokens[1]), encoding) == TextCase::kCapitals &&
          isNameWord(findHeadingWord(foldedAt(1))))) {
@@ -276,8 +276,8 @@ std::optional<HeadingShape> readNamed(std::string_view line,
 bool isNoteMark(std::string_view text) {
   if (text.size() < 2) return false;
   const char open = text.front(), close = text.back();
-  return (open == '[' && close == ']') || (open == '(' && close == ')' &&
-                                           text.size() <= 5);
+  return (open == '[' && close == ']') ||
+         (open == '(' && close == ')' && text.size() <= 5);
 }
 
 std::optional<HeadingShape> readHeadingShape(std::string_view line,
@@ -290,7 +290,8 @@ std::optional<HeadingShape> readHeadingShape(std::string_view line,
   if (line.front() == '[' && line.back() == ']') return std::nullopt;
   const std::vector<Token> tokens = tokenize(line, encoding);
   if (tokens.empty()) return std::nullopt;
-  if (std::optional<HeadingShape> shape = readBareNumber(line, tokens, encoding)) {
+  if (std::optional<HeadingShape> shape =
+          readBareNumber(line, tokens, encoding)) {
     return shape;
   }
   if (std::optional<HeadingShape> shape =
@@ -303,7 +304,8 @@ std::optional<HeadingShape> readHeadingShape(std::string_view line,
       return shape;
     }
   }
-  if (std::optional<HeadingShape> shape = readPrefixed(line, tokens, encoding)) {
+  if (std::optional<HeadingShape> shape =
+          readPrefixed(line, tokens, encoding)) {
     return shape;
   }
   return readNamed(line, tokens, encoding);

@@ -35,10 +35,10 @@ constexpr int kHeadingKinds = 7;
 
 struct HeadingShape {
   HeadingKind kind = HeadingKind::kLabelled;
-  std::string label;            // the heading word, folded; or the name
-  std::string_view labelText;   // the heading word as written
+  std::string label;                   // the heading word, folded; or the name
+  std::string_view labelText;          // the heading word as written
   const HeadingWord* known = nullptr;  // its entry in the vocabulary
-  bool numberFirst = false;     // "Erstes Kapitel", "FIRST ACT"
+  bool numberFirst = false;            // "Erstes Kapitel", "FIRST ACT"
   ReadNumber number;
   std::string_view numberText;  // as written: "IV", "the First", "Erstes"
   std::string_view prefix;      // before the heading word: "Inferno • "
@@ -57,7 +57,8 @@ struct HeadingShape {
 std::optional<HeadingShape> readHeadingShape(std::string_view line,
                                              BookEncoding encoding);
 
-// Whether `text` is a note or mark, not a title: "[8]", "(*)", "[Illustration]".
+// Whether `text` is a note or mark, not a title: "[8]", "(*)",
+// "[Illustration]".
 bool isNoteMark(std::string_view text);
 
 }  // namespace leafmark

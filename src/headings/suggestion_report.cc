@@ -19,10 +19,10 @@ std::string describeBody(const BookBody& body, const BookLines& lines) {
     return stringPrintf("body: none, from line %zu (byte %zu)\n",
                         body.firstLine + 1, byteAt(body.firstLine));
   }
-  return stringPrintf("body: lines %zu to %zu (bytes %zu to %zu)%s\n",
-                      body.firstLine + 1, body.endLine, byteAt(body.firstLine),
-                      byteAt(body.endLine),
-                      body.markers ? ", between the start and end markers" : "");
+  return stringPrintf(
+      "body: lines %zu to %zu (bytes %zu to %zu)%s\n", body.firstLine + 1,
+      body.endLine, byteAt(body.firstLine), byteAt(body.endLine),
+      body.markers ? ", between the start and end markers" : "");
 }
 
 std::string describeLists(const BookBody& body) {

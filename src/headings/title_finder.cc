@@ -29,9 +29,10 @@ std::string outsideItalics(std::string_view text) {
 }
 
 bool opensWithQuote(std::string_view text) {
-  static const std::string_view kQuotes[] = {
-      "\"", "'", "\xE2\x80\x9C", "\xE2\x80\x98", "\xC2\xAB", "\xE2\x80\x94",
-      "\xE2\x80\x9E", "-"};
+  static const std::string_view kQuotes[] = {"\"",           "'",
+                                             "\xE2\x80\x9C", "\xE2\x80\x98",
+                                             "\xC2\xAB",     "\xE2\x80\x94",
+                                             "\xE2\x80\x9E", "-"};
   for (std::string_view quote : kQuotes) {
     if (text.substr(0, quote.size()) == quote) return true;
   }
@@ -72,7 +73,8 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
   bool capitals = true, italic = true;
   for (std::size_t i = first; i < end; ++i) {
     std::string_view text = trimBlanks(lines.text(i));
-    if (text.size() > kThresholds.maxTitleLineLength) return TitleStrength::kNone;
+    if (text.size() > kThresholds.maxTitleLineLength)
+      return TitleStrength::kNone;
     total += text.size();
     const TextCase textCase = caseOf(outsideItalics(text), encoding);
     capitals = capitals && (textCase == TextCase::kCapitals ||
@@ -177,7 +179,8 @@ TocList addTitles(const BookLines& lines, const TocList& toc) {
     std::string_view text = entryText(entry);
     std::string title;
     if (needsTitle(text, encoding)) {
-      TitleBelow below = titleBelow(lines, lines.lineAt(entry.offset), isHeading);
+      TitleBelow below =
+          titleBelow(lines, lines.lineAt(entry.offset), isHeading);
       if (below.strength == TitleStrength::kStrong ||
           (below.strength == TitleStrength::kWeak &&
            isCapitalised(below.text, encoding))) {

@@ -849,9 +849,12 @@ constexpr std::string_view kContentsHeadings[] = {
     "table des matieres",
     "table of contents",
     "the contents",
-    "\xCF\x80\xCE\xB5\xCF\x81\xCE\xB9\xCE\xB5\xCF\x87\xCE\xBF\xCE\xBC\xCE\xB5\xCE\xBD\xCE\xB1",
-    "\xD0\xBE\xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5",
-    "\xD1\x81\xD0\xBE\xD0\xB4\xD0\xB5\xD1\x80\xD0\xB6\xD0\xB0\xD0\xBD\xD0\xB8\xD0\xB5",
+    "\xCF\x80\xCE\xB5\xCF\x81\xCE\xB9\xCE\xB5\xCF\x87\xCE\xBF\xCE\xBC\xCE\xB5"
+    "\xCE\xBD\xCE\xB1",
+    "\xD0\xBE\xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB8"
+    "\xD0\xB5",
+    "\xD1\x81\xD0\xBE\xD0\xB4\xD0\xB5\xD1\x80\xD0\xB6\xD0\xB0\xD0\xBD\xD0\xB8"
+    "\xD0\xB5",
 };
 
 // Headings of lists of illustrations, maps and plates.
@@ -990,13 +993,20 @@ bool isClosingLine(std::string_view folded) {
 bool isEndWord(std::string_view folded) { return isIn(kEndWords, folded); }
 
 VocabularyTables vocabularyTables() {
-  return {kHeadingWords, std::size(kHeadingWords),
-          kNumberWords,  std::size(kNumberWords),
-          kArticles,     std::size(kArticles),
-          kContentsHeadings, std::size(kContentsHeadings),
-          kIllustrationHeadings, std::size(kIllustrationHeadings),
-          kClosingLines, std::size(kClosingLines),
-          kEndWords,     std::size(kEndWords)};
+  return {kHeadingWords,
+          std::size(kHeadingWords),
+          kNumberWords,
+          std::size(kNumberWords),
+          kArticles,
+          std::size(kArticles),
+          kContentsHeadings,
+          std::size(kContentsHeadings),
+          kIllustrationHeadings,
+          std::size(kIllustrationHeadings),
+          kClosingLines,
+          std::size(kClosingLines),
+          kEndWords,
+          std::size(kEndWords)};
 }
 
 }  // namespace leafmark

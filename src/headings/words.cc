@@ -12,11 +12,11 @@ namespace {
 // The base letters of U+00C0 to U+00FF (ISO-8859-1's upper half too),
 // small, without accents; "" for the two signs among them.
 const char* const kLatin1Base[64] = {
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e",  "e", "e", "i",
-    "i", "i", "i", "d", "n", "o", "o",  "o", "o", "o",  "",  "o", "u",
-    "u", "u", "u", "y", "th", "ss", "a", "a", "a", "a", "a", "a", "ae",
-    "c", "e", "e", "e", "e", "i",  "i", "i", "i", "d",  "n", "o", "o",
-    "o", "o", "o", "",  "o", "u",  "u", "u", "u", "y",  "th", "y"};
+    "a", "a", "a", "a", "a",  "a",  "ae", "c", "e", "e", "e",  "e", "i",
+    "i", "i", "i", "d", "n",  "o",  "o",  "o", "o", "o", "",   "o", "u",
+    "u", "u", "u", "y", "th", "ss", "a",  "a", "a", "a", "a",  "a", "ae",
+    "c", "e", "e", "e", "e",  "i",  "i",  "i", "i", "d", "n",  "o", "o",
+    "o", "o", "o", "",  "o",  "u",  "u",  "u", "u", "y", "th", "y"};
 
 // The base letters of U+0100 to U+017F (Latin Extended-A), one byte each;
 // the two ligatures are written out in foldCodePoint.
@@ -108,7 +108,7 @@ bool classifyCodePoint(std::uint32_t cp, LetterCase* letterCase) {
     *letterCase = latinExtendedACase(cp);
     return true;
   }
-  if (cp < 0x2B0) return true;  // Latin Extended-B, IPA
+  if (cp < 0x2B0) return true;   // Latin Extended-B, IPA
   if (cp < 0x300) return false;  // spacing modifiers
   if (cp < 0x370) return true;   // combining marks
   if (cp < 0x400) {              // Greek
@@ -132,7 +132,7 @@ bool classifyCodePoint(std::uint32_t cp, LetterCase* letterCase) {
     }
     return true;
   }
-  if (cp < 0x2000) return true;  // other alphabets, Latin and Greek extended
+  if (cp < 0x2000) return true;   // other alphabets, Latin and Greek extended
   if (cp < 0x2C00) return false;  // punctuation, signs, arrows, boxes
   if (cp < 0x2E00) return true;
   if (cp < 0x3040) return false;  // more punctuation, CJK marks
@@ -491,7 +491,7 @@ int germanCardinal(std::string_view folded) {
   const int unit = germanCardinal(folded.substr(0, und));
   const int tens = germanCardinal(folded.substr(und + 3));
   return unit > 0 && unit < 10 && tens >= 20 && tens % 10 == 0 ? unit + tens
-                                                                : 0;
+                                                               : 0;
 }
 
 // German ordinals: a cardinal with "t" (2 to 19) or "st" (20 on), then an
@@ -530,7 +530,8 @@ int hyphenCompound(std::string_view folded, bool* ordinal) {
     std::size_t end = folded.find('-', start);
     if (end == std::string_view::npos) end = folded.size();
     bool partOrdinal = false;
-    const int part = tableValue(folded.substr(start, end - start), &partOrdinal);
+    const int part =
+        tableValue(folded.substr(start, end - start), &partOrdinal);
     if (part == 0) return 0;
     if (previous == 4 && part == 20) {
       total += 76;  // quatre-vingt: four twenties
@@ -547,9 +548,7 @@ int hyphenCompound(std::string_view folded, bool* ordinal) {
   return total;
 }
 
-bool isTens(int value) {
-  return value >= 10 && value <= 90 && value % 10 == 0;
-}
+bool isTens(int value) { return value >= 10 && value <= 90 && value % 10 == 0; }
 
 }  // namespace
 
