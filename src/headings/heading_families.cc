@@ -727,12 +727,6 @@ void acceptRecurring(Acceptance* acceptance) {
     for (std::size_t index : members) {
       content += acceptance->sectionContent(index);
     }
-    if (std::getenv("LMDBG"))
-      std::fprintf(stderr,
-                   "recurring %s n %zu share %.2f distinct %.2f spread %.2f "
-                   "content %zu\n",
-                   word.c_str(), members.size(), share, distinct,
-                   acceptance->spread(family), content);
     if (share < kThresholds.minRecurringShare ||
         distinct < kThresholds.minDistinctShare ||
         acceptance->spread(family) < kThresholds.minSpread ||
