@@ -2,7 +2,6 @@
 // run stopped or cut short while it writes, outputs through links, with
 // permission bits, and on devices; the system's reason a failure carries;
 // and the pattern size estimate.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,23 +31,11 @@ using testing::fileExists;
 using testing::ProgramRun;
 using testing::readBytes;
 using testing::runLeafmarkBinary;
+using testing::strayNewFiles;
 using testing::TempDir;
 using testing::writeBytes;
 
 constexpr int kFailureStatus = 255;
-
-// The names in `dir` that a replacement left behind.
-std::vector<std::string> strayNewFiles(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* folder = ::opendir(dir.c_str());
-  if (folder == nullptr) return names;
-  while (dirent* entry = ::readdir(folder)) {
-    std::string name = entry->d_name;
-    if (name.rfind(".leafmark-", 0) == 0) names.push_back(name);
-  }
-  ::closedir(folder);
-  return names;
-}
 
 // A book of many short chapters: a large TOC, so that writing takes a while.
 std::string bookOfManyChapters(int chapters) {
@@ -234,28 +221,6 @@ TEST_F(ReplacementTest, DevicesAreWrittenInPlace) {
   EXPECT_EQ(null.status, 0);
   EXPECT_NE(null.output.find("Compressed 13 into "), std::string::npos)
       << null.output;
-}
-
-TEST(FileReplacementTest, UncommittedReplacementLeavesTheOldFile) {
-  TempDir dir;
-  const std::string path = dir.file("out.txt");
-  writeBytes(path, "old");
-  {
-    FileReplacement replacement(path);
-    ASSERT_TRUE(replacement.open());
-    ASSERT_TRUE(replacement.write("new, longer"));
-    ASSERT_TRUE(replacement.write("new"));
-    FileContents back = replacement.readBack(SIZE_MAX);
-    EXPECT_EQ(back.bytes, "new");
-    EXPECT_EQ(readBytes(path), "old");
-    EXPECT_EQ(strayNewFiles(dir.path()).size(), 1u);
-  }
-  EXPECT_EQ(readBytes(path), "old");
-  EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
-  EXPECT_TRUE(replaceWholeFile(path, "new"));
-  EXPECT_EQ(readBytes(path), "new");
-  EXPECT_FALSE(replaceWholeFile(dir.path(), "a folder"));
-  EXPECT_FALSE(replaceWholeFile(dir.file("no/such/folder"), "x"));
 }
 
 // --- The system's reason for a failure ---------------------------------
