@@ -253,6 +253,23 @@ TEST_F(CliTest, BadPatternIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")), kBookToc);
 }
 
+TEST_F(CliTest, ByteOrderMarkOfThePatternFileIsNoPartOfAPattern) {
+  writeBytes(dir_.file("regexp.txt"), "\xEF\xBB\xBF^Chapter.*\r\nText\r\n");
+  ProgramRun result = run({"book.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            plainSettings("book.txt", "TOC.book.txt") +
+                progress("Checking for matches against: ^Chapter.*\r\n"
+                         "Checking for matches against: Text\r\n"));
+  EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")),
+            "0 Chapter 1\r\n11 Text\r\n17 Chapter 2\r\n");
+  ProgramRun tried = testing::runLeafmarkDbBinary(
+      {"try", "book.txt", "regexp.txt"}, dir_.path());
+  EXPECT_EQ(tried.status, 0) << tried.errors;
+  EXPECT_EQ(tried.output.rfind("pattern 1: ^Chapter.*\r\n  2 entries", 0), 0u)
+      << tried.output;
+}
+
 TEST_F(CliTest, EmptyBookGivesAnEmptyTocFile) {
   writeBytes(dir_.file("empty.txt"), "");
   ProgramRun result = run({"empty.txt"});

@@ -62,12 +62,33 @@ TEST(PatternFileTest, SplitsLinesAsATextReaderWould) {
        std::string(1021, 'y') + "\n",
        {{std::string(1021, 'y') + "\n", std::string(1021, 'y')}}},
       {"1022 characters then lf", x1022 + "\n", {{x1022, x1022}}},
+      {"utf-8 byte-order mark skipped",
+       "\xEF\xBB\xBF^Chapter\r\n[0-9]+\n",
+       {{"^Chapter\r\n", "^Chapter"}, {"[0-9]+\n", "[0-9]+"}}},
+      {"byte-order mark then a blank line",
+       "\xEF\xBB\xBF\na\n",
+       {{"a\n", "a"}}},
+      {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+      {"byte-order mark later is the pattern's",
+       "a\n\xEF\xBB\xBF"
+       "b\n",
+       {{"a\n", "a"},
+        {"\xEF\xBB\xBF"
+         "b\n",
+         "\xEF\xBB\xBF"
+         "b"}}},
+      {"pieces counted after the byte-order mark",
+       "\xEF\xBB\xBF" + x1022 + "zz\n",
+       {{x1022, x1022}, {"zz\n", "zz"}}},
       {"long line in pieces",
        x1022 + x1022 + "zz\n",
        {{x1022, x1022}, {x1022, x1022}, {"zz\n", "zz"}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(split(c.file), c.lines) << c.name;
+    EXPECT_EQ(readPatternFile(c.file).byteOrderMarkSkipped,
+              c.file.rfind("\xEF\xBB\xBF", 0) == 0)
+        << c.name;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/text.h"
+
 namespace leafmark {
 namespace {
 
@@ -29,17 +31,25 @@ std::string_view withoutLineEnd(std::string_view line) {
 
 }  // namespace
 
-std::vector<PatternLine> splitPatternLines(std::string_view fileBytes) {
+PatternFile readPatternFile(std::string_view fileBytes) {
+  PatternFile file;
+  file.byteOrderMarkSkipped = startsWithUtf8ByteOrderMark(fileBytes);
+  if (file.byteOrderMarkSkipped) {
+    fileBytes.remove_prefix(kUtf8ByteOrderMark.size());
+  }
   fileBytes = fileBytes.substr(0, fileBytes.find(kEndOfFileMark));
-  std::vector<PatternLine> lines;
   while (!fileBytes.empty()) {
     std::string_view piece = takePiece(&fileBytes);
     piece = piece.substr(0, piece.find('\0'));
     std::string_view pattern = withoutLineEnd(piece);
     if (pattern.empty()) continue;
-    lines.push_back(PatternLine{std::string(piece), std::string(pattern)});
+    file.lines.push_back(PatternLine{std::string(piece), std::string(pattern)});
   }
-  return lines;
+  return file;
+}
+
+std::vector<PatternLine> splitPatternLines(std::string_view fileBytes) {
+  return readPatternFile(fileBytes).lines;
 }
 
 }  // namespace leafmark

@@ -1,8 +1,9 @@
 // Splits the bytes of a pattern file into the patterns it holds. The file is
-// text: lines end in LF, a CR right before the LF belongs to the line end, a
-// Ctrl-Z byte ends the file, and a line longer than kMaxPieceLength bytes is
-// delivered in pieces of that length, each one a line of its own. Lines
-// whose pattern is empty are left out.
+// text: a UTF-8 byte-order mark at its start is skipped (an editor's mark,
+// never part of a pattern), lines end in LF, a CR right before the LF
+// belongs to the line end, a Ctrl-Z byte ends the file, and a line longer
+// than kMaxPieceLength bytes is delivered in pieces of that length, each
+// one a line of its own. Lines whose pattern is empty are left out.
 #ifndef LEAFMARK_TOC_PATTERN_FILE_H_
 #define LEAFMARK_TOC_PATTERN_FILE_H_
 
@@ -21,8 +22,16 @@ struct PatternLine {
   std::string pattern;  // the piece without its line end
 };
 
+struct PatternFile {
+  std::vector<PatternLine> lines;
+  bool byteOrderMarkSkipped = false;  // the file opened with one
+};
+
 // A piece is read as a C string: a NUL byte ends what it holds, though the
 // reading goes on to the piece's end.
+PatternFile readPatternFile(std::string_view fileBytes);
+
+// The lines of readPatternFile alone.
 std::vector<PatternLine> splitPatternLines(std::string_view fileBytes);
 
 }  // namespace leafmark
