@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/run_settings.h"
+#include "app/version.h"
 #include "database/toc_database.h"
 #include "test_support.h"
 
@@ -97,6 +98,18 @@ Do not specify the "TOC." part of the filename when run with -zhdb switch.
   EXPECT_EQ(std::string(kUsageText), kExpected);
 }
 
+TEST(HelpTextTest, NamesTheCompanionToolAndNoOther) {
+  const std::string help = kLeafmarkHelpText;
+  EXPECT_EQ(help.rfind("Usage: leafmark ", 0), 0u);
+  EXPECT_NE(help.find("leafmark-db pack"), std::string::npos);
+  EXPECT_EQ(help.find("CRUNCHER"), std::string::npos);
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
+}
+
 TEST_F(CliTest, CommandLineShapes) {
   const std::string usage = kUsageText;
   const std::string checkChapter = "Checking for matches against: ^Chapter.*\n";
@@ -158,6 +171,36 @@ TEST_F(CliTest, CommandLineShapes) {
        nullptr,
        "",
        "leafmark: TOC.sub/book.txt: No such file or directory\n"},
+      {"help", {"--help"}, 0, kLeafmarkHelpText, nullptr, ""},
+      {"help, short", {"-h"}, 0, kLeafmarkHelpText, nullptr, ""},
+      {"version",
+       {"--version"},
+       0,
+       "leafmark " LEAFMARK_VERSION "\n",
+       nullptr,
+       ""},
+      {"help only alone: otherwise an argument skipped",
+       {"--help", "book.txt"},
+       0,
+       plainSettings("book.txt", "TOC.book.txt") + progress(checkChapter),
+       "TOC.book.txt",
+       kBookToc},
+      {"help only alone: otherwise the book",
+       {"-regexp", "p.txt", "--help"},
+       kFailureStatus,
+       plainSettings("--help", "TOC.--help", "p.txt") +
+           "Reading source...\nUnable to read source --help\n",
+       nullptr,
+       "",
+       "leafmark: --help: No such file or directory\n"},
+      {"help as typed only",
+       {"--HELP"},
+       kFailureStatus,
+       plainSettings("--HELP", "TOC.--HELP") +
+           "Reading source...\nUnable to read source --HELP\n",
+       nullptr,
+       "",
+       "leafmark: --HELP: No such file or directory\n"},
       {"zhdb with one operand too many",
        {"-zhdb", "book.txt", "My Book", "out.hdb", "more"},
        kFailureStatus,

@@ -187,6 +187,16 @@ Failure runPhases(const RunSettings& settings, ScanFunction scan,
 
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
                 std::FILE* err, ScanFunction scan) {
+  switch (informationRequested(args)) {
+    case InformationRequest::kHelp:
+      print(out, kLeafmarkHelpText);
+      return kExitSuccess;
+    case InformationRequest::kVersion:
+      print(out, kLeafmarkVersionText);
+      return kExitSuccess;
+    case InformationRequest::kNone:
+      break;
+  }
   std::optional<RunSettings> settings = parseArguments(args);
   if (!settings) {
     print(out, kUsageText);
