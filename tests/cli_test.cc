@@ -268,6 +268,37 @@ TEST_F(CliTest, LongArgumentsAreHeldWhole) {
   EXPECT_EQ(result.output.substr(0, settings.size()), settings);
   EXPECT_EQ(readBytes(dir_.file("out.hdb")).substr(0, 32),
             "TOC." + std::string(27, 'n') + '\0');
+  EXPECT_EQ(result.errors, "leafmark: device name TOC." + longName +
+                               " is longer than 31 bytes: the database names "
+                               "it TOC." +
+                               std::string(27, 'n') + "\n");
+}
+
+TEST_F(CliTest, DeviceNameCutAsEverWithAWarning) {
+  const std::string name26(26, 'a');
+  const struct {
+    std::string name;
+    std::string header;  // the name field's first 31 bytes, as ever
+    std::string errors;
+  } cases[] = {
+      {name26 + "b", "TOC." + name26 + "b", ""},
+      {name26 + "bc", "TOC." + name26 + "b",
+       "leafmark: device name TOC." + name26 +
+           "bc is longer than 31 bytes: the database names it TOC." + name26 +
+           "b\n"},
+      {name26 + "\xC3\xA9", "TOC." + name26 + "\xC3",
+       "leafmark: device name TOC." + name26 +
+           "\xC3\xA9 is longer than 31 bytes: the database names it TOC." +
+           name26 + "\\xc3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun result = run({"-zhdb", "book.txt", c.name, "out.hdb"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(readBytes(dir_.file("out.hdb")).substr(0, 32),
+              c.header + std::string(32 - c.header.size(), '\0'));
+  }
 }
 
 TEST_F(CliTest, EmptyTocInDatabaseMode) {

@@ -11,6 +11,7 @@
 #include "util/byte_file.h"
 #include "util/file_replacement.h"
 #include "util/string_printf.h"
+#include "util/text.h"
 
 namespace leafmark {
 namespace {
@@ -56,6 +57,20 @@ void printSettings(const RunSettings& settings, std::FILE* out) {
   }
   print(out, stringPrintf("Regular Expression File: %s\n\n",
                           settings.patternPath.c_str()));
+}
+
+// The header holds the first kMaxNameLength bytes of the device name, as
+// it always has, cut wherever they end; the user is told on `err`.
+void warnOfCutDeviceName(const RunSettings& settings, std::FILE* out,
+                         std::FILE* err) {
+  const std::string& name = settings.deviceName;
+  if (!settings.packDatabase || name.size() <= kMaxNameLength) return;
+  std::fflush(out);
+  print(err, stringPrintf(
+                 "leafmark: device name %s is longer than %zu bytes: "
+                 "the database names it %s\n",
+                 escapeForTerminal(name).c_str(), kMaxNameLength,
+                 escapeForTerminal(name.substr(0, kMaxNameLength)).c_str()));
 }
 
 // The destination is overwritten, so it must be neither input.
@@ -203,6 +218,7 @@ int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
     return kExitFailure;
   }
   printSettings(*settings, out);
+  warnOfCutDeviceName(*settings, out, err);
   Failure fatal;
   try {
     fatal = runPhases(*settings, scan, out);

@@ -38,6 +38,8 @@ extern const char kTocTypeName[];  // "PageLens TOC"
 constexpr std::size_t kChunkSize = 2048;
 constexpr std::size_t kHeaderSize = 92;
 constexpr std::size_t kRecordEntrySize = 16;
+// The longest name (and type name) a header holds; a longer one is cut.
+constexpr std::size_t kMaxNameLength = 31;
 // The largest TOC text the format can carry: its size is printed and
 // stored as a signed 32-bit number.
 constexpr std::size_t kMaxTocTextSize = 2147483647;
