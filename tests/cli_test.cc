@@ -344,6 +344,18 @@ TEST_F(CliTest, ByteOrderMarkOfThePatternFileIsNoPartOfAPattern) {
       << tried.output;
 }
 
+TEST_F(CliTest, PatternCutAtANulIsShownEscapedWithItsLineEnd) {
+  writeBytes(dir_.file("regexp.txt"), std::string("Chap\0ter\r\nText\r\n", 17));
+  ProgramRun result = run({"book.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            plainSettings("book.txt", "TOC.book.txt") +
+                progress("Checking for matches against: Chap\\x00ter\r\n"
+                         "Checking for matches against: Text\r\n"));
+  EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")),
+            "0 Chap\r\n11 Text\r\n17 Chap\r\n");
+}
+
 TEST_F(CliTest, EmptyBookGivesAnEmptyTocFile) {
   writeBytes(dir_.file("empty.txt"), "");
   ProgramRun result = run({"empty.txt"});

@@ -92,5 +92,26 @@ TEST(PatternFileTest, SplitsLinesAsATextReaderWould) {
   }
 }
 
+TEST(PatternFileTest, ALineCutAtANulIsShownWholeEscapedWithItsLineEnd) {
+  const struct {
+    std::string file;
+    std::string shown;
+  } cases[] = {
+      {"^Chapter\r\n", "^Chapter\r\n"},
+      {"last", "last"},
+      {"\tx\n", "\tx\n"},  // as read: escaped only when cut
+      {std::string("ab\0cd\n", 6), "ab\\x00cd\n"},
+      {std::string("ab\0cd\r\n", 7), "ab\\x00cd\r\n"},
+      {std::string("a\tb\0\n", 5), "a\\tb\\x00\n"},
+      {std::string("ab\0", 3), "ab\\x00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::vector<PatternLine> lines = splitPatternLines(c.file);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].shown(), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace leafmark

@@ -31,6 +31,13 @@ std::string_view withoutLineEnd(std::string_view line) {
 
 }  // namespace
 
+std::string PatternLine::shown() const {
+  if (fromNul.empty()) return asRead;
+  const std::string_view rest = withoutLineEnd(fromNul);
+  return escapeForTerminal(asRead + std::string(rest)) +
+         fromNul.substr(rest.size());
+}
+
 PatternFile readPatternFile(std::string_view fileBytes) {
   PatternFile file;
   file.byteOrderMarkSkipped = startsWithUtf8ByteOrderMark(fileBytes);
@@ -39,11 +46,12 @@ PatternFile readPatternFile(std::string_view fileBytes) {
   }
   fileBytes = fileBytes.substr(0, fileBytes.find(kEndOfFileMark));
   while (!fileBytes.empty()) {
-    std::string_view piece = takePiece(&fileBytes);
-    piece = piece.substr(0, piece.find('\0'));
+    std::string_view whole = takePiece(&fileBytes);
+    std::string_view piece = whole.substr(0, whole.find('\0'));
     std::string_view pattern = withoutLineEnd(piece);
     if (pattern.empty()) continue;
-    file.lines.push_back(PatternLine{std::string(piece), std::string(pattern)});
+    file.lines.push_back(PatternLine{std::string(piece), std::string(pattern),
+                                     std::string(whole.substr(piece.size()))});
   }
   return file;
 }

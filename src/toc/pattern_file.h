@@ -20,6 +20,12 @@ constexpr std::size_t kMaxPieceLength = 1022;
 struct PatternLine {
   std::string asRead;   // the piece exactly as read, line end included
   std::string pattern;  // the piece without its line end
+  std::string fromNul;  // the rest of a piece cut at a NUL, NUL included
+
+  // The line as a message shows it: asRead, except for a piece cut at a
+  // NUL, shown whole with the NUL and what follows it escaped as a
+  // terminal may show them, and then its line end.
+  std::string shown() const;
 };
 
 struct PatternFile {
