@@ -3,11 +3,10 @@
 #include <cstddef>
 
 #include "app/version.h"
+#include "database/toc_database.h"
 #include "util/text.h"
 
 namespace leafmark {
-
-const char kTocPrefix[] = "TOC.";
 
 const char kUsageText[] =
     "LEAFMARK v1.0:\n"

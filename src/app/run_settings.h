@@ -22,9 +22,6 @@ struct RunSettings {
   int packDatabase = 0;  // 1 once -zhdb has been seen
 };
 
-// The prefix of every TOC's name, on the device and on disk.
-extern const char kTocPrefix[];
-
 extern const char kUsageText[];
 
 // The text of --help, and that of --version.
