@@ -268,7 +268,7 @@ TEST_F(CliTest, LongArgumentsAreHeldWhole) {
   EXPECT_EQ(result.output.substr(0, settings.size()), settings);
   EXPECT_EQ(readBytes(dir_.file("out.hdb")).substr(0, 32),
             "TOC." + std::string(27, 'n') + '\0');
-  EXPECT_EQ(result.errors, "leafmark: device name TOC." + longName +
+  EXPECT_EQ(result.errors, "leafmark: warning: device name TOC." + longName +
                                " is longer than 31 bytes: the database names "
                                "it TOC." +
                                std::string(27, 'n') + "\n");
@@ -283,11 +283,11 @@ TEST_F(CliTest, DeviceNameCutAsEverWithAWarning) {
   } cases[] = {
       {name26 + "b", "TOC." + name26 + "b", ""},
       {name26 + "bc", "TOC." + name26 + "b",
-       "leafmark: device name TOC." + name26 +
+       "leafmark: warning: device name TOC." + name26 +
            "bc is longer than 31 bytes: the database names it TOC." + name26 +
            "b\n"},
       {name26 + "\xC3\xA9", "TOC." + name26 + "\xC3",
-       "leafmark: device name TOC." + name26 +
+       "leafmark: warning: device name TOC." + name26 +
            "\xC3\xA9 is longer than 31 bytes: the database names it TOC." +
            name26 + "\\xc3\n"},
   };
@@ -524,6 +524,23 @@ TEST_F(CliTest, BookBeyondSigned32BitOffsetsIsRefused) {
                 "Reading source...\nSource text file big.txt is larger than "
                 "2147483647 bytes\n");
   EXPECT_FALSE(fileExists(dir_.file("TOC.big.txt")));
+  // leafmark-db reads a book the same way, and refuses it too.
+  writeBytes(dir_.file("toc.txt"), "0 Chapter\r\n");
+  const std::vector<std::string> commands[] = {
+      {"suggest", "big.txt"},
+      {"try", "big.txt", "regexp.txt"},
+      {"titles", "big.txt", "toc.txt"},
+      {"auto", "big.txt", "Big", "big.hdb"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0]);
+    ProgramRun db = testing::runLeafmarkDbBinary(args, dir_.path());
+    EXPECT_EQ(db.status, 1);
+    EXPECT_EQ(db.output, "");
+    EXPECT_EQ(db.errors.rfind("leafmark-db: too large: big.txt", 0), 0u)
+        << db.errors;
+  }
+  EXPECT_FALSE(fileExists(dir_.file("big.hdb")));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

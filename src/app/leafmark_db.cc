@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "app/book_file.h"
 #include "app/console.h"
 #include "app/leafmark_run.h"
 #include "app/version.h"
@@ -85,7 +86,7 @@ std::optional<ParsedTocText> loadTocText(const std::string& path,
 
 std::optional<MappedFile> readBook(const std::string& path,
                                    std::string* error) {
-  MappedFile book = mapWholeFile(path, kMaxBookSize);
+  MappedFile book = loadBook(path);
   if (book.status() == ReadStatus::kTooLarge) {
     *error = "too large: " + shown(path);
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "app/book_file.h"
 #include "app/run_settings.h"
 #include "database/toc_database.h"
 #include "toc/pattern_file.h"
@@ -67,7 +68,7 @@ void warnOfCutDeviceName(const RunSettings& settings, std::FILE* out,
   if (!settings.packDatabase || name.size() <= kMaxNameLength) return;
   std::fflush(out);
   print(err, stringPrintf(
-                 "leafmark: device name %s is longer than %zu bytes: "
+                 "leafmark: warning: device name %s is longer than %zu bytes: "
                  "the database names it %s\n",
                  escapeForTerminal(name).c_str(), kMaxNameLength,
                  escapeForTerminal(name.substr(0, kMaxNameLength)).c_str()));
@@ -89,7 +90,7 @@ Failure checkDestination(const RunSettings& settings) {
 }
 
 Failure readBook(const RunSettings& settings, MappedFile* book) {
-  *book = mapWholeFile(settings.sourcePath, kMaxBookSize);
+  *book = loadBook(settings.sourcePath);
   if (book->status() == ReadStatus::kTooLarge) {
     return failure(
         stringPrintf("Source text file %s is larger than %zu bytes\n",

@@ -111,7 +111,7 @@ std::optional<RunSettings> parseArguments(
       settings.patternPath = args[i + 1];
       i += 2;
     } else if (equalsIgnoringCase(argument, "-zhdb")) {
-      settings.packDatabase = 1;
+      settings.packDatabase = true;
       if (count != i + 1 + kDatabaseOperands) return std::nullopt;
       settings.sourcePath = args[i + 1];
       settings.deviceName = kTocPrefix + args[i + 2];

@@ -19,7 +19,7 @@ struct RunSettings {
   std::string deviceName;       // "TOC." + the device file name (-zhdb)
   std::string destinationPath;  // "TOC." + the book argument, or DATABASE
   std::string patternPath = "regexp.txt";
-  int packDatabase = 0;  // 1 once -zhdb has been seen
+  bool packDatabase = false;  // once -zhdb has been seen
 };
 
 extern const char kUsageText[];
