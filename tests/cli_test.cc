@@ -313,47 +313,48 @@ TEST_F(CliTest, EmptyTocInDatabaseMode) {
   EXPECT_EQ(readBytes(dir_.file("out.hdb")).size(), 142u);
 }
 
-TEST_F(CliTest, BadPatternIsReportedAndTheRunGoesOn) {
-  writeBytes(dir_.file("regexp.txt"), "*abc\r\n\r\n\n(x\n^Chapter.*\r\n");
-  ProgramRun result = run({"book.txt"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output,
-            plainSettings("book.txt", "TOC.book.txt") +
-                progress("Regular expression ERROR:\n*abc\r\n\n\tInvalid "
-                         "preceding regular expression\n"
-                         "Regular expression ERROR:\n(x\n\n\tUnmatched ( or "
-                         "\\(\n"
-                         "Checking for matches against: ^Chapter.*\r\n"));
-  EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")), kBookToc);
-}
-
-TEST_F(CliTest, ByteOrderMarkOfThePatternFileIsNoPartOfAPattern) {
-  writeBytes(dir_.file("regexp.txt"), "\xEF\xBB\xBF^Chapter.*\r\nText\r\n");
-  ProgramRun result = run({"book.txt"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output,
-            plainSettings("book.txt", "TOC.book.txt") +
-                progress("Checking for matches against: ^Chapter.*\r\n"
-                         "Checking for matches against: Text\r\n"));
-  EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")),
-            "0 Chapter 1\r\n11 Text\r\n17 Chapter 2\r\n");
+// What the run shows of each line of the pattern file, and what it finds.
+TEST_F(CliTest, PatternLinesAsTheRunShowsThem) {
+  const struct {
+    const char* name;
+    std::string patterns;
+    std::string shown;  // the messages between "Generating" and "Saving"
+    std::string toc;
+  } cases[] = {
+      {"a bad pattern is reported and the run goes on",
+       "*abc\r\n\r\n\n(x\n^Chapter.*\r\n",
+       "Regular expression ERROR:\n*abc\r\n\n\tInvalid preceding regular "
+       "expression\n"
+       "Regular expression ERROR:\n(x\n\n\tUnmatched ( or \\(\n"
+       "Checking for matches against: ^Chapter.*\r\n",
+       kBookToc},
+      {"a byte-order mark is no part of the first pattern",
+       "\xEF\xBB\xBF^Chapter.*\r\nText\r\n",
+       "Checking for matches against: ^Chapter.*\r\n"
+       "Checking for matches against: Text\r\n",
+       "0 Chapter 1\r\n11 Text\r\n17 Chapter 2\r\n"},
+      {"a pattern cut at a NUL is shown escaped with its line end",
+       std::string("Chap\0ter\r\nText\r\n", 17),
+       "Checking for matches against: Chap\\x00ter\r\n"
+       "Checking for matches against: Text\r\n",
+       "0 Chap\r\n11 Text\r\n17 Chap\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir_.file("regexp.txt"), c.patterns);
+    ProgramRun result = run({"book.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output,
+              plainSettings("book.txt", "TOC.book.txt") + progress(c.shown));
+    EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")), c.toc);
+  }
+  // leafmark-db try skips the byte-order mark as well.
+  writeBytes(dir_.file("regexp.txt"), "\xEF\xBB\xBF^Chapter.*\r\n");
   ProgramRun tried = testing::runLeafmarkDbBinary(
       {"try", "book.txt", "regexp.txt"}, dir_.path());
   EXPECT_EQ(tried.status, 0) << tried.errors;
   EXPECT_EQ(tried.output.rfind("pattern 1: ^Chapter.*\r\n  2 entries", 0), 0u)
       << tried.output;
-}
-
-TEST_F(CliTest, PatternCutAtANulIsShownEscapedWithItsLineEnd) {
-  writeBytes(dir_.file("regexp.txt"), std::string("Chap\0ter\r\nText\r\n", 17));
-  ProgramRun result = run({"book.txt"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output,
-            plainSettings("book.txt", "TOC.book.txt") +
-                progress("Checking for matches against: Chap\\x00ter\r\n"
-                         "Checking for matches against: Text\r\n"));
-  EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")),
-            "0 Chap\r\n11 Text\r\n17 Chap\r\n");
 }
 
 TEST_F(CliTest, EmptyBookGivesAnEmptyTocFile) {
