@@ -130,6 +130,10 @@ TEST_F(DescriptorDestinationTest, GetsExactlyTheBytesAsCatWouldGiveThem) {
        "ln -s /dev/stdout out; printf 'keep\\n' > log.txt; "
        "\"$2\" unpack x.hdb out >> log.txt; rm out",
        "log.txt", std::string("keep\n") + kToc},
+      {"through a link of the user's to /dev/fd/3",
+       "ln -s /dev/fd/3 out; printf 'keep\\n' > log.txt; "
+       "\"$2\" unpack x.hdb out 3>> log.txt; rm out",
+       "log.txt", std::string("keep\n") + kToc},
       {"leafmark's database after its own messages",
        "\"$1\" -zhdb small.txt S /dev/stdout > run.txt", "run.txt",
        leafmarkRun},

@@ -19,9 +19,11 @@ namespace {
 
 constexpr int kMaxSymlinkHops = 40;
 
-// The descriptors looked at for one the destination names: those a shell
-// or a parent hands over, and more.
-constexpr int kDescriptorsChecked = 1024;
+// The descriptors a destination may be without naming it by number:
+// standard input, output and error. Others come into a run only through a
+// name such as /dev/fd/3; looking at every one would also look at those
+// the program's own threads open and close meanwhile.
+constexpr int kStandardDescriptors = 3;
 
 // The names of new files that a signal must remove, in storage a signal
 // handler may read. A name is noted before the file is made under it.
@@ -128,15 +130,14 @@ bool writesTo(int fd, const struct stat& wanted) {
   return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
-// The process's own descriptor that `path` names, open for writing: the
-// one its number says (/dev/stdout) or the first whose file it is. -1 when
-// it names none.
-int processDescriptorFor(const std::string& path) {
+// The process's own descriptor, open for writing, that `path` names: the
+// one `named` (from a name such as /dev/stdout, or -1), or the first
+// standard descriptor whose file it is. -1 when it names none.
+int processDescriptorFor(const std::string& path, int named) {
   struct stat wanted;
   if (::stat(path.c_str(), &wanted) != 0) return -1;
-  const int named = descriptorNumberIn(path);
   if (named >= 0 && writesTo(named, wanted)) return named;
-  for (int fd = 0; fd < kDescriptorsChecked; ++fd) {
+  for (int fd = 0; fd < kStandardDescriptors; ++fd) {
     if (writesTo(fd, wanted)) return fd;
   }
   return -1;
@@ -256,14 +257,15 @@ void FileReplacement::holdBytesUntilCommit(Method method) {
 }
 
 bool FileReplacement::open() {
-  descriptor_ = processDescriptorFor(destination_);
-  if (descriptor_ >= 0) {
-    holdBytesUntilCommit(Method::kDescriptor);
-    return true;
-  }
   LinkEnd end;
   if (WriteResult found = followLinks(destination_, &end); !found) {
     return fail(found.error);
+  }
+  descriptor_ = processDescriptorFor(
+      destination_, end.systemFolder ? descriptorNumberIn(end.target) : -1);
+  if (descriptor_ >= 0) {
+    holdBytesUntilCommit(Method::kDescriptor);
+    return true;
   }
   if (end.systemFolder) {
     target_ = destination_;  // the kernel follows what is left of the way

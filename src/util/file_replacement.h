@@ -14,11 +14,12 @@
 // not replaced: open() fails with EACCES.
 //
 // Some destinations are written rather than replaced, once the commit
-// comes: one of the process's own open descriptors (/dev/stdout, or the
-// very file a descriptor has open for writing) gets the bytes through that
-// descriptor, at its offset or appended as it was opened, as `cat` would
-// give them; a path under /dev or /proc, a device, a FIFO, or a file whose
-// folder takes no new file is opened and written in place.
+// comes: one of the process's own open descriptors (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N, or the very file standard input, output or
+// error has open for writing) gets the bytes through that descriptor, at
+// its offset or appended as it was opened, as `cat` would give them; a
+// path under /dev or /proc, a device, a FIFO, or a file whose folder takes
+// no new file is opened and written in place.
 //
 // SIGXFSZ is ignored, so that a file-size limit fails the write rather
 // than ending the program mid-way. A step that fails keeps the errno that
