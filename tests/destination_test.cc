@@ -217,7 +217,8 @@ TEST(ProtectedDestinationTest, IsNotReplacedButAReplacedFileKeepsItsOwner) {
     bool runAsRoot;
     bool ownedByOther;  // owned by root when run as the user, else the user
     mode_t mode;
-    bool replaced;
+    bool replaced;             // or written in place: new contents
+    mode_t folderMode = 0777;  // 0777: the folder takes a new file
   } cases[] = {
       {"own file, write-protected", false, false, 0444, false},
       {"another's file, not writable by the user", false, true, 0644, false},
@@ -225,6 +226,10 @@ TEST(ProtectedDestinationTest, IsNotReplacedButAReplacedFileKeepsItsOwner) {
       {"root, another user's write-protected file", true, true, 0444, false},
       {"root, another user's writable file", true, true, 0604, true},
       {"root, its own write-protected file", true, false, 0444, true},
+      {"own writable file, folder that takes no new file: in place", false,
+       false, 0640, true, 0555},
+      {"own write-protected file, folder that takes no new file", false, false,
+       0444, false, 0555},
   };
   const std::string old = buildDatabase("TOC.old", kTocTypeName, "").bytes;
   for (const auto& c : cases) {
@@ -241,9 +246,15 @@ TEST(ProtectedDestinationTest, IsNotReplacedButAReplacedFileKeepsItsOwner) {
         c.ownedByOther ? (c.runAsRoot ? user : rootAccount) : runner;
     ASSERT_EQ(::chown(out.c_str(), owner.uid, owner.gid), 0);
     ASSERT_EQ(::chmod(out.c_str(), c.mode), 0);
+    writeBytes(dir.file("toc.txt"), "0 CHAPTER 1\r\n");
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.folderMode), 0);
     ProgramRun leafmark = testing::runProgramAs(
         runner.uid, runner.gid, LEAFMARK_BINARY,
         {"-zhdb", "book.txt", "New", "out.hdb"}, dir.path());
+    ProgramRun db = testing::runProgramAs(
+        runner.uid, runner.gid, LEAFMARK_DB_BINARY,
+        {"pack", "toc.txt", "New", "out.hdb"}, dir.path());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     struct stat info;
     ASSERT_EQ(::stat(out.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, owner.uid);
@@ -253,7 +264,10 @@ TEST(ProtectedDestinationTest, IsNotReplacedButAReplacedFileKeepsItsOwner) {
     if (c.replaced) {
       EXPECT_EQ(leafmark.status, 0) << leafmark.output;
       EXPECT_EQ(leafmark.errors, "");
-      EXPECT_NE(readBytes(out), old);
+      EXPECT_EQ(db.status, 0) << db.errors;
+      EXPECT_EQ(
+          readBytes(out),
+          buildDatabase("TOC.New", kTocTypeName, "0 CHAPTER 1\r\n").bytes);
       continue;
     }
     EXPECT_EQ(leafmark.status, kFailureStatus);
@@ -266,14 +280,9 @@ TEST(ProtectedDestinationTest, IsNotReplacedButAReplacedFileKeepsItsOwner) {
     EXPECT_EQ(leafmark.errors, "leafmark: out.hdb: Permission denied\n");
     EXPECT_EQ(readBytes(out), old);
     // leafmark-db refuses it too.
-    writeBytes(dir.file("toc.txt"), "0 CHAPTER 1\r\n");
-    ProgramRun db = testing::runProgramAs(
-        runner.uid, runner.gid, LEAFMARK_DB_BINARY,
-        {"pack", "toc.txt", "New", "out.hdb"}, dir.path());
     EXPECT_EQ(db.status, 1);
     EXPECT_EQ(db.errors.rfind("leafmark-db: cannot write out.hdb", 0), 0u)
         << db.errors;
-    EXPECT_EQ(readBytes(out), old);
   }
 }
 
