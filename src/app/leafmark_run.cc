@@ -230,7 +230,8 @@ int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
   print(out, fatal->message);
   if (!fatal->reason.empty()) {
     std::fflush(out);
-    print(err, stringPrintf("leafmark: %s: %s\n", fatal->path.c_str(),
+    print(err, stringPrintf("leafmark: %s: %s\n",
+                            escapeForTerminal(fatal->path).c_str(),
                             fatal->reason.c_str()));
   }
   return kExitFailure;

@@ -26,6 +26,7 @@ struct GuardedRange {
   std::atomic<std::uintptr_t> end{0};
   std::atomic<bool> faulted{false};
 };
+static_assert(std::atomic<std::uintptr_t>::is_always_lock_free);
 constexpr int kGuardSlots = 64;
 SignalSlots<GuardedRange, kGuardSlots> gGuards;
 
