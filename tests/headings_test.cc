@@ -13,6 +13,7 @@
 #include "test_support.h"
 #include "toc/pattern_file.h"
 #include "toc/toc_scan.h"
+#include "toc/toc_text.h"
 
 namespace leafmark {
 namespace {

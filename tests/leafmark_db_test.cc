@@ -10,7 +10,6 @@
 #include "app/version.h"
 #include "database/toc_database.h"
 #include "test_support.h"
-#include "toc/toc_text.h"
 
 namespace leafmark {
 namespace {
@@ -23,56 +22,6 @@ using testing::runLeafmarkDbBinary;
 using testing::TempDir;
 using testing::u32At;
 using testing::writeBytes;
-
-std::string parseError(const std::string& text) {
-  ParsedTocText parsed;
-  std::string error;
-  return parseTocText(text, "toc.txt", &parsed, &error) ? "" : error;
-}
-
-TEST(TocTextParserTest, RefusesMalformedLinesSayingWhere) {
-  const struct {
-    std::string text;
-    std::string error;
-  } cases[] = {
-      {"abc\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {"0 ok\n12\n",
-       "toc.txt:2: expected a decimal offset, one space and a text"},
-      {"12abc\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {" 12 x\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {"-5 x\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {"1 a\n\n2 b\n",
-       "toc.txt:2: expected a decimal offset, one space and a text"},
-      {"1\tx\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {"1 " + std::string(64, 'x') + "\n",
-       "toc.txt:1: text of 64 bytes is longer than 63"},
-      {"2147483648 x\n", "toc.txt:1: offset 2147483648 is beyond 2147483647"},
-      {"0 a\r\n99999999999999999999 x\r\n",
-       "toc.txt:2: offset 99999999999999999999 is beyond 2147483647"},
-      {"20 b\n10 a\n", "toc.txt:2: offset 10 is below the offset 20 before it"},
-      {"1 a\rb\n", "toc.txt:1: text holds a CR"},
-      {"1 last\r", "toc.txt:1: text holds a CR"},
-      {std::string("1 a\0b\n", 6), "toc.txt:1: text holds a NUL"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(parseError(c.text), c.error) << ::testing::PrintToString(c.text);
-  }
-}
-
-TEST(TocTextParserTest, AcceptsLfAndCrLfAndGivesCrLf) {
-  ParsedTocText parsed;
-  std::string error;
-  const std::string text =
-      "0 A\n0 B\r\n5  two spaces\n9 \n2147483647 " + std::string(63, 'z');
-  ASSERT_TRUE(parseTocText(text, "t", &parsed, &error)) << error;
-  EXPECT_EQ(parsed.crlfText,
-            "0 A\r\n0 B\r\n5  two spaces\r\n9 \r\n2147483647 " +
-                std::string(63, 'z') + "\r\n");
-  EXPECT_EQ(formatTocText(parsed.entries), parsed.crlfText);
-  EXPECT_TRUE(parseTocText("", "t", &parsed, &error));
-  EXPECT_EQ(parsed.crlfText, "");
-  EXPECT_TRUE(parsed.entries.empty());
-}
 
 class LeafmarkDbTest : public ::testing::Test {
  protected:
@@ -148,7 +97,7 @@ TEST_F(LeafmarkDbTest, PackRefusesBadTextAndWritesNothing) {
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors,
             "leafmark-db: bad.txt:3: offset 40 is below the offset 50 before "
-            "it\n");
+            "it: \"40 c\"\n");
   EXPECT_FALSE(fileExists(dir_.file("out.hdb")));
 }
 

@@ -1,7 +1,6 @@
 #include "toc/toc_list.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace leafmark {
@@ -60,26 +59,6 @@ std::string_view entryText(const TocEntry& entry) {
 
 std::string describeEntry(const TocEntry& entry) {
   return std::to_string(entry.offset) + " " + std::string(entryText(entry));
-}
-
-void appendTocLine(std::uint32_t offset, std::string_view entry,
-                   std::string* text) {
-  constexpr std::size_t kOffsetDigits = 11;  // "-2147483648"
-  char digits[kOffsetDigits];
-  auto printed = std::to_chars(digits, digits + kOffsetDigits,
-                               static_cast<std::int32_t>(offset));
-  text->append(digits, printed.ptr);
-  *text += ' ';
-  *text += entry;
-  *text += "\r\n";
-}
-
-std::string formatTocText(const TocList& list) {
-  std::string text;
-  list.forEachEntry([&](std::uint32_t offset, std::string_view entry) {
-    appendTocLine(offset, entry, &text);
-  });
-  return text;
 }
 
 }  // namespace leafmark
