@@ -122,7 +122,7 @@ TEST_F(HeadingsCliTest, TryReportsEachPatternAndTheToc) {
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("TOC as leafmark would write it, 3 entries:\n"
-                            "       56 CHAPTER I"),
+                            " 56 CHAPTER I"),
             std::string::npos)
       << run.output;
   EXPECT_FALSE(fileExists(dir_.file("TOC.book.txt")));

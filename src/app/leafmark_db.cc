@@ -205,16 +205,18 @@ int suggest(const Invocation& invocation, const Console& console) {
 }
 
 int tryPatterns(const Invocation& invocation, const Console& console) {
+  const std::string& bookPath = invocation.operands[0];
   const std::string& patternPath = invocation.operands[1];
-  std::optional<MappedFile> book = readBook(invocation.operands[0], console);
+  std::optional<MappedFile> book = readBook(bookPath, console);
   if (!book) return kExitFailed;
   FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
   if (patterns.status != ReadStatus::kOk) {
     return console.fail(cannotRead(patternPath));
   }
   const BookLines lines(book->bytes());
-  console.print(
-      reportPatterns(lines, patterns.bytes, terminalColumns(console.out())));
+  reportPatterns(lines, bookPath, patterns.bytes,
+                 terminalColumns(console.out()),
+                 [&](std::string_view piece) { console.print(piece); });
   return kExitOk;
 }
 

@@ -27,10 +27,15 @@ std::string_view withoutLineEnd(std::string_view line) {
   return line;
 }
 
+// The bytes splitPatternLines reads: those before a Ctrl-Z.
+std::string_view readableBytes(std::string_view fileBytes) {
+  return fileBytes.substr(0, fileBytes.find(kEndOfFileMark));
+}
+
 }  // namespace
 
 std::vector<PatternLine> splitPatternLines(std::string_view fileBytes) {
-  fileBytes = fileBytes.substr(0, fileBytes.find(kEndOfFileMark));
+  fileBytes = readableBytes(fileBytes);
   std::vector<PatternLine> lines;
   while (!fileBytes.empty()) {
     std::string_view piece = takePiece(&fileBytes);
@@ -38,6 +43,24 @@ std::vector<PatternLine> splitPatternLines(std::string_view fileBytes) {
     std::string_view pattern = withoutLineEnd(piece);
     if (pattern.empty()) continue;
     lines.push_back(PatternLine{std::string(piece), std::string(pattern)});
+  }
+  return lines;
+}
+
+std::vector<LongPatternLine> findLongPatternLines(std::string_view fileBytes) {
+  fileBytes = readableBytes(fileBytes);
+  std::vector<LongPatternLine> lines;
+  LongPatternLine line{1, 0, 0};
+  while (!fileBytes.empty()) {
+    std::string_view piece = takePiece(&fileBytes);
+    const std::size_t length = withoutLineEnd(piece).size();
+    // A piece that holds only the line end is no pattern.
+    if (length > 0) ++line.pieces;
+    line.length += length;
+    if (piece.back() == '\n' || fileBytes.empty()) {
+      if (line.pieces > 1) lines.push_back(line);
+      line = LongPatternLine{line.number + 1, 0, 0};
+    }
   }
   return lines;
 }

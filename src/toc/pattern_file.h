@@ -25,6 +25,18 @@ struct PatternLine {
 // reading goes on to the piece's end.
 std::vector<PatternLine> splitPatternLines(std::string_view fileBytes);
 
+// A line of the file too long to be read at once: its number (from 1), its
+// length without its line end, and the number of pieces of it that hold a
+// pattern (a piece left with only the line end holds none).
+struct LongPatternLine {
+  std::size_t number;
+  std::size_t length;
+  std::size_t pieces;
+};
+
+// The lines of `fileBytes` that splitPatternLines reads in pieces.
+std::vector<LongPatternLine> findLongPatternLines(std::string_view fileBytes);
+
 }  // namespace leafmark
 
 #endif  // LEAFMARK_TOC_PATTERN_FILE_H_

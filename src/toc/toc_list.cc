@@ -27,6 +27,16 @@ std::string_view TocList::textOf(const Record& record) const {
   return std::string_view(bytes, ::strnlen(bytes, record.length));
 }
 
+std::uint32_t TocList::offsetAt(std::size_t index) const {
+  settle();
+  return records_[index].offset;
+}
+
+std::string_view TocList::textAt(std::size_t index) const {
+  settle();
+  return textOf(records_[index]);
+}
+
 const std::vector<TocEntry>& TocList::entries() const {
   settle();
   entries_.clear();

@@ -55,6 +55,11 @@ class TocList {
     for (const Record& record : records_) visit(record.offset, textOf(record));
   }
 
+  // Entry `index` of that order: its offset, and its text as
+  // forEachEntry gives it.
+  std::uint32_t offsetAt(std::size_t index) const;
+  std::string_view textAt(std::size_t index) const;
+
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
 

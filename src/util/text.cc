@@ -163,6 +163,10 @@ char32_t decodeUtf8(std::string_view character) {
 // The columns of the character (or lone byte) at the start of `text`, and
 // its length in bytes.
 std::size_t nextCharacterWidth(std::string_view text, std::size_t* length) {
+  if (static_cast<unsigned char>(text[0]) < 0x80) {
+    *length = 1;
+    return 1;
+  }
   *length = utf8CharacterLength(text);
   if (*length == 0) {
     *length = 1;
