@@ -131,6 +131,9 @@ TEST_F(HeadingsCliTest, TryReportsEachPatternAndTheToc) {
 TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
   ASSERT_EQ(::mkdir(dir_.file("folder").c_str(), 0755), 0);
   const std::string hint = "Try 'leafmark-db --help' for more information.\n";
+  const std::string bookSize = std::to_string(file("book.txt").size());
+  writeBytes(dir_.file("far.txt"),
+             "56 CHAPTER I\n" + bookSize + " CHAPTER IX\n");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -150,6 +153,10 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
       {{"pack", "missing.txt", "N", "o.hdb"},
        1,
        "leafmark-db: cannot read missing.txt\n"},
+      {{"titles", "book.txt", "far.txt", "titled.txt"},
+       1,
+       "leafmark-db: far.txt:2: offset " + bookSize +
+           " is beyond the end of book.txt (" + bookSize + " bytes)\n"},
       {{"suggest", "prose.txt", "patterns.txt"},
        1,
        "leafmark-db: found no headings in prose.txt\n"},
@@ -195,6 +202,7 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
   EXPECT_FALSE(fileExists(dir_.file("patterns.txt")));
   EXPECT_FALSE(fileExists(dir_.file("x.hdb")));
   EXPECT_FALSE(fileExists(dir_.file("o.hdb")));
+  EXPECT_FALSE(fileExists(dir_.file("titled.txt")));
 }
 
 }  // namespace

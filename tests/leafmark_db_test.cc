@@ -127,6 +127,64 @@ TEST_F(LeafmarkDbTest, PackReportsWriteFailures) {
   EXPECT_EQ(result.errors, "leafmark-db: cannot write full.hdb\n");
 }
 
+TEST_F(LeafmarkDbTest, InfoShowsTheTextItCannotParseAndEscapesWhatItShows) {
+  const std::string text = "5 b\r\n1 a\r\n";
+  writeBytes(dir_.file("bad.hdb"),
+             buildDatabase("TOC.Book", kTocTypeName, text).bytes);
+  ProgramRun bad = db({"info", "bad.hdb"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find("records:      2\n"), std::string::npos);
+  EXPECT_NE(bad.output.find("TOC text:     10 bytes\n"), std::string::npos);
+  EXPECT_EQ(bad.output.substr(bad.output.rfind("entries:")),
+            "entries:      unreadable\n");
+  EXPECT_EQ(bad.errors,
+            "leafmark-db: the TOC text in bad.hdb:2: offset 1 is below the "
+            "offset 5 before it: \"1 a\"\n");
+
+  writeBytes(dir_.file("odd.hdb"),
+             buildDatabase("TOC.\x1b]0;x\x07", kTocTypeName,
+                           "0 \x1b[2J\r\n9 caf\xE9\r\n")
+                 .bytes);
+  ProgramRun odd = db({"info", "odd.hdb"});
+  EXPECT_EQ(odd.status, 0) << odd.errors;
+  EXPECT_NE(odd.output.find("name:         TOC.\\x1b]0;x\\x07\n"),
+            std::string::npos)
+      << odd.output;
+  EXPECT_NE(odd.output.find("first entry:  0 \\x1b[2J\n"
+                            "last entry:   9 caf\\xe9\n"),
+            std::string::npos)
+      << odd.output;
+  // unpack gives the bytes as they are.
+  EXPECT_EQ(db({"unpack", "odd.hdb"}).output, "0 \x1b[2J\r\n9 caf\xE9\r\n");
+}
+
+TEST_F(LeafmarkDbTest, DeviceNamesAreCutBetweenCharactersAndNeverEmpty) {
+  writeBytes(dir_.file("toc.txt"), "0 a\n");
+  // "TOC." and 26 letters leave one byte of the 31 for a two-byte letter.
+  const std::string name = std::string(26, 'n') +
+                           "\xC3\xA9"
+                           "e";
+  ProgramRun cut = db({"pack", "toc.txt", name, "cut.hdb"});
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.errors, "leafmark-db: warning: the device name \"TOC." + name +
+                            "\" is longer than 31 bytes; cut to \"TOC." +
+                            std::string(26, 'n') + "\"\n");
+  EXPECT_EQ(file("cut.hdb").substr(0, 32),
+            "TOC." + std::string(26, 'n') + std::string(2, '\0'));
+  ProgramRun fits = db({"pack", "toc.txt", std::string(27, 'n'), "f.hdb"});
+  EXPECT_EQ(fits.errors, "");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"pack", "toc.txt", "", "empty.hdb"},
+        std::vector<std::string>{"auto", "book.txt", "", "empty.hdb"}}) {
+    ProgramRun empty = db(args);
+    EXPECT_EQ(empty.status, 1) << args[0];
+    EXPECT_EQ(empty.output, "") << args[0];
+    EXPECT_EQ(empty.errors, "leafmark-db: the device name is empty\n")
+        << args[0];
+    EXPECT_FALSE(fileExists(dir_.file("empty.hdb")));
+  }
+}
+
 TEST_F(LeafmarkDbTest, DamagedDatabasesAreRefusedWithWhatAndWhere) {
   std::string text;
   for (int i = 0; i < 400; ++i)
