@@ -1,6 +1,8 @@
 // leafmark-db suggest, try, titles and auto, run as a user runs them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -132,6 +134,11 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
   ASSERT_EQ(::mkdir(dir_.file("folder").c_str(), 0755), 0);
   const std::string hint = "Try 'leafmark-db --help' for more information.\n";
   const std::string bookSize = std::to_string(file("book.txt").size());
+  // A sparse file one byte over the limit costs no disk.
+  const int huge =
+      ::open(dir_.file("huge.txt").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_EQ(::ftruncate(huge, 2147483648), 0);
+  ::close(huge);
   writeBytes(dir_.file("far.txt"),
              "56 CHAPTER I\n" + bookSize + " CHAPTER IX\n");
   const struct {
@@ -139,20 +146,38 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
     int status;
     std::string errorsEnd;  // how standard error ends
   } cases[] = {
-      {{"suggest", "missing.txt"}, 1, "leafmark-db: cannot read missing.txt\n"},
+      {{"suggest", "missing.txt"},
+       1,
+       "leafmark-db: cannot read missing.txt: No such file or directory\n"},
       {{"auto", "missing.txt", "X", "x.hdb"},
        1,
-       "leafmark-db: cannot read missing.txt\n"},
+       "leafmark-db: cannot read missing.txt: No such file or directory\n"},
       {{"try", "book.txt", "missing.txt"},
        1,
-       "leafmark-db: cannot read missing.txt\n"},
+       "leafmark-db: cannot read missing.txt: No such file or directory\n"},
       {{"titles", "missing.txt", "toc.txt"},
        1,
-       "leafmark-db: cannot read missing.txt\n"},
-      {{"info", "missing.hdb"}, 1, "leafmark-db: cannot read missing.hdb\n"},
+       "leafmark-db: cannot read missing.txt: No such file or directory\n"},
+      {{"info", "missing.hdb"},
+       1,
+       "leafmark-db: cannot read missing.hdb: No such file or directory\n"},
       {{"pack", "missing.txt", "N", "o.hdb"},
        1,
-       "leafmark-db: cannot read missing.txt\n"},
+       "leafmark-db: cannot read missing.txt: No such file or directory\n"},
+      {{"try", "folder", "p.txt"},
+       1,
+       "leafmark-db: cannot read folder: Is a directory\n"},
+      {{"unpack", "folder"},
+       1,
+       "leafmark-db: cannot read folder: Is a directory\n"},
+      {{"auto", "huge.txt", "X", "x.hdb"},
+       1,
+       "leafmark-db: cannot read huge.txt: it holds more than 2147483647 "
+       "bytes, the largest book leafmark reads\n"},
+      {{"pack", "huge.txt", "X", "x.hdb"},
+       1,
+       "leafmark-db: cannot read huge.txt: it holds more than 2147483647 "
+       "bytes, the most a database holds\n"},
       {{"titles", "book.txt", "far.txt", "titled.txt"},
        1,
        "leafmark-db: far.txt:2: offset " + bookSize +
@@ -174,10 +199,10 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
        "leafmark-db: will not overwrite the book book.txt\n"},
       {{"suggest", "book.txt", "folder"},
        1,
-       "leafmark-db: cannot write folder\n"},
+       "leafmark-db: cannot write folder: Is a directory\n"},
       {{"auto", "book.txt", "X", "no/such/x.hdb"},
        1,
-       "leafmark-db: cannot write no/such/x.hdb\n"},
+       "leafmark-db: cannot write no/such/x.hdb: No such file or directory\n"},
       {{"suggest"},
        2,
        "leafmark-db: suggest needs BOOK [PATTERNFILE]\n" + hint},

@@ -124,7 +124,7 @@ TEST_F(LeafmarkDbTest, PackReportsWriteFailures) {
   ProgramRun result = db({"pack", "toc.txt", "Book", "full.hdb"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.errors, "leafmark-db: cannot write full.hdb\n");
+  EXPECT_EQ(result.errors, "leafmark-db: cannot write full.hdb: No space left on device\n");
 }
 
 TEST_F(LeafmarkDbTest, InfoShowsTheTextItCannotParseAndEscapesWhatItShows) {

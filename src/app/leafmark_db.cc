@@ -43,12 +43,24 @@ std::string shownEntry(const TocList& entries, std::size_t at) {
                std::string(entries.textAt(at)));
 }
 
-std::string cannotRead(const std::string& path) {
-  return "cannot read " + shown(path);
+// Every file error names the file and the system's reason.
+std::string cannotRead(const std::string& path, const std::string& reason) {
+  return "cannot read " + shown(path) + ": " + reason;
 }
 
-std::string cannotWrite(const std::string& path) {
-  return "cannot write " + shown(path);
+std::string cannotWrite(const std::string& path, const WriteResult& result) {
+  return "cannot write " + shown(path) + ": " + result.reason();
+}
+
+// Why reading `path` failed: the system's reason, or the limit it broke.
+std::string readFailure(const std::string& path, ReadStatus status,
+                        const std::string& reason, std::size_t limit,
+                        const char* limitFor) {
+  if (status == ReadStatus::kTooLarge) {
+    return cannotRead(path, "it holds more than " + std::to_string(limit) +
+                                " bytes, " + limitFor);
+  }
+  return cannotRead(path, reason);
 }
 
 // Reads and checks a database, or says why not.
@@ -56,7 +68,7 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
                                              const Console& console) {
   FileContents file = readWholeFile(path, SIZE_MAX);
   if (file.status != ReadStatus::kOk) {
-    console.fail(cannotRead(path));
+    console.fail(cannotRead(path, file.reason()));
     return std::nullopt;
   }
   DatabaseContents contents;
@@ -72,12 +84,9 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
 std::optional<ParsedTocText> loadTocText(const std::string& path,
                                          const Console& console) {
   FileContents toc = readWholeFile(path, kMaxTocTextSize);
-  if (toc.status == ReadStatus::kTooLarge) {
-    console.fail("too large for a database: " + shown(path));
-    return std::nullopt;
-  }
   if (toc.status != ReadStatus::kOk) {
-    console.fail(cannotRead(path));
+    console.fail(readFailure(path, toc.status, toc.reason(), kMaxTocTextSize,
+                             "the most a database holds"));
     return std::nullopt;
   }
   ParsedTocText parsed;
@@ -92,12 +101,9 @@ std::optional<ParsedTocText> loadTocText(const std::string& path,
 std::optional<MappedFile> readBook(const std::string& path, BookMapper mapBook,
                                    std::string* error) {
   MappedFile book = mapBook(path, kMaxBookSize);
-  if (book.status() == ReadStatus::kTooLarge) {
-    *error = "too large: " + shown(path);
-    return std::nullopt;
-  }
   if (book.status() != ReadStatus::kOk) {
-    *error = cannotRead(path);
+    *error = readFailure(path, book.status(), book.reason(), kMaxBookSize,
+                         "the largest book leafmark reads");
     return std::nullopt;
   }
   return book;
@@ -126,8 +132,8 @@ int writeOutput(const std::string* outPath, const std::string& bytes,
     console.print(bytes);
     return kExitOk;
   }
-  if (!replaceWholeFile(*outPath, bytes)) {
-    return console.fail(cannotWrite(*outPath));
+  if (WriteResult written = replaceWholeFile(*outPath, bytes); !written) {
+    return console.fail(cannotWrite(*outPath, written));
   }
   return kExitOk;
 }
@@ -137,8 +143,9 @@ int writePacked(const PackedToc& packed, const std::string& databasePath,
                 const Console& console) {
   if (!packed.ok()) return console.fail(packed.error);
   if (!packed.warning.empty()) console.warn(packed.warning);
-  if (!replaceWholeFile(databasePath, packed.database)) {
-    return console.fail(cannotWrite(databasePath));
+  if (WriteResult written = replaceWholeFile(databasePath, packed.database);
+      !written) {
+    return console.fail(cannotWrite(databasePath, written));
   }
   console.print(packed.summary);
   return kExitOk;
@@ -227,7 +234,7 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
   if (!book) return kExitFailed;
   FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
   if (patterns.status != ReadStatus::kOk) {
-    return console.fail(cannotRead(patternPath));
+    return console.fail(cannotRead(patternPath, patterns.reason()));
   }
   const BookLines lines(book->bytes());
   reportPatterns(lines, bookPath, patterns.bytes,
@@ -441,8 +448,9 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
     return outcome;
   }
   outcome.nameWarning = packed.warning;
-  if (!replaceWholeFile(databasePath, packed.database)) {
-    outcome.error = cannotWrite(databasePath);
+  if (WriteResult written = replaceWholeFile(databasePath, packed.database);
+      !written) {
+    outcome.error = cannotWrite(databasePath, written);
     return outcome;
   }
   outcome.summary = packed.summary;
