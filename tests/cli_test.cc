@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/run_settings.h"
 #include "database/toc_database.h"
 #include "test_support.h"
 
@@ -72,8 +71,9 @@ struct ShapeCase {
   std::string errors = "";  // standard error
 };
 
-TEST(UsageTextTest, IsExactlyTheProgramsText) {
-  const char kExpected[] = R"(LEAFMARK v1.0:
+TEST_F(CliTest, CommandLineShapes) {
+  // The old program's usage text, to the byte.
+  const std::string usage = R"(LEAFMARK v1.0:
 Creates table of contents files (TOC.*) for use with PageLens on the Helio.
 
  Uses file "regexp.txt" in current directory to perform a pattern match and
@@ -94,11 +94,6 @@ leafmark [-regexp c:\regexp.txt] -zhdb filename.txt "Helio Filename" tocfile.hdb
 Do not specify the "TOC." part of the filename when run with -zhdb switch.
 
 )";
-  EXPECT_EQ(std::string(kUsageText), kExpected);
-}
-
-TEST_F(CliTest, CommandLineShapes) {
-  const std::string usage = kUsageText;
   const std::string checkChapter = "Checking for matches against: ^Chapter.*\n";
   writeBytes(dir_.file("-foo"), "Chapter x\n");
   ::mkdir(dir_.file("sub").c_str(), 0755);
