@@ -58,18 +58,15 @@ class HeadingsCliTest : public ::testing::Test {
 };
 
 TEST_F(HeadingsCliTest, SuggestWritesPatternsThatLeafmarkReads) {
-  ProgramRun toStdout = db({"suggest", "book.txt"});
-  EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
-  EXPECT_EQ(toStdout.output, "^CHAPTER [IVXLCDM]+\n");
-  EXPECT_EQ(toStdout.errors,
+  ProgramRun run = db({"suggest", "book.txt"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "^CHAPTER [IVXLCDM]+\n");
+  EXPECT_EQ(run.errors,
             "body: lines 2 to 32 (bytes 54 to 1029), between the start and "
             "end markers\n"
             "pattern 1: ^CHAPTER [IVXLCDM]+\n"
             "  3 entries, first 56 CHAPTER I, last 702 CHAPTER III\n");
-  ProgramRun toFile = db({"suggest", "book.txt", "patterns.txt"});
-  EXPECT_EQ(toFile.status, 0);
-  EXPECT_EQ(toFile.output, "");
-  EXPECT_EQ(file("patterns.txt"), toStdout.output);
+  writeBytes(dir_.file("patterns.txt"), run.output);
   ProgramRun leafmark =
       runLeafmarkBinary({"-regexp", "patterns.txt", "book.txt"}, dir_.path());
   EXPECT_EQ(leafmark.status, 0);
@@ -77,20 +74,42 @@ TEST_F(HeadingsCliTest, SuggestWritesPatternsThatLeafmarkReads) {
             "56 CHAPTER I\r\n379 CHAPTER II\r\n702 CHAPTER III\r\n");
 }
 
-TEST_F(HeadingsCliTest, TitlesAddsTheLinesBelowTheHeadings) {
-  writeBytes(dir_.file("toc.txt"),
-             "56 CHAPTER I\n379 CHAPTER II. Kept As It Is\n702 CHAPTER III\n");
-  const std::string expected =
-      "56 CHAPTER I. THE PIER\r\n379 CHAPTER II. Kept As It Is\r\n"
-      "702 CHAPTER III. THE CHAPEL\r\n";
-  ProgramRun toStdout = db({"titles", "book.txt", "toc.txt"});
-  EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
-  EXPECT_EQ(toStdout.output, expected);
-  ProgramRun toFile = db({"titles", "book.txt", "toc.txt", "titled.txt"});
-  EXPECT_EQ(toFile.status, 0);
-  EXPECT_EQ(file("titled.txt"), expected);
-  EXPECT_EQ(file("toc.txt"),
-            "56 CHAPTER I\n379 CHAPTER II. Kept As It Is\n702 CHAPTER III\n");
+TEST_F(HeadingsCliTest, EachOutputGoesToItsFileOrToStandardOutputAlike) {
+  const std::string toc =
+      "56 CHAPTER I\n379 CHAPTER II. Kept As It Is\n702 CHAPTER III\n";
+  writeBytes(dir_.file("toc.txt"), toc);
+  ASSERT_EQ(db({"pack", "toc.txt", "Test", "test.hdb"}).status, 0);
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+    std::string expected;
+  } cases[] = {
+      {{"suggest", "book.txt"}, "patterns.txt", "^CHAPTER [IVXLCDM]+\n"},
+      // Titles go where the book sets them; a title given stays.
+      {{"titles", "book.txt", "toc.txt"},
+       "titled.txt",
+       "56 CHAPTER I. THE PIER\r\n379 CHAPTER II. Kept As It Is\r\n"
+       "702 CHAPTER III. THE CHAPEL\r\n"},
+      {{"unpack", "test.hdb"},
+       "back.txt",
+       "56 CHAPTER I\r\n379 CHAPTER II. Kept As It Is\r\n"
+       "702 CHAPTER III\r\n"},
+  };
+  const std::string book = file("book.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ProgramRun toStdout = db(c.args);
+    EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
+    EXPECT_EQ(toStdout.output, c.expected);
+    std::vector<std::string> args = c.args;
+    args.push_back(c.out);
+    ProgramRun toFile = db(args);
+    EXPECT_EQ(toFile.status, 0) << toFile.errors;
+    EXPECT_EQ(toFile.output, "");
+    EXPECT_EQ(file(c.out), c.expected);
+  }
+  EXPECT_EQ(file("toc.txt"), toc);
+  EXPECT_EQ(file("book.txt"), book);
 }
 
 TEST_F(HeadingsCliTest, AutoPacksWhatPackWouldForTheTitledToc) {

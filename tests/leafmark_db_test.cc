@@ -61,15 +61,11 @@ TEST_F(LeafmarkDbTest, PackGivesWhatLeafmarkZhdbWrites) {
 TEST_F(LeafmarkDbTest, EditedLfTextPacksAndUnpacksAsCrLf) {
   writeBytes(dir_.file("edited.txt"), "0 Title\n120 CHAPTER 1\n560 The End");
   ASSERT_EQ(db({"pack", "edited.txt", "Book", "e.hdb"}).status, 0);
-  ProgramRun toStdout = db({"unpack", "e.hdb"});
-  EXPECT_EQ(toStdout.status, 0);
-  EXPECT_EQ(toStdout.output, "0 Title\r\n120 CHAPTER 1\r\n560 The End\r\n");
-  ProgramRun toFile = db({"unpack", "e.hdb", "back.txt"});
-  EXPECT_EQ(toFile.status, 0);
-  EXPECT_EQ(toFile.output, "");
-  EXPECT_EQ(file("back.txt"), toStdout.output);
+  ProgramRun unpacked = db({"unpack", "e.hdb"});
+  EXPECT_EQ(unpacked.status, 0);
+  EXPECT_EQ(unpacked.output, "0 Title\r\n120 CHAPTER 1\r\n560 The End\r\n");
   ProgramRun described = db({"info", "e.hdb"});
-  const std::string& text = toStdout.output;
+  const std::string& text = unpacked.output;
   PackedDatabase expected = buildDatabase("TOC.Book", kTocTypeName, text);
   // "Compressed A into B (S percent savings)\n" gives "(S percent savings)".
   std::string summary =
@@ -124,7 +120,8 @@ TEST_F(LeafmarkDbTest, PackReportsWriteFailures) {
   ProgramRun result = db({"pack", "toc.txt", "Book", "full.hdb"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.errors, "leafmark-db: cannot write full.hdb: No space left on device\n");
+  EXPECT_EQ(result.errors,
+            "leafmark-db: cannot write full.hdb: No space left on device\n");
 }
 
 TEST_F(LeafmarkDbTest, InfoShowsTheTextItCannotParseAndEscapesWhatItShows) {
