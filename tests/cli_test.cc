@@ -73,8 +73,21 @@ struct ShapeCase {
   std::string errors = "";  // standard error
 };
 
-TEST(UsageTextTest, IsExactlyTheProgramsText) {
-  const char kExpected[] = R"(LEAFMARK v1.0:
+TEST(HelpTextTest, NamesTheCompanionToolAndNoOther) {
+  const std::string help = kLeafmarkHelpText;
+  EXPECT_EQ(help.rfind("Usage: leafmark ", 0), 0u);
+  EXPECT_NE(help.find("leafmark-db pack"), std::string::npos);
+  EXPECT_EQ(help.find("CRUNCHER"), std::string::npos);
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
+}
+
+TEST_F(CliTest, CommandLineShapes) {
+  // The old program's usage text, to the byte.
+  const std::string usage = R"(LEAFMARK v1.0:
 Creates table of contents files (TOC.*) for use with PageLens on the Helio.
 
  Uses file "regexp.txt" in current directory to perform a pattern match and
@@ -95,23 +108,6 @@ leafmark [-regexp c:\regexp.txt] -zhdb filename.txt "Helio Filename" tocfile.hdb
 Do not specify the "TOC." part of the filename when run with -zhdb switch.
 
 )";
-  EXPECT_EQ(std::string(kUsageText), kExpected);
-}
-
-TEST(HelpTextTest, NamesTheCompanionToolAndNoOther) {
-  const std::string help = kLeafmarkHelpText;
-  EXPECT_EQ(help.rfind("Usage: leafmark ", 0), 0u);
-  EXPECT_NE(help.find("leafmark-db pack"), std::string::npos);
-  EXPECT_EQ(help.find("CRUNCHER"), std::string::npos);
-  std::size_t start = 0;
-  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
-  }
-}
-
-TEST_F(CliTest, CommandLineShapes) {
-  const std::string usage = kUsageText;
   const std::string checkChapter = "Checking for matches against: ^Chapter.*\n";
   writeBytes(dir_.file("-foo"), "Chapter x\n");
   ::mkdir(dir_.file("sub").c_str(), 0755);
@@ -353,7 +349,12 @@ TEST_F(CliTest, PatternLinesAsTheRunShowsThem) {
   ProgramRun tried = testing::runLeafmarkDbBinary(
       {"try", "book.txt", "regexp.txt"}, dir_.path());
   EXPECT_EQ(tried.status, 0) << tried.errors;
-  EXPECT_EQ(tried.output.rfind("pattern 1: ^Chapter.*\r\n  2 entries", 0), 0u)
+  EXPECT_EQ(tried.output.rfind(
+                "note: the pattern file opens with a UTF-8 byte-order mark; "
+                "leafmark skips it, as it is no part of a pattern\n"
+                "pattern 1: ^Chapter.*\n  2 entries",
+                0),
+            0u)
       << tried.output;
 }
 
@@ -538,7 +539,11 @@ TEST_F(CliTest, BookBeyondSigned32BitOffsetsIsRefused) {
     ProgramRun db = testing::runLeafmarkDbBinary(args, dir_.path());
     EXPECT_EQ(db.status, 1);
     EXPECT_EQ(db.output, "");
-    EXPECT_EQ(db.errors.rfind("leafmark-db: too large: big.txt", 0), 0u)
+    EXPECT_EQ(db.errors.rfind("leafmark-db: cannot read big.txt: it holds more "
+                              "than 2147483647 bytes, the largest book "
+                              "leafmark reads",
+                              0),
+              0u)
         << db.errors;
   }
   EXPECT_FALSE(fileExists(dir_.file("big.hdb")));

@@ -1,5 +1,6 @@
 // The bash completion scripts, run by bash as the shell runs them on Tab.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -78,6 +79,29 @@ TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.back());
     EXPECT_EQ(completions(c.script, c.function, c.words, dir.path()),
+              c.expected);
+  }
+}
+
+TEST(CompletionTest, FileNamesWithSpacesStayWhole) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("my folder").c_str(), 0755), 0);
+  writeBytes(dir.file("my book.txt"), "");
+  writeBytes(dir.file("my folder/inner file.hdb"), "");
+  const struct {
+    std::string typed;
+    std::string expected;
+  } cases[] = {
+      {"my", "my book.txt\nmy folder\n"},
+      {"my\\ b", "my book.txt\n"},
+      {"\"my b", "my book.txt\n"},
+      {"my\\ folder/", "my folder/inner file.hdb\n"},
+      {"\"my folder\"/in", "my folder/inner file.hdb\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(completions("leafmark-db.bash", "_leafmark_db",
+                          {"leafmark-db", "info", c.typed}, dir.path()),
               c.expected);
   }
 }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/leafmark_db.h"
 #include "app/leafmark_run.h"
 #include "database/toc_database.h"
 #include "test_support.h"
@@ -98,6 +99,72 @@ TEST(BookChangeTest, ShrunkOrRewrittenBookEndsTheRunWithAMessage) {
         << printed;
     EXPECT_FALSE(fileExists(database));
     EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// Maps the book, then spoils it: a command that reads it is past its
+// start by then.
+MappedFile mapThenSpoil(const std::string& path, std::size_t maxBytes) {
+  MappedFile book = mapWholeFile(path, maxBytes);
+  writeBytes(path, gSpoiledContents);
+  return book;
+}
+
+std::string readAll(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  for (int ch; (ch = std::fgetc(file)) != EOF;) bytes += char(ch);
+  std::fclose(file);
+  return bytes;
+}
+
+TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
+  std::string book;
+  for (int i = 1; i <= 400; ++i) {
+    book += "CHAPTER " + std::to_string(i) +
+            "\r\n\r\nThe rain kept on over the long road to the north.\r\n\r\n";
+  }
+  const struct {
+    const char* name;
+    std::string spoiled;
+  } spoils[] = {
+      {"shrunk to a page", book.substr(0, 4096)},
+      {"rewritten, same size", std::string(book.size(), 'x')},
+  };
+  for (const auto& spoil : spoils) {
+    TempDir dir;
+    const std::string path = dir.file("book.txt");
+    writeBytes(dir.file("toc.txt"), "0 CHAPTER 1\n");
+    writeBytes(dir.file("p.txt"), "^CHAPTER [0-9]+\n");
+    const std::vector<std::string> commands[] = {
+        {"auto", path, "Book", dir.file("out.hdb")},
+        {"suggest", path, dir.file("out.txt")},
+        {"titles", path, dir.file("toc.txt"), dir.file("out.txt")},
+        {"try", path, dir.file("p.txt")},
+    };
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(spoil.name) + ": " + command[0]);
+      writeBytes(path, book);
+      // Let the modification time move even on coarse clocks.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      gSpoiledContents = spoil.spoiled;
+      std::vector<std::string> args = {"leafmark-db"};
+      args.insert(args.end(), command.begin(), command.end());
+      std::FILE* out = std::tmpfile();
+      std::FILE* err = std::tmpfile();
+      const int status = runLeafmarkDb(args, out, err, mapThenSpoil);
+      const std::string printed = readAll(out);
+      const std::string complaints = readAll(err);
+      EXPECT_EQ(status, 1);
+      const std::string message =
+          "leafmark-db: " + path + " changed while it was read\n";
+      ASSERT_GE(complaints.size(), message.size()) << complaints;
+      EXPECT_EQ(complaints.substr(complaints.size() - message.size()), message);
+      if (command[0] != "try") EXPECT_EQ(printed, "");
+      EXPECT_FALSE(fileExists(dir.file("out.hdb")));
+      EXPECT_FALSE(fileExists(dir.file("out.txt")));
+      EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
+    }
   }
 }
 

@@ -113,5 +113,31 @@ TEST(PatternFileTest, ALineCutAtANulIsShownWholeEscapedWithItsLineEnd) {
   }
 }
 
+TEST(PatternFileTest, FindsTheLinesReadInPieces) {
+  const std::string x1022(1022, 'x');
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<std::vector<std::size_t>> lines;  // number, length, pieces
+  } cases[] = {
+      {"short lines", "a\nb\n", {}},
+      {"1022 characters then lf", x1022 + "\n", {}},
+      {"one long line", x1022 + x1022 + "zz\n", {{1, 2046, 3}}},
+      {"the second line, with cr lf",
+       "a\r\n" + x1022 + "y\r\n",
+       {{2, 1023, 2}}},
+      {"no final line feed", "a\n" + x1022 + x1022, {{2, 2044, 2}}},
+      {"138,903 bytes", std::string(138903, 'w') + "\n", {{1, 138903, 136}}},
+      {"after a ctrl-z", "a\n\x1a" + x1022 + x1022, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<std::size_t>> found;
+    for (const LongPatternLine& line : findLongPatternLines(c.file)) {
+      found.push_back({line.number, line.length, line.pieces});
+    }
+    EXPECT_EQ(found, c.lines) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace leafmark

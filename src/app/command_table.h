@@ -46,7 +46,13 @@ struct OptionSpec {
 };
 
 class Console;
+class MappedFile;
 struct Invocation;
+
+// How a command maps a book into memory: mapWholeFile, or a stand-in for
+// tests that must change the book under a command.
+using BookMapper = MappedFile (*)(const std::string& path,
+                                  std::size_t maxBytes);
 
 struct CommandForm {
   const char* name;     // the command word: "pack"
@@ -63,6 +69,7 @@ struct Invocation {
   const CommandForm* form = nullptr;
   std::vector<std::string> operands;
   std::vector<std::pair<std::string, std::string>> options;
+  BookMapper mapBook = nullptr;  // set by the tool before it runs the form
 
   // The operand at `index`, or nullptr for an optional one not given.
   const std::string* operand(std::size_t index) const;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "util/byte_file.h"
 
 namespace leafmark {
 
@@ -33,7 +34,7 @@ const std::vector<CommandForm>& leafmarkDbCommands();
 std::string leafmarkDbUsage();
 
 int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
-                  std::FILE* err);
+                  std::FILE* err, BookMapper mapBook = mapWholeFile);
 
 // A TOC packed into the device database, not yet written anywhere.
 struct PackedToc {
@@ -80,9 +81,11 @@ struct AutoOutcome {
 
 // The whole of `auto` for one book: reads it, finds its headings, adds
 // their titles, packs the TOC under the device name "TOC." + `name` and
-// replaces `databasePath` with it. On any failure nothing is written.
+// replaces `databasePath` with it. On any failure, a book that changed
+// while it was read among them, nothing is written.
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
-                        const std::string& databasePath);
+                        const std::string& databasePath,
+                        BookMapper mapBook = mapWholeFile);
 
 }  // namespace leafmark
 

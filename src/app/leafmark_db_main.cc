@@ -1,5 +1,6 @@
-// leafmark-db: packs an edited TOC text into the device database, and
-// unpacks and checks databases.
+// leafmark-db: packs an edited TOC text into the device database, unpacks
+// and checks databases, and finds a book's headings to make its TOC
+// without a pattern (app/leafmark_db.h).
 #include <cstdio>
 #include <string>
 #include <vector>

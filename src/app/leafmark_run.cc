@@ -8,7 +8,7 @@
 #include "app/run_settings.h"
 #include "database/toc_database.h"
 #include "toc/pattern_file.h"
-#include "toc/toc_list.h"
+#include "toc/toc_text.h"
 #include "util/byte_file.h"
 #include "util/file_replacement.h"
 #include "util/string_printf.h"

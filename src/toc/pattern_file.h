@@ -40,6 +40,18 @@ PatternFile readPatternFile(std::string_view fileBytes);
 // The lines of readPatternFile alone.
 std::vector<PatternLine> splitPatternLines(std::string_view fileBytes);
 
+// A line of the file too long to be read at once: its number (from 1), its
+// length without its line end, and the number of pieces of it that hold a
+// pattern (a piece left with only the line end holds none).
+struct LongPatternLine {
+  std::size_t number;
+  std::size_t length;
+  std::size_t pieces;
+};
+
+// The lines of `fileBytes` that splitPatternLines reads in pieces.
+std::vector<LongPatternLine> findLongPatternLines(std::string_view fileBytes);
+
 }  // namespace leafmark
 
 #endif  // LEAFMARK_TOC_PATTERN_FILE_H_
