@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/leafmark_run.h"
+#include "app/library_auto.h"
 #include "app/run_settings.h"
 #include "app/version.h"
 #include "database/toc_database.h"
@@ -42,6 +43,16 @@ const char kLeafmarkDbUsage[] =
     "  auto BOOK NAME DB      find the headings of BOOK, add their titles "
     "and pack\n"
     "                         the TOC into the database DB, in one run\n"
+    "  auto [-j N] [--report FILE] [-r] -o DIR BOOK...\n"
+    "                         the same for every BOOK, into DIR/NAME.hdb, "
+    "NAME\n"
+    "                         being the book's file name; a folder means "
+    "its *.txt\n"
+    "                         files (and its subfolders' with -r); N books "
+    "at once\n"
+    "                         (default: one per processor); --report "
+    "writes a line\n"
+    "                         per book to FILE, tab-separated\n"
     "  suggest BOOK [PATTERNFILE]\n"
     "                         write patterns that find the headings of "
     "BOOK to\n"
@@ -91,6 +102,7 @@ class Console {
     std::fwrite(text.data(), 1, text.size(), err_);
   }
   std::FILE* out() const { return out_; }
+  std::FILE* err() const { return err_; }
 
  private:
   std::FILE* out_;
@@ -346,8 +358,17 @@ int runCommand(const std::vector<std::string>& args, const Console& console) {
     return titles(args[2], args[3], operands == 3 ? &args[4] : nullptr,
                   console);
   }
-  if (command == "auto" && operands == 3) {
-    return autoToc(args[2], args[3], args[4], console);
+  if (command == "auto") {
+    const std::vector<std::string> rest(args.begin() + 2, args.end());
+    if (!isLibraryForm(rest))
+      return autoToc(args[2], args[3], args[4], console);
+    LibraryOptions options;
+    std::string error;
+    if (!parseLibraryOptions(rest, &options, &error)) {
+      console.fail(stringPrintf("%s: %s", kProgram, error.c_str()));
+      return console.usage();
+    }
+    return runLibraryAuto(options, console.out(), console.err());
   }
   return console.usage();
 }
