@@ -16,15 +16,16 @@
 #include <thread>
 #include <utility>
 
+#include "app/command_table.h"
+#include "app/console.h"
 #include "app/library_books.h"
 #include "app/library_progress.h"
 #include "util/file_replacement.h"
 #include "util/string_printf.h"
+#include "util/text.h"
 
 namespace leafmark {
 namespace {
-
-const char kProgram[] = "leafmark-db";
 
 // How often the run looks for a signal and redraws the progress line
 // while no book finishes.
@@ -33,22 +34,12 @@ constexpr std::chrono::milliseconds kPollInterval(50);
 // The signals that stop a run cleanly.
 const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-bool startsWith(const std::string& text, const char* start) {
-  return text.rfind(start, 0) == 0;
-}
-
 bool isAllDigits(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (!isAsciiDigit(c)) return false;
   }
   return true;
-}
-
-bool isLibraryOption(const std::string& arg) {
-  return arg == "-o" || arg == "-r" || arg == "-j" || arg == "--" ||
-         arg == "--report" || startsWith(arg, "--report=") ||
-         (startsWith(arg, "-j") && isAllDigits(arg.substr(2)));
 }
 
 bool parseJobs(const std::string& text, unsigned* jobs) {
@@ -234,21 +225,16 @@ std::uint64_t totalSize(const std::vector<LibraryBook>& books) {
   return bytes;
 }
 
-void complain(std::FILE* err, const std::string& complaint) {
-  std::fprintf(err, "%s: %s\n", kProgram, complaint.c_str());
-}
-
 // What stops the run before it starts: an output folder that is not one,
-// no books, books that clash. "" when it may go; else the complaints, one
-// per line.
-std::string checkBeforeStart(const LibraryOptions& options,
-                             const std::vector<LibraryBook>& books) {
+// no books, books that clash. None when it may go.
+std::vector<std::string> checkBeforeStart(
+    const LibraryOptions& options, const std::vector<LibraryBook>& books) {
   struct stat info;
   if (::stat(options.outputDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    return stringPrintf("%s is not a folder\n", options.outputDir.c_str());
+    return {escapeForTerminal(options.outputDir) + " is not a folder"};
   }
   if (books.empty())
-    return "found no books (*.txt files) in the folders given\n";
+    return {"found no books (*.txt files) in the folders given"};
   return findClashes(books, options.reportPath);
 }
 
@@ -294,88 +280,17 @@ RunEnd makeDatabases(const std::vector<LibraryBook>& books, unsigned jobs,
 
 }  // namespace
 
-bool isLibraryForm(const std::vector<std::string>& operands) {
-  if (operands.size() != 3) return true;
-  for (const std::string& operand : operands) {
-    if (isLibraryOption(operand)) return true;
-  }
-  return false;
-}
-
-bool parseLibraryOptions(const std::vector<std::string>& operands,
-                         LibraryOptions* options, std::string* error) {
-  bool operandsOnly = false;
-  for (std::size_t i = 0; i < operands.size(); ++i) {
-    const std::string& arg = operands[i];
-    if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
-      options->inputs.push_back(arg);
-      continue;
-    }
-    // The value of the option `arg`, attached (`attached` bytes in) or
-    // the next operand.
-    auto valueOf = [&](std::size_t attached, std::string* value) {
-      if (arg.size() > attached) {
-        *value = arg.substr(attached);
-        return true;
-      }
-      if (i + 1 >= operands.size()) return false;
-      *value = operands[++i];
-      return true;
-    };
-    std::string value;
-    if (arg == "--") {
-      operandsOnly = true;
-    } else if (arg == "-r") {
-      options->recursive = true;
-    } else if (arg == "-o") {
-      if (!valueOf(2, &value) || value.empty()) {
-        *error = "-o needs a folder";
-        return false;
-      }
-      options->outputDir = value;
-    } else if (startsWith(arg, "-j")) {
-      if (!valueOf(2, &value) || !parseJobs(value, &options->jobs)) {
-        *error =
-            stringPrintf("-j needs a number of threads from 1 to %u", kMaxJobs);
-        return false;
-      }
-    } else if (arg == "--report" || startsWith(arg, "--report=")) {
-      if (!valueOf(arg == "--report" ? arg.size() : 9, &value) ||
-          value.empty()) {
-        *error = "--report needs a file";
-        return false;
-      }
-      options->reportPath = value;
-    } else {
-      *error = "auto has no option " + arg;
-      return false;
-    }
-  }
-  if (options->outputDir.empty() || options->inputs.empty()) {
-    *error = "auto needs BOOK NAME DB, or -o DIR and one or more books";
-    return false;
-  }
-  return true;
-}
-
-int runLibraryAuto(const LibraryOptions& options, std::FILE* out,
-                   std::FILE* err) {
+int runLibrary(const LibraryOptions& options, const Console& console) {
   const std::vector<LibraryBook> books =
       listBooks(options.inputs, options.outputDir, options.recursive);
-  const std::string refusal = checkBeforeStart(options, books);
-  if (!refusal.empty()) {
-    std::size_t begin = 0;
-    for (std::size_t end;
-         (end = refusal.find('\n', begin)) != std::string::npos;
-         begin = end + 1) {
-      complain(err, refusal.substr(begin, end - begin));
-    }
-    return 1;
-  }
+  const std::vector<std::string> refusals = checkBeforeStart(options, books);
+  for (const std::string& refusal : refusals) console.fail(refusal);
+  if (!refusals.empty()) return kExitFailed;
   unsigned jobs = options.jobs > 0 ? options.jobs : processorCount();
   if (jobs > books.size()) jobs = static_cast<unsigned>(books.size());
 
   SignalWatch signals;
+  std::FILE* err = console.err();
   LibraryProgress progress(err, terminalWidth(err), secondsNow, books.size(),
                            totalSize(books));
   std::vector<BookOutcome> outcomes(books.size());
@@ -383,21 +298,40 @@ int runLibraryAuto(const LibraryOptions& options, std::FILE* out,
       makeDatabases(books, jobs, &signals, &progress, err, &outcomes);
   progress.clear();
   if (!end.error.empty()) {
-    complain(err, "cannot start a thread: " + end.error);
-    return 1;
+    return console.fail("cannot start a thread: " + end.error);
   }
   bool reportWritten = true;
   if (!options.reportPath.empty()) {
-    reportWritten =
+    const WriteResult written =
         replaceWholeFile(options.reportPath, formatReport(books, outcomes));
-    if (!reportWritten) complain(err, "cannot write " + options.reportPath);
+    reportWritten = written.ok();
+    if (!reportWritten) {
+      console.fail("cannot write " + escapeForTerminal(options.reportPath) +
+                   ": " + written.reason());
+    }
   }
-  const std::string summary =
-      formatSummary(progress.tally(), progress.elapsed(), end.signal != 0);
-  std::fwrite(summary.data(), 1, summary.size(), out);
-  std::fflush(out);
+  console.print(
+      formatSummary(progress.tally(), progress.elapsed(), end.signal != 0));
+  std::fflush(console.out());
   if (end.signal != 0) return exitStatusForSignal(end.signal);
-  return progress.tally().failed == 0 && reportWritten ? 0 : 1;
+  return progress.tally().failed == 0 && reportWritten ? kExitOk : kExitFailed;
+}
+
+int runLibraryAuto(const Invocation& invocation, const Console& console) {
+  LibraryOptions options;
+  options.inputs = invocation.operands;
+  options.outputDir = *invocation.optionValue("-o");
+  if (const std::string* report = invocation.optionValue("--report")) {
+    options.reportPath = *report;
+  }
+  options.recursive = invocation.hasOption("-r");
+  const std::string* jobs = invocation.optionValue("-j");
+  if (jobs != nullptr && !parseJobs(*jobs, &options.jobs)) {
+    return console.usageError(
+        stringPrintf("auto: -j needs a number from 1 to %u, not '%s'", kMaxJobs,
+                     escapeForTerminal(*jobs).c_str()));
+  }
+  return runLibrary(options, console);
 }
 
 }  // namespace leafmark

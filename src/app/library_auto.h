@@ -19,7 +19,6 @@
 #ifndef LEAFMARK_APP_LIBRARY_AUTO_H_
 #define LEAFMARK_APP_LIBRARY_AUTO_H_
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,23 +35,18 @@ struct LibraryOptions {
 // The most worker threads -j takes.
 constexpr unsigned kMaxJobs = 1024;
 
-// Whether the operands of `auto` are this form rather than `auto BOOK
-// NAME DB`: anything but three operands, or an option of this form among
-// them.
-bool isLibraryForm(const std::vector<std::string>& operands);
+struct Invocation;
+class Console;
 
-// Reads the operands of `auto` (after the command's name). Options may
-// come anywhere before "--"; -j takes "-j N" and "-jN", --report takes
-// "--report FILE" and "--report=FILE". On a mistake returns false and
-// says what is wrong in `error`.
-bool parseLibraryOptions(const std::vector<std::string>& operands,
-                         LibraryOptions* options, std::string* error);
+// Runs the form for `options`; the exit status: 0 when every book was
+// done, 1 when any failed or the run was refused, and 128 + the signal's
+// number when a signal stopped it (the caller then ends by that signal).
+int runLibrary(const LibraryOptions& options, const Console& console);
 
-// Runs the form; the exit status: 0 when every book was done, 1 when any
-// failed or nothing could start, and 128 + the signal's number when a
-// signal stopped the run (the caller then ends by that signal).
-int runLibraryAuto(const LibraryOptions& options, std::FILE* out,
-                   std::FILE* err);
+// The same for a command line the command table matched to the form
+// (-j N, --report FILE, -r, -o DIR, BOOK...); 2 for a -j that is not a
+// number from 1 to kMaxJobs.
+int runLibraryAuto(const Invocation& invocation, const Console& console);
 
 // The exit status for a run stopped by `signal`, and the signal of such a
 // status (0 for any other).

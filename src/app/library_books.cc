@@ -10,15 +10,10 @@
 #include <system_error>
 #include <utility>
 
-#include "app/leafmark_run.h"
-#include "app/run_settings.h"
-#include "database/toc_database.h"
-#include "headings/book_lines.h"
-#include "headings/heading_finder.h"
-#include "toc/toc_list.h"
+#include "app/leafmark_db.h"
 #include "util/byte_file.h"
-#include "util/file_replacement.h"
 #include "util/string_printf.h"
+#include "util/text.h"
 
 namespace leafmark {
 
@@ -77,7 +72,8 @@ void addFolder(const std::string& folder, const std::string& outputDir,
     LibraryBook failed;
     failed.path = folder;
     failed.complaint = stringPrintf("cannot read the folder %s: %s",
-                                    folder.c_str(), error.message().c_str());
+                                    escapeForTerminal(folder).c_str(),
+                                    error.message().c_str());
     books->push_back(failed);
     return;
   }
@@ -111,30 +107,6 @@ bool fileIdOf(const std::string& path, FileId* id) {
   return true;
 }
 
-// A report field: the TSV escapes for the bytes that would end it.
-std::string reportField(const std::string& text) {
-  std::string field;
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        field += "\\\\";
-        break;
-      case '\t':
-        field += "\\t";
-        break;
-      case '\r':
-        field += "\\r";
-        break;
-      case '\n':
-        field += "\\n";
-        break;
-      default:
-        field += c;
-    }
-  }
-  return field;
-}
-
 std::string statusOf(const BookOutcome& outcome) {
   switch (outcome.status) {
     case BookStatus::kDone:
@@ -147,35 +119,10 @@ std::string statusOf(const BookOutcome& outcome) {
   return "not done";
 }
 
-BookOutcome fail(BookOutcome* outcome, const char* what,
-                 const std::string& path) {
-  outcome->status = BookStatus::kFailed;
-  outcome->complaint = stringPrintf("%s %s", what, path.c_str());
-  return std::move(*outcome);
-}
-
 BookOutcome failure(std::string complaint) {
   BookOutcome outcome;
   outcome.status = BookStatus::kFailed;
   outcome.complaint = std::move(complaint);
-  return outcome;
-}
-
-BookOutcome failure(const char* what, const std::string& path) {
-  BookOutcome outcome;
-  return fail(&outcome, what, path);
-}
-
-// What the report tells of a book's TOC, before it is written.
-BookOutcome describeToc(const TocList& toc, const Suggestion& suggestion) {
-  BookOutcome outcome;
-  outcome.entries = toc.size();
-  outcome.patterns = suggestion.patterns.size();
-  outcome.warnings = suggestion.warnings.size();
-  if (!toc.empty()) {
-    outcome.firstEntry = describeEntry(toc.entries().front());
-    outcome.lastEntry = describeEntry(toc.entries().back());
-  }
   return outcome;
 }
 
@@ -199,10 +146,9 @@ std::vector<LibraryBook> listBooks(const std::vector<std::string>& inputs,
   return books;
 }
 
-std::string findClashes(const std::vector<LibraryBook>& books,
-                        const std::string& reportPath) {
-  std::string complaints;
-  std::map<std::string, const LibraryBook*> writers;
+std::vector<std::string> findClashes(const std::vector<LibraryBook>& books,
+                                     const std::string& reportPath) {
+  std::vector<std::string> complaints;
   std::set<FileId> bookFiles;
   for (const LibraryBook& book : books) {
     FileId id;
@@ -212,28 +158,28 @@ std::string findClashes(const std::vector<LibraryBook>& books,
     FileId id;
     return fileIdOf(path, &id) && bookFiles.count(id) > 0;
   };
+  auto shown = [](const std::string& path) { return escapeForTerminal(path); };
+  std::map<std::string, const LibraryBook*> writers;
   for (const LibraryBook& book : books) {
     if (book.database.empty()) continue;
-    auto [at, added] = writers.emplace(book.database, &book);
+    auto [first, added] = writers.emplace(book.database, &book);
     if (!added) {
-      complaints += stringPrintf("%s and %s would both write %s\n",
-                                 at->second->path.c_str(), book.path.c_str(),
-                                 book.database.c_str());
+      complaints.push_back(shown(first->second->path) + " and " +
+                           shown(book.path) + " would both write " +
+                           shown(book.database));
     } else if (isABook(book.database)) {
-      complaints += stringPrintf("will not overwrite the book %s\n",
-                                 book.database.c_str());
+      complaints.push_back("will not overwrite the book " +
+                           shown(book.database));
     }
   }
-  if (!reportPath.empty()) {
-    if (isABook(reportPath)) {
-      complaints +=
-          stringPrintf("will not overwrite the book %s\n", reportPath.c_str());
-    }
-    for (const auto& [database, book] : writers) {
-      if (database == reportPath || isSameFile(database, reportPath)) {
-        complaints += stringPrintf("the report %s is the database of %s\n",
-                                   reportPath.c_str(), book->path.c_str());
-      }
+  if (reportPath.empty()) return complaints;
+  if (isABook(reportPath)) {
+    complaints.push_back("will not overwrite the book " + shown(reportPath));
+  }
+  for (const auto& [database, book] : writers) {
+    if (database == reportPath || isSameFile(database, reportPath)) {
+      complaints.push_back("the report " + shown(reportPath) +
+                           " would be the database of " + shown(book->path));
     }
   }
   return complaints;
@@ -242,36 +188,18 @@ std::string findClashes(const std::vector<LibraryBook>& books,
 BookOutcome makeBookDatabase(const LibraryBook& book,
                              const std::atomic<bool>& stop) {
   if (!book.complaint.empty()) return failure(book.complaint);
-  if (stop) return BookOutcome{};
-  MappedFile file = mapWholeFile(book.path, kMaxBookSize);
-  if (file.status() == ReadStatus::kTooLarge) {
-    return failure("too large:", book.path);
-  }
-  if (file.status() != ReadStatus::kOk)
-    return failure("cannot read", book.path);
-  const BookLines lines(file.bytes());
-  const Suggestion suggestion = suggestPatterns(lines);
-  if (stop) return BookOutcome{};
-  if (suggestion.patterns.empty()) {
-    return failure("found no headings in", book.path);
-  }
-  const TocList toc = bodyTocWithTitles(lines, suggestion);
-  BookOutcome outcome = describeToc(toc, suggestion);
-  const std::string tocText = formatTocText(toc);
-  if (tocText.size() > kMaxTocTextSize) {
-    return fail(&outcome, "too large for a database:", book.path);
-  }
-  const PackedDatabase database =
-      buildDatabase(kTocPrefix + book.name, kTocTypeName, tocText);
-  FileReplacement replacement(book.database);
-  if (!replacement.open() || !replacement.write(database.bytes)) {
-    return fail(&outcome, "cannot write", book.database);
-  }
-  if (stop) return BookOutcome{};  // the replacement removes its new file
-  if (!replacement.commit()) {
-    return fail(&outcome, "cannot write", book.database);
-  }
-  outcome.status = BookStatus::kDone;
+  const AutoOutcome made =
+      autoOneBook(book.path, book.name, book.database, &stop);
+  BookOutcome outcome;
+  if (made.stopped) return outcome;
+  outcome.status = made.ok() ? BookStatus::kDone : BookStatus::kFailed;
+  outcome.complaint = made.error;
+  outcome.nameWarning = made.nameWarning;
+  outcome.entries = made.entries;
+  outcome.patterns = made.patterns;
+  outcome.warnings = made.warnings.size() + !made.nameWarning.empty();
+  outcome.firstEntry = made.firstEntry;
+  outcome.lastEntry = made.lastEntry;
   return outcome;
 }
 
@@ -282,13 +210,12 @@ std::string formatReport(const std::vector<LibraryBook>& books,
       "entry\tlast entry\n";
   for (std::size_t i = 0; i < books.size(); ++i) {
     const BookOutcome& outcome = outcomes[i];
-    report += stringPrintf("%s\t%s\t%s\t%zu\t%zu\t%zu\t%s\t%s\n",
-                           reportField(books[i].path).c_str(),
-                           reportField(books[i].database).c_str(),
-                           reportField(statusOf(outcome)).c_str(),
-                           outcome.entries, outcome.patterns, outcome.warnings,
-                           reportField(outcome.firstEntry).c_str(),
-                           reportField(outcome.lastEntry).c_str());
+    report += stringPrintf(
+        "%s\t%s\t%s\t%zu\t%zu\t%zu\t%s\t%s\n",
+        escapeForTerminal(books[i].path).c_str(),
+        escapeForTerminal(books[i].database).c_str(), statusOf(outcome).c_str(),
+        outcome.entries, outcome.patterns, outcome.warnings,
+        outcome.firstEntry.c_str(), outcome.lastEntry.c_str());
   }
   return report;
 }

@@ -2,10 +2,10 @@
 // of each. listBooks turns the arguments into books (a folder stands for
 // its *.txt files), findClashes refuses a list in which two books would
 // write one database, makeBookDatabase makes one book's database, and
-// formatReport writes the tab-separated report. A book's database depends
-// on that book alone: the same bytes as `auto BOOK NAME DB` gives for NAME
-// = the book's file name, whichever thread makes it and whenever. Nothing
-// here prints.
+// formatReport writes the tab-separated report. A book's database is the
+// one `auto BOOK NAME DATABASE` makes for NAME = the book's file name,
+// byte for byte, whichever thread makes it and whenever. Nothing here
+// prints.
 #ifndef LEAFMARK_APP_LIBRARY_BOOKS_H_
 #define LEAFMARK_APP_LIBRARY_BOOKS_H_
 
@@ -16,7 +16,8 @@
 
 namespace leafmark {
 
-// The file name ending that makes a folder's file a book.
+// The file name ending that makes a folder's file a book, and the one
+// given to its database.
 extern const char kBookSuffix[];      // ".txt"
 extern const char kDatabaseSuffix[];  // ".hdb"
 
@@ -42,9 +43,9 @@ std::vector<LibraryBook> listBooks(const std::vector<std::string>& inputs,
 // What is wrong with writing the databases of `books` and the report
 // `reportPath` ("" for none): two books that would write one database, a
 // database or the report that is one of the books, the report that is a
-// database. One complaint per line, or "" when the run may go.
-std::string findClashes(const std::vector<LibraryBook>& books,
-                        const std::string& reportPath);
+// database. None when the run may go.
+std::vector<std::string> findClashes(const std::vector<LibraryBook>& books,
+                                     const std::string& reportPath);
 
 enum class BookStatus {
   kNotDone,  // not started, or abandoned at a stop
@@ -54,25 +55,26 @@ enum class BookStatus {
 
 struct BookOutcome {
   BookStatus status = BookStatus::kNotDone;
-  std::string complaint;  // for kFailed: what went wrong, naming the file
+  std::string complaint;    // for kFailed: what went wrong, naming the file
+  std::string nameWarning;  // how the device name was cut, or ""
   std::size_t entries = 0;
   std::size_t patterns = 0;
-  std::size_t warnings = 0;
-  std::string firstEntry;  // "offset text", or "" for an empty TOC
+  std::size_t warnings = 0;  // the finder's, and the name's
+  std::string firstEntry;    // "offset text" as reports show it, or ""
   std::string lastEntry;
 };
 
-// Finds the headings of `book` and writes its database as the one-book
-// `auto` does. When `stop` is set the book is abandoned at the next step
-// (kNotDone) and its database, if begun, is not written.
+// Finds the headings of `book` and writes its database as `auto` does for
+// one book. When `stop` becomes true the book is abandoned at the next
+// step (kNotDone), and its database is not written.
 BookOutcome makeBookDatabase(const LibraryBook& book,
                              const std::atomic<bool>& stop);
 
 // The report: the header line, then one line per book in the order of
 // `books`: book, database, status ("done", "failed: " and the complaint,
 // "not done"), entries, patterns, warnings, first entry, last entry,
-// separated by tabs, each line ended by LF. A backslash, tab, CR or LF
-// inside a field is written "\\", "\t", "\r", "\n".
+// separated by tabs, each line ended by LF. Every field is shown as the
+// reports show book text, so no field holds a tab or a line end.
 std::string formatReport(const std::vector<LibraryBook>& books,
                          const std::vector<BookOutcome>& outcomes);
 

@@ -14,8 +14,6 @@ constexpr double kBytesPerMegabyte = 1e6;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
 
-const char kProgram[] = "leafmark-db";
-
 std::string countOf(std::size_t count, const char* one, const char* many) {
   return stringPrintf("%zu %s", count, count == 1 ? one : many);
 }
@@ -72,7 +70,10 @@ std::string describeDone(const LibraryBook& book, const BookOutcome& outcome) {
 LibraryProgress::LibraryProgress(std::FILE* err, std::size_t columns,
                                  Clock clock, std::size_t books,
                                  std::uint64_t bytes)
-    : err_(err), columns_(columns), clock_(std::move(clock)) {
+    : err_(err),
+      console_(err, err),
+      columns_(columns),
+      clock_(std::move(clock)) {
   start_ = clock_();
   tally_.books = books;
   tally_.bytes = bytes;
@@ -82,22 +83,24 @@ void LibraryProgress::finished(const LibraryBook& book,
                                const BookOutcome& outcome) {
   tally_.bytesDone += book.size;
   lastBook_ = escapeForTerminal(book.name.empty() ? book.path : book.name);
-  std::string message;
-  if (outcome.status == BookStatus::kFailed) {
+  const bool failed = outcome.status == BookStatus::kFailed;
+  if (failed) {
     ++tally_.failed;
-    message = stringPrintf("%s: %s", kProgram,
-                           escapeForTerminal(outcome.complaint).c_str());
   } else {
     ++tally_.done;
     tally_.entries += outcome.entries;
     if (outcome.warnings > 0) ++tally_.withWarnings;
-    if (columns_ == 0) message = describeDone(book, outcome);
   }
-  if (!message.empty()) {
-    clear();
-    std::fprintf(err_, "%s\n", message.c_str());
+  const bool showDone = !failed && columns_ == 0;
+  const bool hasLines = failed || showDone || !outcome.nameWarning.empty();
+  if (hasLines) clear();
+  if (!outcome.nameWarning.empty()) console_.warn(outcome.nameWarning);
+  if (failed) console_.fail(outcome.complaint);
+  if (showDone) {
+    const std::string line = describeDone(book, outcome) + "\n";
+    std::fwrite(line.data(), 1, line.size(), err_);
   }
-  draw(!message.empty());
+  draw(hasLines);
 }
 
 void LibraryProgress::tick() { draw(false); }
@@ -146,10 +149,13 @@ std::string LibraryProgress::line() const {
 
 std::string formatSummary(const LibraryTally& tally, double seconds,
                           bool interrupted) {
+  const std::string time = seconds < kSecondsPerMinute
+                               ? stringPrintf("%.2f s", seconds)
+                               : formatDuration(seconds);
   return stringPrintf(
-      "%s%zu of %zu books done, %zu failed, %zu with warnings, %s in %.1f s\n",
+      "%s%zu of %zu books done, %zu failed, %zu with warnings, %s in %s\n",
       interrupted ? "interrupted: " : "", tally.done, tally.books, tally.failed,
-      tally.withWarnings, countOfEntries(tally.entries).c_str(), seconds);
+      tally.withWarnings, countOfEntries(tally.entries).c_str(), time.c_str());
 }
 
 }  // namespace leafmark

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "app/console.h"
 #include "app/library_books.h"
 
 namespace leafmark {
@@ -61,6 +62,7 @@ class LibraryProgress {
   std::string line() const;
 
   std::FILE* err_;
+  Console console_;  // the messages of the books that fail or warn
   std::size_t columns_;
   Clock clock_;
   double start_;
