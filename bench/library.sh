@@ -55,20 +55,7 @@ megabytes=$(cat lib/*.txt | wc -c | awk '{ printf "%.1f", $1 / 1e6 }')
 cores=$(nproc)
 jobs=$cores
 
-# Best wall time of $runs runs of a command, in seconds.
-best_time() {
-  local best="" t0 t1 t i
-  for ((i = 0; i < runs; i++)); do
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
-    t1=$(date +%s%N)
-    t=$((t1 - t0))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+source "$here/bench/timing.sh"
 
 # Peak resident memory of a command, in MiB.
 peak_mib() {

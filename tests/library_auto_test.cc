@@ -31,10 +31,10 @@ using testing::TempDir;
 using testing::writeBytes;
 
 const char kProse[] =
-    "The wind kept on over the grey water and the men at the oars said "
-    "nothing\n"
-    "at all, for there was nothing to say and the shore was still far "
-    "away.\n\n";
+    "Rain fell on the harbour all that night, and the lamps along the "
+    "quay\n"
+    "burned low while the watchmen talked of ships that never came "
+    "home.\n\n";
 
 // A CR LF book of `chapters` chapters "CHAPTER n." between the start and
 // end markers, each of `paragraphs` paragraphs.
