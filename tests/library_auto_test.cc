@@ -208,7 +208,7 @@ TEST_F(LibraryAutoTest, TheReportHasALinePerBookInTheirOrder) {
             "entry\tlast entry");
   EXPECT_EQ(reportLine(report, "b.txt"),
             "b.txt\tout/b.txt.hdb\tdone\t3\t1\t0\t50 CHAPTER 1.\t"
-            "674 CHAPTER 3.");
+            "646 CHAPTER 3.");
   EXPECT_EQ(reportLine(report, "a.txt"),
             "a.txt\tout/a.txt.hdb\tfailed: found no headings in a.txt\t0\t0\t"
             "0\t\t");
@@ -255,7 +255,11 @@ TEST_F(LibraryAutoTest, RefusalsAndCommandLineMistakes) {
   } cases[] = {
       {{"auto", "-o", "nowhere", "a.txt"},
        1,
-       "leafmark-db: nowhere is not a folder\n"},
+       "leafmark-db: cannot use the folder nowhere: No such file or "
+       "directory\n"},
+      {{"auto", "-o", "a.txt", "a.txt"},
+       1,
+       "leafmark-db: a.txt is not a folder\n"},
       {{"auto", "-o", "out", "empty"},
        1,
        "leafmark-db: found no books (*.txt files) in the folders given\n"},

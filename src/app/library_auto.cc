@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "app/console.h"
 #include "app/library_books.h"
 #include "app/library_progress.h"
+#include "util/byte_file.h"
 #include "util/file_replacement.h"
 #include "util/string_printf.h"
 #include "util/text.h"
@@ -229,10 +231,12 @@ std::uint64_t totalSize(const std::vector<LibraryBook>& books) {
 // no books, books that clash. None when it may go.
 std::vector<std::string> checkBeforeStart(
     const LibraryOptions& options, const std::vector<LibraryBook>& books) {
+  const std::string folder = escapeForTerminal(options.outputDir);
   struct stat info;
-  if (::stat(options.outputDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    return {escapeForTerminal(options.outputDir) + " is not a folder"};
+  if (::stat(options.outputDir.c_str(), &info) != 0) {
+    return {"cannot use the folder " + folder + ": " + systemReason(errno)};
   }
+  if (!S_ISDIR(info.st_mode)) return {folder + " is not a folder"};
   if (books.empty())
     return {"found no books (*.txt files) in the folders given"};
   return findClashes(books, options.reportPath);

@@ -55,8 +55,7 @@ LibraryBook bookAt(const std::string& path, std::uint64_t size,
 }
 
 bool isBookName(const std::string& name) {
-  return name[0] != '.' && name.size() > std::strlen(kBookSuffix) &&
-         endsWith(name, kBookSuffix);
+  return name.size() > std::strlen(kBookSuffix) && endsWith(name, kBookSuffix);
 }
 
 // Adds the books of the folder `folder` to `books`, as listBooks says.
