@@ -1,5 +1,6 @@
 # bash completion for leafmark-db: its commands first, then file names,
-# spaces and all. The bash-completion package loads it from
+# spaces and all; after auto also its options, a folder after -o and the
+# number of processors after -j. The bash-completion package loads it from
 # share/bash-completion/completions when leafmark-db is first completed.
 
 # The word being completed as the shell will read it, its backslashes and
@@ -29,6 +30,13 @@ _leafmark_db_dequote() {
   printf '%s' "$plain"
 }
 
+# As bash's own file completion (-f names, -d folders): one reply per
+# name, quoted by readline when it is put on the line.
+_leafmark_db_files() {
+  compopt -o filenames 2>/dev/null
+  mapfile -t COMPREPLY < <(compgen "$1" -- "$(_leafmark_db_dequote "$cur")")
+}
+
 _leafmark_db() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   if ((COMP_CWORD == 1)); then
@@ -37,12 +45,20 @@ _leafmark_db() {
   fi
   case ${COMP_WORDS[1]} in
     --help | --version) COMPREPLY=() ;;
-    *)
-      # As bash's own file completion: one reply per name, quoted by
-      # readline when it is put on the line.
-      compopt -o filenames 2>/dev/null
-      mapfile -t COMPREPLY < <(compgen -f -- "$(_leafmark_db_dequote "$cur")")
+    auto)
+      case ${COMP_WORDS[COMP_CWORD - 1]} in
+        -o) _leafmark_db_files -d ;;
+        -j) mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null)" -- "$cur") ;;
+        *)
+          if [[ $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W '-j -o -r --report' -- "$cur")
+          else
+            _leafmark_db_files -f
+          fi
+          ;;
+      esac
       ;;
+    *) _leafmark_db_files -f ;;
   esac
 }
 

@@ -549,17 +549,19 @@ TEST_F(CliTest, BookBeyondSigned32BitOffsetsIsRefused) {
   EXPECT_FALSE(fileExists(dir_.file("big.hdb")));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LEAFMARK_UNDER_ASAN 1
+// AddressSanitizer and ThreadSanitizer reserve far more address space
+// than a limit on it leaves.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LEAFMARK_UNDER_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEAFMARK_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LEAFMARK_UNDER_SANITIZER 1
 #endif
 #endif
 
 TEST_F(CliTest, MemoryExhaustionEndsTheRunWithAMessage) {
-#ifdef LEAFMARK_UNDER_ASAN
-  GTEST_SKIP() << "address space limits and AddressSanitizer do not mix";
+#ifdef LEAFMARK_UNDER_SANITIZER
+  GTEST_SKIP() << "address space limits and the sanitizers do not mix";
 #else
   // Six million entries of 12 bytes: more than 60 MB leave room for.
   std::string book;
@@ -583,8 +585,8 @@ TEST_F(CliTest, MemoryExhaustionEndsTheRunWithAMessage) {
 // exponential in its length. Where memory runs out the pattern is
 // reported like any bad one and the run goes on.
 TEST_F(CliTest, PatternTooBigForMemoryIsReportedAndTheRunGoesOn) {
-#ifdef LEAFMARK_UNDER_ASAN
-  GTEST_SKIP() << "address space limits and AddressSanitizer do not mix";
+#ifdef LEAFMARK_UNDER_SANITIZER
+  GTEST_SKIP() << "address space limits and the sanitizers do not mix";
 #else
   // Within the size leafmark accepts, but not within 30 MB.
   const std::string large = "a{1,2000}";

@@ -42,10 +42,25 @@ std::string commandNameLines() {
   return lines;
 }
 
+// The options of every form of `command` in leafmark-db's table, one per
+// line.
+std::string optionLines(const std::string& command) {
+  std::vector<std::string> names;
+  for (const CommandForm& form : leafmarkDbCommands()) {
+    if (form.name != command) continue;
+    for (const OptionSpec& option : form.options) names.push_back(option.name);
+  }
+  std::sort(names.begin(), names.end());
+  std::string lines;
+  for (const std::string& name : names) lines += name + "\n";
+  return lines;
+}
+
 TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
   TempDir dir;
   writeBytes(dir.file("book.txt"), "");
   writeBytes(dir.file("book.hdb"), "");
+  ASSERT_EQ(::mkdir(dir.file("library").c_str(), 0755), 0);
   const struct {
     std::string script, function;
     std::vector<std::string> words;
@@ -61,6 +76,18 @@ TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
        {"leafmark-db", "info", "book.h"},
        "book.hdb\n"},
       {"leafmark-db.bash", "_leafmark_db", {"leafmark-db", "--help", ""}, "\n"},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "auto", "-"},
+       optionLines("auto")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "auto", "-o", ""},
+       "library\n"},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "auto", "-o", "library", "b"},
+       "book.hdb\nbook.txt\n"},
       {"leafmark.bash",
        "_leafmark",
        {"leafmark", "-"},

@@ -6,7 +6,8 @@
 // dispatch all come from the table, so a command is added in one place.
 //
 // A command may have several forms (`auto BOOK NAME DATABASE` and a form
-// with options, say); a command line runs the first form it fits. A form
+// with options, say); a command line runs the first form it fits, trying
+// first the first form that knows an option the line names. A form
 // without options takes every word as an operand, so a file may be called
 // "-x"; a form with options reads a word that starts with "-" (before a
 // "--") as an option, wherever it stands. Nothing here prints.

@@ -9,6 +9,7 @@
 #include "app/book_file.h"
 #include "app/console.h"
 #include "app/leafmark_run.h"
+#include "app/library_auto.h"
 #include "app/version.h"
 #include "database/toc_database.h"
 #include "headings/book_lines.h"
@@ -286,7 +287,8 @@ int titles(const Invocation& invocation, const Console& console) {
 int autoToc(const Invocation& invocation, const Console& console) {
   const std::vector<std::string>& operands = invocation.operands;
   AutoOutcome outcome =
-      autoOneBook(operands[0], operands[1], operands[2], invocation.mapBook);
+      autoOneBook(operands[0], operands[1], operands[2], nullptr,
+                  invocation.mapBook);
   console.report(outcome.report);
   if (!outcome.nameWarning.empty()) console.warn(outcome.nameWarning);
   if (!outcome.ok()) return console.fail(outcome.error);
@@ -349,6 +351,18 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        "find the headings of BOOK, add their titles and pack the TOC into "
        "DATABASE, in one run",
        autoToc},
+      {"auto",
+       kHeadingWork,
+       {{"-j", "N", false,
+         "make N databases at once (default: one per processor)"},
+        {"--report", "FILE", false,
+         "write a tab-separated line per book to FILE"},
+        {"-r", nullptr, false, "take the books of subfolders too"},
+        {"-o", "DIR", true, "the folder the databases go to"}},
+       {{"BOOK", OperandRole::kInput, OperandCount::kMany, "the book"}},
+       "the same for every BOOK, into DIR/NAME.hdb, NAME being the book's "
+       "file name; a folder means its *.txt files",
+       runLibraryAuto},
       {"suggest",
        kHeadingWork,
        {},
@@ -422,17 +436,22 @@ PackedToc packToc(std::string_view crlfText, std::string_view name) {
 }
 
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
-                        const std::string& databasePath, BookMapper mapBook) {
+                        const std::string& databasePath,
+                        const std::atomic<bool>* stop, BookMapper mapBook) {
   AutoOutcome outcome;
+  auto stopped = [&] {
+    outcome.stopped = stop != nullptr && stop->load();
+    return outcome.stopped;
+  };
   const DeviceName device = deviceNameFor(name);
   outcome.error = device.error;
-  if (!outcome.ok()) return outcome;
+  if (!outcome.ok() || stopped()) return outcome;
   std::optional<MappedFile> book = readBook(bookPath, mapBook, &outcome.error);
   if (!book) return outcome;
   const BookLines lines(book->bytes());
   const Suggestion suggestion = suggestPatterns(lines);
   outcome.error = checkBookUnchanged(bookPath, *book);
-  if (!outcome.ok()) return outcome;
+  if (!outcome.ok() || stopped()) return outcome;
   outcome.report = describeSuggestion(suggestion, lines);
   outcome.warnings = suggestion.warnings;
   outcome.patterns = suggestion.patterns.size();
@@ -449,9 +468,15 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
     return outcome;
   }
   outcome.nameWarning = packed.warning;
-  if (WriteResult written = replaceWholeFile(databasePath, packed.database);
-      !written) {
-    outcome.error = cannotWrite(databasePath, written);
+  FileReplacement replacement(databasePath);
+  if (!replacement.open() || !replacement.write(packed.database)) {
+    outcome.error = cannotWrite(databasePath, WriteResult{replacement.error()});
+    return outcome;
+  }
+  // Not committed, the replacement removes its new file.
+  if (stopped()) return outcome;
+  if (!replacement.commit()) {
+    outcome.error = cannotWrite(databasePath, WriteResult{replacement.error()});
     return outcome;
   }
   outcome.summary = packed.summary;
