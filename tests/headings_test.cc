@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "toc/pattern_file.h"
 #include "toc/toc_scan.h"
+#include "toc/toc_text.h"
 
 namespace leafmark {
 namespace {
@@ -562,7 +563,7 @@ TEST(PatternReportTest, SaysWhatIsWrongWithEachPattern) {
       "^Nothing here\n"
       "CHAPTER [IVX]+\\..*\n"
       "^CHAPTER II\\.\n";
-  const std::string report = reportPatterns(lines, patterns, 80);
+  const std::string report = reportPatterns(lines, "book.txt", patterns, 80);
   const char* const expected[] = {
       "pattern 1: ^CHAPTER [IVX]+\\.$\n  0 entries\n  problem: it can never "
       "match in this book: \"$\" needs an LF",
@@ -589,7 +590,8 @@ TEST(PatternReportTest, BarsShowHowMuchOfTheBookEachEntryCovers) {
   const std::string book = section("CHAPTER 1.") + section("CHAPTER 2.") +
                            prose(7) + section("CHAPTER 3.");
   const BookLines lines(book);
-  const std::string report = reportPatterns(lines, "^CHAPTER [0-9]+\\.\n", 80);
+  const std::string report =
+      reportPatterns(lines, "book.txt", "^CHAPTER [0-9]+\\.\n", 80);
   std::vector<std::size_t> bars;
   std::size_t at = report.find("TOC as leafmark");
   while ((at = report.find('\n', at)) != std::string::npos &&
@@ -600,7 +602,9 @@ TEST(PatternReportTest, BarsShowHowMuchOfTheBookEachEntryCovers) {
     bars.push_back(std::count(line.begin(), line.end(), '#'));
   }
   ASSERT_EQ(bars.size(), 3u) << report;
-  EXPECT_NEAR(static_cast<double>(bars[1]) / bars[0], 2.0, 0.1) << report;
+  EXPECT_NEAR(static_cast<double>(bars[1]) / static_cast<double>(bars[0]), 2.0,
+              0.1)
+      << report;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "test_support.h"
 #include "toc/toc_scan.h"
+#include "toc/toc_text.h"
 #include "util/byte_file.h"
 
 namespace leafmark {
@@ -158,10 +159,10 @@ TEST(AnchoringTest, KnowsWhenEveryAlternativeStartsWithACaret) {
 
 TEST(BuildTocTest, ReportsEachPatternAndSkipsBadOnes) {
   const std::string book = "Chapter 1\nabc\n";
-  std::vector<PatternLine> lines = {{"*abc\n", "*abc"},
-                                    {"(x\r\n", "(x"},
-                                    {"^Chapter\r\n", "^Chapter"},
-                                    {"abc", "abc"}};
+  std::vector<PatternLine> lines = {{"*abc\n", "*abc", ""},
+                                    {"(x\r\n", "(x", ""},
+                                    {"^Chapter\r\n", "^Chapter", ""},
+                                    {"abc", "abc", ""}};
   std::string said;
   TocList list =
       buildToc(book, lines, [&](const std::string& m) { said += m; });

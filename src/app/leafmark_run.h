@@ -2,7 +2,10 @@
 // announce the settings, read the book, build the TOC, write the TOC text
 // file and, with -zhdb, pack it into the device database in its place.
 // Every message goes to `out`; a fatal failure prints one message and gives
-// kExitFailure, with nothing written after it.
+// kExitFailure, with nothing written after it. When a file failed, the
+// system's reason follows on `err`: "leafmark: PATH: REASON"; a device name
+// the database cuts is warned of there too. --help and --version print
+// their text to `out` and give kExitSuccess.
 #ifndef LEAFMARK_APP_LEAFMARK_RUN_H_
 #define LEAFMARK_APP_LEAFMARK_RUN_H_
 
@@ -21,7 +24,7 @@ constexpr int kExitFailure = -1;  // seen as 255 by the shell
 constexpr std::size_t kMaxBookSize = 2147483647;
 
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
-                ScanFunction scan = scanBook);
+                std::FILE* err, ScanFunction scan = scanBook);
 
 }  // namespace leafmark
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "toc/pattern_syntax.h"
@@ -27,6 +28,14 @@ bool isTooBigToCompile(const SyntaxNode& tree) {
   CompiledSizeEstimate size = estimateCompiledSize(tree);
   return size.nodes > kMaxCompiledNodes ||
          size.closureEntries > kMaxClosureEntries;
+}
+
+// The library reads the syntax from a global. It is set once, before the
+// first compile, so that patterns compiled on several threads at once
+// never write it while another compile reads it.
+void useExtendedSyntax() {
+  static std::once_flag once;
+  std::call_once(once, [] { re_syntax_options = RE_SYNTAX_POSIX_EXTENDED; });
 }
 
 // The index just past the bracket list that opens at `open`, or npos.
@@ -105,7 +114,7 @@ CompiledPattern CompiledPattern::compile(std::string_view pattern) {
   buffer->fastmap = static_cast<char*>(std::malloc(kFastmapSize));
   if (buffer->fastmap == nullptr) throw std::bad_alloc();
 
-  re_syntax_options = RE_SYNTAX_POSIX_EXTENDED;
+  useExtendedSyntax();
   // re_compile_pattern turns newline anchoring on by itself.
   const char* message =
       re_compile_pattern(pattern.data(), pattern.size(), buffer);

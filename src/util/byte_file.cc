@@ -11,107 +11,76 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/file_descriptor.h"
+#include "util/signal_slots.h"
+
 namespace leafmark {
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 16;
 
-// The mappings the SIGBUS handler may mend, in storage a handler may read:
-// a slot's range is set before it is marked in use.
-constexpr int kGuardSlots = 8;
-std::atomic<std::uintptr_t> gGuardBegin[kGuardSlots];
-std::atomic<std::uintptr_t> gGuardEnd[kGuardSlots];
-volatile sig_atomic_t gGuardUsed[kGuardSlots];
-volatile sig_atomic_t gGuardFaulted[kGuardSlots];
+// The mappings the SIGBUS handler may mend. Each mapped book holds a slot
+// while it is mapped; the batch runs hold one each, from several threads.
+struct GuardedRange {
+  std::atomic<std::uintptr_t> begin{0};
+  std::atomic<std::uintptr_t> end{0};
+  std::atomic<bool> faulted{false};
+};
+static_assert(std::atomic<std::uintptr_t>::is_always_lock_free);
+constexpr int kGuardSlots = 64;
+SignalSlots<GuardedRange, kGuardSlots> gGuards;
 
 // A read past the end of a file that shrank: the page is replaced by one
 // of zeros, the mapping marked, and the read goes on. A fault anywhere
 // else is a real one, and ends the program as it would have.
 extern "C" void mendLostPage(int signal, siginfo_t* info, void*) {
   auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  for (int i = 0; i < kGuardSlots; ++i) {
-    if (gGuardUsed[i] && address >= gGuardBegin[i].load() &&
-        address < gGuardEnd[i].load()) {
-      std::uintptr_t pageSize = static_cast<std::uintptr_t>(::getpagesize());
-      void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
-      if (::mmap(page, pageSize, PROT_READ,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
-                 0) != MAP_FAILED) {
-        gGuardFaulted[i] = 1;
-        return;
-      }
+  bool mended = false;
+  gGuards.visitPublished([&](GuardedRange& range) {
+    if (address < range.begin.load() || address >= range.end.load()) {
+      return false;
     }
-  }
-  ::signal(signal, SIG_DFL);  // the fault repeats, and ends the program
+    std::uintptr_t pageSize = static_cast<std::uintptr_t>(::getpagesize());
+    void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
+    if (::mmap(page, pageSize, PROT_READ,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+      return false;
+    }
+    range.faulted.store(true);
+    mended = true;
+    return true;
+  });
+  if (!mended) ::signal(signal, SIG_DFL);  // the fault repeats, and ends
 }
 
+// Installs the handler once, before any thread's mapping is guarded.
 void installGuard() {
-  static std::atomic<bool> installed{false};
-  if (installed.exchange(true)) return;
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_sigaction = mendLostPage;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGBUS, &action, nullptr);
+  static const bool installed = [] {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = mendLostPage;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGBUS, &action, nullptr) == 0;
+  }();
+  (void)installed;
 }
 
 // The slot now guarding [begin, begin + size), or -1 when all are taken.
 int guardMapping(const void* begin, std::size_t size) {
   installGuard();
-  for (int i = 0; i < kGuardSlots; ++i) {
-    if (!gGuardUsed[i]) {
-      auto at = reinterpret_cast<std::uintptr_t>(begin);
-      gGuardBegin[i] = at;
-      gGuardEnd[i] = at + size;
-      gGuardFaulted[i] = 0;
-      gGuardUsed[i] = 1;
-      return i;
-    }
-  }
-  return -1;
+  auto at = reinterpret_cast<std::uintptr_t>(begin);
+  return gGuards.claim([&](GuardedRange& range) {
+    range.begin.store(at);
+    range.end.store(at + size);
+    range.faulted.store(false);
+  });
 }
 
 long long modificationTimeNs(const struct stat& info) {
   return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000 +
          info.st_mtim.tv_nsec;
 }
-
-// A file descriptor that closes itself.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.release();
-    return *this;
-  }
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  // Gives up the descriptor without closing it.
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
-  // Closes now and tells whether the close succeeded.
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Reads up to `count` bytes, retrying after signals. Returns the number
 // read (0 at the end of the file) or -1 on an error.
@@ -123,6 +92,10 @@ ssize_t readSome(int fd, char* into, std::size_t count) {
   return got;
 }
 
+FileContents failedRead(ReadStatus status, int error) {
+  return FileContents{status, error, {}};
+}
+
 // Reads to the end of the file, whatever size it claims: a pipe or a
 // device claims none, and some files claim less than they hold.
 FileContents readToEnd(int fd, std::size_t expectedSize, std::size_t maxBytes) {
@@ -132,10 +105,10 @@ FileContents readToEnd(int fd, std::size_t expectedSize, std::size_t maxBytes) {
   for (;;) {
     result.bytes.resize(have + kReadBlock);
     ssize_t got = readSome(fd, &result.bytes[have], kReadBlock);
-    if (got < 0) return FileContents{};
+    if (got < 0) return failedRead(ReadStatus::kFailed, errno);
     if (got == 0) break;
     have += static_cast<std::size_t>(got);
-    if (have > maxBytes) return FileContents{ReadStatus::kTooLarge, {}};
+    if (have > maxBytes) return failedRead(ReadStatus::kTooLarge, EFBIG);
   }
   result.bytes.resize(have);
   result.status = ReadStatus::kOk;
@@ -147,27 +120,43 @@ FileContents readToEnd(int fd, std::size_t expectedSize, std::size_t maxBytes) {
 // otherwise the size a regular file claims (0 when it claims none).
 struct FileShape {
   ReadStatus status;
+  int error;  // why the status is not kOk
   std::size_t claimedSize;
   long long mtimeNs;
 };
 
-FileShape inspect(const FileDescriptor& file, std::size_t maxBytes) {
+// Opens `path` for reading; `*error` receives the errno when it cannot.
+FileDescriptor openForReading(const std::string& path, int* error) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  *error = file.valid() ? 0 : errno;
+  return file;
+}
+
+FileShape inspect(const FileDescriptor& file, int openError,
+                  std::size_t maxBytes) {
+  if (!file.valid()) return {ReadStatus::kFailed, openError, 0, 0};
   struct stat info;
-  if (!file.valid() || ::fstat(file.get(), &info) != 0 ||
-      S_ISDIR(info.st_mode)) {
-    return {ReadStatus::kFailed, 0, 0};
+  if (::fstat(file.get(), &info) != 0) {
+    return {ReadStatus::kFailed, errno, 0, 0};
   }
+  if (S_ISDIR(info.st_mode)) return {ReadStatus::kFailed, EISDIR, 0, 0};
   if (!S_ISREG(info.st_mode) || info.st_size <= 0) {
-    return {ReadStatus::kOk, 0, 0};
+    return {ReadStatus::kOk, 0, 0, 0};
   }
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    return {ReadStatus::kTooLarge, 0, 0};
+    return {ReadStatus::kTooLarge, EFBIG, 0, 0};
   }
-  return {ReadStatus::kOk, static_cast<std::size_t>(info.st_size),
+  return {ReadStatus::kOk, 0, static_cast<std::size_t>(info.st_size),
           modificationTimeNs(info)};
 }
 
 }  // namespace
+
+std::string systemReason(int error) {
+  char buffer[256];
+  // glibc's strerror_r returns the text, which may or may not be in buffer.
+  return ::strerror_r(error, buffer, sizeof buffer);
+}
 
 MappedFile::MappedFile(MappedFile&& other) noexcept {
   *this = std::move(other);
@@ -177,6 +166,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   if (this != &other) {
     release();
     status_ = other.status_;
+    error_ = other.error_;
     mapping_ = other.mapping_;
     mappedSize_ = other.mappedSize_;
     guardSlot_ = other.guardSlot_;
@@ -194,7 +184,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 MappedFile::~MappedFile() { release(); }
 
 void MappedFile::release() {
-  if (guardSlot_ >= 0) gGuardUsed[guardSlot_] = 0;
+  gGuards.release(guardSlot_);  // before the range can be mapped again
   if (mapping_ != nullptr) ::munmap(mapping_, mappedSize_);
   if (fd_ >= 0) ::close(fd_);
   guardSlot_ = -1;
@@ -204,7 +194,9 @@ void MappedFile::release() {
 
 bool MappedFile::intact() const {
   if (mapping_ == nullptr) return true;
-  if (guardSlot_ >= 0 && gGuardFaulted[guardSlot_]) return false;
+  if (guardSlot_ >= 0 && gGuards.record(guardSlot_).faulted.load()) {
+    return false;
+  }
   struct stat info;
   return ::fstat(fd_, &info) == 0 &&
          static_cast<unsigned long long>(info.st_size) == mappedSize_ &&
@@ -220,8 +212,9 @@ std::string_view MappedFile::bytes() const {
 
 MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
   MappedFile result;
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  FileShape shape = inspect(file, maxBytes);
+  int openError = 0;
+  FileDescriptor file = openForReading(path, &openError);
+  FileShape shape = inspect(file, openError, maxBytes);
   if (shape.status == ReadStatus::kOk && shape.claimedSize > 0) {
     void* mapping = ::mmap(nullptr, shape.claimedSize, PROT_READ, MAP_PRIVATE,
                            file.get(), 0);
@@ -234,27 +227,33 @@ MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
       result.fd_ = file.release();
       if (result.guardSlot_ >= 0) return result;
       result.release();  // not guarded: read it instead
-      file = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+      file = openForReading(path, &openError);
       if (!file.valid()) {
         result.status_ = ReadStatus::kFailed;
+        result.error_ = openError;
         return result;
       }
     }
   }
   if (shape.status != ReadStatus::kOk) {
     result.status_ = shape.status;
+    result.error_ = shape.error;
     return result;
   }
   FileContents contents = readToEnd(file.get(), shape.claimedSize, maxBytes);
   result.status_ = contents.status;
+  result.error_ = contents.error;
   result.copy_ = std::move(contents.bytes);
   return result;
 }
 
 FileContents readWholeFile(const std::string& path, std::size_t maxBytes) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  FileShape shape = inspect(file, maxBytes);
-  if (shape.status != ReadStatus::kOk) return FileContents{shape.status, {}};
+  int openError = 0;
+  FileDescriptor file = openForReading(path, &openError);
+  FileShape shape = inspect(file, openError, maxBytes);
+  if (shape.status != ReadStatus::kOk) {
+    return failedRead(shape.status, shape.error);
+  }
   return readToEnd(file.get(), shape.claimedSize, maxBytes);
 }
 
@@ -262,22 +261,27 @@ FileContents readOpenFile(int fd, std::size_t maxBytes) {
   return readToEnd(fd, 0, maxBytes);
 }
 
-bool writeToFile(int fd, std::string_view bytes) {
+WriteResult writeToFile(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put < 0) return WriteResult{errno};
+    // No progress and no error: nothing more will go.
+    if (put == 0) return WriteResult{EIO};
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
-  return true;
+  return WriteResult{};
 }
 
-bool writeFileInPlace(const std::string& path, std::string_view bytes) {
+WriteResult writeFileInPlace(const std::string& path, std::string_view bytes) {
   FileDescriptor file(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!file.valid()) return false;
-  if (!writeToFile(file.get(), bytes)) return false;
-  return file.close();
+  if (!file.valid()) return WriteResult{errno};
+  if (WriteResult written = writeToFile(file.get(), bytes); !written) {
+    return written;
+  }
+  if (!file.close()) return WriteResult{errno};
+  return WriteResult{};
 }
 
 bool isSameFile(const std::string& a, const std::string& b) {
