@@ -197,12 +197,15 @@ BookLines::BookLines(std::string_view book) : book_(book) {
     // The line ends at the first CR or LF: look for the LF, then for a CR
     // before it (in a CR LF book, the byte just before).
     const void* lineFeed = std::memchr(bytes + pos, '\n', book.size() - pos);
-    std::size_t end = lineFeed != nullptr
-                          ? static_cast<const char*>(lineFeed) - bytes
-                          : book.size();
+    std::size_t end =
+        lineFeed != nullptr
+            ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) -
+                                       bytes)
+            : book.size();
     const void* carriageReturn = std::memchr(bytes + pos, '\r', end - pos);
     if (carriageReturn != nullptr) {
-      end = static_cast<const char*>(carriageReturn) - bytes;
+      end = static_cast<std::size_t>(
+          static_cast<const char*>(carriageReturn) - bytes);
     }
     starts_.push_back(static_cast<std::uint32_t>(pos));
     ends_.push_back(static_cast<std::uint32_t>(end));

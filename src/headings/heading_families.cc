@@ -455,7 +455,8 @@ void acceptDivisions(Acceptance* acceptance) {
 std::vector<std::size_t> outsideNumbers(
     const Acceptance& acceptance, const std::vector<std::size_t>& members) {
   if (!acceptance.hasNumberedFamily()) return members;
-  const auto [first, last] = acceptance.numberedSpan();
+  const std::pair<std::size_t, std::size_t> span = acceptance.numberedSpan();
+  const std::size_t first = span.first, last = span.second;
   // Numbers in one corner of the book (a tale in parts) leave the rest
   // of it to other families.
   const std::size_t bodyLines =

@@ -1,0 +1,44 @@
+// Fuzz target: the heading finder on any bytes taken as a book. Every
+// suggested pattern compiles; the same book gives the same suggestion;
+// the TOC that auto packs has entries only in the body, in order, each
+// at most an entry's 63 bytes and, in a UTF-8 book, never ending inside a
+// UTF-8 character.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "headings/book_lines.h"
+#include "headings/heading_finder.h"
+#include "headings/words.h"
+#include "toc/compiled_pattern.h"
+#include "toc/toc_list.h"
+#include "util/text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view book(reinterpret_cast<const char*>(data), size);
+  const leafmark::BookLines lines(book);
+  const leafmark::Suggestion suggestion = leafmark::suggestPatterns(lines);
+  for (const leafmark::SuggestedPattern& pattern : suggestion.patterns) {
+    if (!leafmark::CompiledPattern::compile(pattern.pattern).ok()) {
+      std::abort();  // a suggested pattern leafmark would refuse
+    }
+  }
+  if (leafmark::suggestPatterns(lines).patternFile() !=
+      suggestion.patternFile()) {
+    std::abort();  // the same book, another suggestion
+  }
+  const bool utf8 = lines.encoding() == leafmark::BookEncoding::kUtf8;
+  const leafmark::TocList toc = leafmark::bodyTocWithTitles(lines, suggestion);
+  std::uint32_t previous = 0;
+  for (const leafmark::TocEntry& entry : toc.entries()) {
+    const std::string_view text = leafmark::entryText(entry);
+    if (text.size() > leafmark::kMaxEntryText) std::abort();
+    if (utf8 && !leafmark::isValidUtf8(text)) std::abort();  // a split
+    if (!suggestion.body.covers(lines.lineAt(entry.offset))) std::abort();
+    if (entry.offset < previous) std::abort();
+    previous = entry.offset;
+  }
+  return 0;
+}
