@@ -145,8 +145,11 @@ void findClosingLine(const BookLines& lines, BookBody* body) {
       body->endLine -
       (body->endLine - body->firstLine) / kThresholds.closingFraction;
   for (std::size_t i = body->endLine; i-- > tailStart;) {
-    if (lines.isBlank(i)) continue;
-    const std::string title = normaliseTitle(lines.text(i));
+    // A closing line is a few words alone.
+    constexpr std::size_t kMaxClosingLine = 40;
+    const std::string_view text = trimBlanks(lines.text(i));
+    if (text.empty() || text.size() > kMaxClosingLine) continue;
+    const std::string title = normaliseTitle(text);
     if (!title.empty() && isClosingLine(foldWord(title, lines.encoding()))) {
       body->endLine = i + 1;
       return;

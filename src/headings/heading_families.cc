@@ -560,7 +560,10 @@ void acceptCapitals(Acceptance* acceptance) {
   const std::set<std::string> listed(acceptance->body().contentsTitles.begin(),
                                      acceptance->body().contentsTitles.end());
   const auto isListed = [&](std::size_t index) {
-    return listed.count(normaliseTitle(candidates[index].text)) != 0;
+    const Candidate& candidate = candidates[index];
+    return !listed.empty() &&
+           candidate.text.size() <= kThresholds.maxHeadingLength &&
+           listed.count(normaliseTitle(candidate.text)) != 0;
   };
   std::size_t listedLines = 0;
   for (std::size_t i = 0; i < candidates.all().size(); ++i) {

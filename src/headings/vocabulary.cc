@@ -951,13 +951,33 @@ bool opensWithOneOf(std::string_view text,
   return false;
 }
 
+// Every marker line opens with an asterisk or with a word that says "end"
+// ("End of the Project Gutenberg EBook", "Ende dieses Projekt Gutenberg
+// Etextes"): a test that keeps the folding for the few lines that may be
+// one.
+bool mayBeMarker(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  if (line[first] == '*') return true;
+  constexpr std::size_t kLongestEndWord = 6;
+  std::string word;
+  for (std::size_t i = first;
+       i < line.size() && (isAsciiUpper(line[i]) || isAsciiLower(line[i])) &&
+       word.size() <= kLongestEndWord;
+       ++i) {
+    word += asciiLower(line[i]);
+  }
+  return isIn(kEndWords, word);
+}
+
 }  // namespace
 
 bool isStartMarker(std::string_view line) {
-  return opensWithOneOf(markerForm(line), kStartMarkers);
+  return mayBeMarker(line) && opensWithOneOf(markerForm(line), kStartMarkers);
 }
 
 bool isEndMarker(std::string_view line) {
+  if (!mayBeMarker(line)) return false;
   const std::string form = markerForm(line);
   if (opensWithOneOf(form, kEndMarkers)) return true;
   // "Ende dieses Projekt Gutenberg Etextes", "Fin del Proyecto Gutenberg".

@@ -311,7 +311,14 @@ std::string foldWord(std::string_view word, BookEncoding encoding) {
 TextCase caseOf(std::string_view text, BookEncoding encoding) {
   bool upper = false, lower = false;
   std::size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && !(upper && lower)) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      upper = upper || isAsciiUpper(c);
+      lower = lower || isAsciiLower(c);
+      ++i;
+      continue;
+    }
     const Letter letter = letterAt(text.substr(i), encoding);
     if (letter.length == 0) {
       ++i;
