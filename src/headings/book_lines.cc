@@ -195,21 +195,24 @@ BookLines::BookLines(std::string_view book) : book_(book) {
     pos = kUtf8ByteOrderMark.size();
     bom_ = true;
   }
-  const char* const bytes = book.data();
+  // The line ends at the first CR or LF. Each byte is searched for once
+  // past the last one found, so that a book with one kind of line end
+  // (LF alone, or CR alone) is read in one pass.
+  const auto find = [&](char byte, std::size_t from) {
+    const void* at = std::memchr(book.data() + from, byte, book.size() - from);
+    return at != nullptr ? static_cast<std::size_t>(
+                               static_cast<const char*>(at) - book.data())
+                         : book.size();
+  };
+  constexpr std::size_t kBytesPerLineGuess = 64;
+  starts_.reserve(book.size() / kBytesPerLineGuess);
+  ends_.reserve(book.size() / kBytesPerLineGuess);
+  std::size_t nextLineFeed = find('\n', pos);
+  std::size_t nextCarriageReturn = find('\r', pos);
   while (pos < book.size()) {
-    // The line ends at the first CR or LF: look for the LF, then for a CR
-    // before it (in a CR LF book, the byte just before).
-    const void* lineFeed = std::memchr(bytes + pos, '\n', book.size() - pos);
-    std::size_t end =
-        lineFeed != nullptr
-            ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) -
-                                       bytes)
-            : book.size();
-    const void* carriageReturn = std::memchr(bytes + pos, '\r', end - pos);
-    if (carriageReturn != nullptr) {
-      end = static_cast<std::size_t>(
-          static_cast<const char*>(carriageReturn) - bytes);
-    }
+    if (nextLineFeed < pos) nextLineFeed = find('\n', pos);
+    if (nextCarriageReturn < pos) nextCarriageReturn = find('\r', pos);
+    const std::size_t end = std::min(nextLineFeed, nextCarriageReturn);
     starts_.push_back(static_cast<std::uint32_t>(pos));
     ends_.push_back(static_cast<std::uint32_t>(end));
     std::size_t next = end + 1;
