@@ -93,7 +93,7 @@ printf '| 5. peak memory of run 3 | %s MiB | book %s MiB | book + %s MiB | <= bo
   "$rss_mib" "$book_mib" "$over_mib"
 printf '| 6. holding the book: mapped and guarded vs read | %s s, %s MiB | %s s, %s MiB | %s of read | <= 1 |\n' \
   "$t6map" "$map_mib" "$t6read" "$read_mib" "$(ratio "$t6map" "$t6read")"
-printf '| 7. `leafmark-db auto` vs leafmark with the patterns `suggest` gave | %s s | %s s | %sx | <= 5x |\n' \
+printf '| 7. `leafmark-db auto` vs leafmark with the patterns `suggest` gave | %s s | %s s | %sx | <= 2x |\n' \
   "$t7" "$t7ref" "$(ratio "$t7" "$t7ref")"
 
 # Pattern shapes on the large book, CR LF and LF: leafmark's time over
