@@ -120,6 +120,8 @@ struct Acceptance {
   const BookBody& body() const { return candidates.body(); }
   BookEncoding encoding() const { return candidates.lines().encoding(); }
   bool isTaken(std::size_t line) const { return taken[line] != 0; }
+  // Taken as a heading, not as the title below one.
+  bool isHeading(std::size_t line) const { return taken[line] == 1; }
   const Candidate& at(std::size_t index) const { return candidates[index]; }
 
   // The lines of text between a heading and the next line that reads as
@@ -131,7 +133,7 @@ struct Acceptance {
     const bool wantsTitle = candidate.shape && !candidate.shape->hasTitle &&
                             rulesFor(candidate.shape->kind).takesTitleBelow;
     std::size_t next = index + 1;
-    while (next < candidates.all().size() && !isTaken(at(next).line) &&
+    while (next < candidates.all().size() && !isHeading(at(next).line) &&
            ((!at(next).shape && !at(next).capitals) ||
             (wantsTitle && at(next).line == candidate.belowFirst &&
              candidate.belowFirst >= candidate.blockEnd))) {
@@ -143,7 +145,7 @@ struct Acceptance {
         at(next).line == candidate.belowFirst && at(next).shape &&
         at(next).shape->number.value == 1) {
       ++next;
-      while (next < candidates.all().size() && !isTaken(at(next).line) &&
+      while (next < candidates.all().size() && !isHeading(at(next).line) &&
              !at(next).shape && !at(next).capitals) {
         ++next;
       }
@@ -380,6 +382,14 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
       const Candidate& candidate = acceptance->at(index);
       if (acceptance->isTaken(candidate.line)) continue;
       if (acceptance->sectionContent(index) < kThresholds.minSectionLines) {
+        continue;
+      }
+      // "Postscript--I did not tell you ...": a paragraph that opens with
+      // the word.
+      if (candidate.shape->hasTitle &&
+          candidate.blockLines() > kThresholds.maxHeadingBlock &&
+          isProse(acceptance->candidates.lines(), candidate.line,
+                  candidate.blockEnd)) {
         continue;
       }
       const std::string& name = candidate.shape->label;
@@ -891,7 +901,15 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
       ++candidate.blockEnd;
     }
     candidate.shape = readHeadingShape(text, encoding);
-    candidate.capitals = !candidate.shape && isCapitalsLine(text, encoding);
+    // A line in capitals over lines of text is a speaker's name ("ROMEO."
+    // above the speech), not a heading.
+    bool overText = false;
+    for (std::size_t line = i + 1; line < candidate.blockEnd && !overText;
+         ++line) {
+      overText = !hasNoSmallLetters(lines.text(line), encoding);
+    }
+    candidate.capitals =
+        !candidate.shape && !overText && isCapitalsLine(text, encoding);
     if (candidate.blockEnd > i + 1) {
       candidate.belowFirst = i + 1;
       candidate.belowEnd =
