@@ -246,6 +246,21 @@ std::vector<BookCase> bookCases() {
         {"THE MILLER'S SON", "THE MILLER'S SON"},
         {"THE WREN AND THE BEAR", "THE WREN AND THE BEAR"},
         {"THE OLD DOG", "THE OLD DOG"}}});
+  cases.push_back(
+      {"bare numbers with mixed-case titles, one in quotes, and a postscript",
+       join({kFrontMatter, section("1\n\nThe Old Captain"),
+             "2\n\nThe Blind Man\n\n", prose(4),
+             "     Postscript--I did not tell you that the cook, who is\n"
+             "     to follow us by the end of the month, has found a\n"
+             "     mate for the ship, a quiet man, which I regret, but\n"
+             "     in all other ways a treasure, and a fine hand at\n"
+             "     the wheel.\n\n",
+             prose(3), section("3\n\n\"Pieces of Gold\""),
+             section("4\n\nThe Sea Chest"), kLicense}),
+       {{"1\n", "1. The Old Captain"},
+        {"2\n", "2. The Blind Man"},
+        {"3\n", "3. \"Pieces of Gold\""},
+        {"4\n", "4. The Sea Chest"}}});
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),

@@ -388,8 +388,8 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
       // the word.
       if (candidate.shape->hasTitle &&
           candidate.blockLines() > kThresholds.maxHeadingBlock &&
-          isProse(acceptance->candidates.lines(), candidate.line,
-                  candidate.blockEnd)) {
+          isContentLine(acceptance->candidates.lines().text(candidate.line + 1),
+                        acceptance->encoding())) {
         continue;
       }
       const std::string& name = candidate.shape->label;

@@ -39,6 +39,21 @@ bool opensWithQuote(std::string_view text) {
   return false;
 }
 
+// The text between the quotes of a line that is one quotation ("..." or
+// the typographic pair), or nothing.
+std::string_view insideQuotes(std::string_view text) {
+  static const std::pair<std::string_view, std::string_view> kPairs[] = {
+      {"\"", "\""}, {"\xE2\x80\x9C", "\xE2\x80\x9D"}};
+  for (const auto& [open, close] : kPairs) {
+    if (text.size() > open.size() + close.size() &&
+        text.substr(0, open.size()) == open &&
+        text.substr(text.size() - close.size()) == close) {
+      return text.substr(open.size(), text.size() - open.size() - close.size());
+    }
+  }
+  return {};
+}
+
 // "The Two Oaths", "Of the Reason Why": every long word capitalised.
 bool isCapitalised(std::string_view text, BookEncoding encoding) {
   for (const Token& token : tokenize(text, encoding)) {
@@ -87,7 +102,16 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
            (lastText.back() == '_' ||
             (lastText.size() > 1 && lastText[lastText.size() - 2] == '_'));
   if (italic) return TitleStrength::kStrong;
-  if (opensWithQuote(firstText)) return TitleStrength::kNone;
+  if (opensWithQuote(firstText)) {
+    // A name in quotes ("Pieces of Eight") may be a title; a line of
+    // speech is not.
+    const std::string_view inside = insideQuotes(firstText);
+    const bool quotedName =
+        end - first == 1 && !inside.empty() &&
+        inside.find_first_of(".,;:!?\"") == std::string_view::npos &&
+        isCapitalised(inside, encoding);
+    return quotedName ? TitleStrength::kWeak : TitleStrength::kNone;
+  }
   if (capitals) {
     return countLetters(firstText, encoding) > 0 || isAsciiDigit(firstText[0])
                ? TitleStrength::kStrong
