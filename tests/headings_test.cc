@@ -261,6 +261,23 @@ std::vector<BookCase> bookCases() {
         {"2\n", "2. The Blind Man"},
         {"3\n", "3. \"Pieces of Gold\""},
         {"4\n", "4. The Sea Chest"}}});
+  cases.push_back(
+      {"a running title over each volume's first chapter",
+       join({kFrontMatter, "THE CAT BOOK.\n\n\n\n",
+             section("CHAPTER I.\n\n[_See the note._]\n\n\xE2\x80\x9C"
+                     "ARE CATS "
+                     "WISE?\xE2\x80\x9D"),
+             "CHAPTER II.\n\nTHE SHIP\xE2\x80\x99S CAT.\n\n\nTOM\xE2\x80\x99S "
+             "STORY.\n\n",
+             prose(4), prose(3), "END OF VOL. I.\n\n\n\nTHE CAT BOOK.\n\n\n\n",
+             section("CHAPTER I.\n\nTHE OLD CATS."),
+             section("CHAPTER II.\n\nTHE NEW CATS."), kLicense}),
+       {{"CHAPTER I.\n\n[",
+         "CHAPTER I. \xE2\x80\x9C"
+         "ARE CATS WISE?\xE2\x80\x9D"},
+        {"CHAPTER II.\n\nTHE SHIP", "CHAPTER II. THE SHIP\xE2\x80\x99S CAT."},
+        {"CHAPTER I.\n\nTHE OLD", "CHAPTER I. THE OLD CATS."},
+        {"CHAPTER II.\n\nTHE NEW", "CHAPTER II. THE NEW CATS."}}});
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),

@@ -384,6 +384,13 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
       if (acceptance->sectionContent(index) < kThresholds.minSectionLines) {
         continue;
       }
+      // Below a chapter's heading and title, a heading by name opens a
+      // part of that chapter ("TOM'S INTRODUCTION.").
+      if (index > 0 && acceptance->taken[acceptance->at(index - 1).line] == 2 &&
+          acceptance->candidates.contentBetween(
+              acceptance->at(index - 1).blockEnd, candidate.line) == 0) {
+        continue;
+      }
       // "Postscript--I did not tell you ...": a paragraph that opens with
       // the word.
       if (candidate.shape->hasTitle &&
@@ -445,6 +452,13 @@ void acceptDivisions(Acceptance* acceptance) {
         }
       }
     }
+    // Divisions are named apart; one line over each start ("CATS.") is
+    // the book's running title.
+    std::set<std::string_view> texts;
+    for (std::size_t index : divisions.members) {
+      texts.insert(candidates[index].text);
+    }
+    if (texts.size() < divisions.members.size()) continue;
     if (starts >= rulesFor(HeadingKind::kDivision).minMembers &&
         divisions.members.size() >=
             rulesFor(HeadingKind::kDivision).minMembers &&

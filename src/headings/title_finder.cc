@@ -106,8 +106,13 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
     // A name in quotes ("Pieces of Eight") may be a title; a line of
     // speech is not.
     const std::string_view inside = insideQuotes(firstText);
+    if (end - first != 1 || inside.empty()) return TitleStrength::kNone;
+    // A quotation in capitals is set as a title ("IS CATS TO BE
+    // TRUSTED?").
+    if (capitals && countLetters(inside, encoding) > 0) {
+      return TitleStrength::kStrong;
+    }
     const bool quotedName =
-        end - first == 1 && !inside.empty() &&
         inside.find_first_of(".,;:!?\"") == std::string_view::npos &&
         isCapitalised(inside, encoding);
     return quotedName ? TitleStrength::kWeak : TitleStrength::kNone;
