@@ -278,6 +278,34 @@ std::vector<BookCase> bookCases() {
         {"CHAPTER II.\n\nTHE SHIP", "CHAPTER II. THE SHIP\xE2\x80\x99S CAT."},
         {"CHAPTER I.\n\nTHE OLD", "CHAPTER I. THE OLD CATS."},
         {"CHAPTER II.\n\nTHE NEW", "CHAPTER II. THE NEW CATS."}}});
+  {
+    // The contents list parts its books with two blank lines; the first
+    // book's heading comes again after a wider gap.
+    std::string list =
+        "TABLE DES MATI\xC3\x88RES\n\n\nLivre premier--La mer\n\n"
+        "Chapitre I Le port\nChapitre II Le phare\n\n\n"
+        "Livre deuxi\xC3\xA8me--La terre\n\nChapitre I Le champ\n"
+        "Chapitre II Le bois\n\n\n\n\n";
+    cases.push_back(
+        {"books and chapters with wrapped titles after a contents list",
+         join({kFrontMatter, list, "Livre premier--La mer\n\n\n\n",
+               section("Chapitre I\n\nLe port o\xC3\xB9 les bateaux rentrent "
+                       "le soir\napr\xC3\xA8s la p\xC3\xAA"
+                       "che de 1832"),
+               section("Chapitre II\n\nLe phare"),
+               "Livre deuxi\xC3\xA8me--La terre\n\n\n\n",
+               section("Chapitre I\n\nLe champ"),
+               section("Chapitre II\n\nLe bois"), kLicense}),
+         {{"Livre premier--La mer\n\n\n\n", "Livre premier--La mer"},
+          {"Chapitre I\n\nLe port",
+           "Chapitre I. Le port o\xC3\xB9 les bateaux rentrent le soir "
+           "apr\xC3\xA8s la"},
+          {"Chapitre II\n\nLe phare", "Chapitre II. Le phare"},
+          {"Livre deuxi\xC3\xA8me--La terre\n\n\n\n",
+           "Livre deuxi\xC3\xA8me--La terre"},
+          {"Chapitre I\n\nLe champ", "Chapitre I. Le champ"},
+          {"Chapitre II\n\nLe bois", "Chapitre II. Le bois"}}});
+  }
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),

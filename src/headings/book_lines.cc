@@ -85,7 +85,10 @@ LineRange readList(const BookLines& lines, std::size_t heading,
       std::size_t listEnd = i;
       const std::size_t window =
           std::min(blocks.size(), kThresholds.maxHeadingBlock + 1);
-      std::size_t widest = 1;
+      // Before the list's first entry again, only a gap as wide as the one
+      // above it parts the list from the headings that lead up to it (the
+      // list's own gaps between volumes are narrower).
+      std::size_t widest = repeated ? blanks - 1 : 1;
       // The list's own first block stays in it.
       for (std::size_t b = std::max<std::size_t>(1, blocks.size() - window);
            b < blocks.size(); ++b) {

@@ -123,8 +123,14 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
                : TitleStrength::kNone;
   }
   const char last = lastText.back();
-  if (end - first == 1 && startsWithCapital(firstText, encoding) &&
-      last != ':' && last != ',' && last != ';') {
+  // One line, or a title that wraps onto the next lines and ends as a
+  // title does, with no full stop (a short paragraph ends with one).
+  const bool endsAsTitle = end - first == 1
+                               ? last != ':' && last != ',' && last != ';'
+                               : isAsciiUpper(last) || isAsciiLower(last) ||
+                                     isAsciiDigit(last) ||
+                                     static_cast<unsigned char>(last) >= 0x80;
+  if (startsWithCapital(firstText, encoding) && endsAsTitle) {
     return TitleStrength::kWeak;
   }
   return TitleStrength::kNone;
