@@ -306,6 +306,20 @@ std::vector<BookCase> bookCases() {
           {"Chapitre I\n\nLe champ", "Chapitre I. Le champ"},
           {"Chapitre II\n\nLe bois", "Chapitre II. Le bois"}}});
   }
+  cases.push_back(
+      {"a preface and a short note before the list of chapters",
+       join({kFrontMatter,
+             "PREPARER'S NOTE\n\n   The text follows an old copy\n   of "
+             "the book.\n\n\n",
+             "PREFACE\n\n", prose(4), prose(3),
+             "CONTENTS\n\nCHAPTER I. The Pier\nCHAPTER II. The Inn\n"
+             "CHAPTER III. The Chapel\n\n\n\n",
+             section("CHAPTER I. The Pier"), section("CHAPTER II. The Inn"),
+             section("CHAPTER III. The Chapel"), kLicense}),
+       {{"PREFACE", "PREFACE"},
+        {"CHAPTER I. The Pier\n\n", "CHAPTER I. The Pier"},
+        {"CHAPTER II. The Inn\n\n", "CHAPTER II. The Inn"},
+        {"CHAPTER III. The Chapel\n\n", "CHAPTER III. The Chapel"}}});
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),

@@ -85,6 +85,11 @@ bool isContentLine(std::string_view text, BookEncoding encoding) {
 
 bool isFirstOfNumbers(int value) { return value == 1; }
 
+bool isNamedHeading(std::string_view text, BookEncoding encoding) {
+  const std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
+  return shape && shape->kind == HeadingKind::kNamed;
+}
+
 // Numbers that count 1, 2, 3 (or 2, 3, 4) as headings do; letters read as
 // roman numbers ("NOTE C.", "NOTE M.") do not.
 bool countsFromOne(const std::vector<int>& values) {
@@ -153,6 +158,23 @@ struct Acceptance {
     const std::size_t end =
         next < candidates.all().size() ? at(next).line : body().endLine;
     return candidates.contentBetween(sectionStart(candidate), end);
+  }
+
+  // The lines of prose width in the section `index` opens.
+  std::size_t longLinesInSection(std::size_t index) const {
+    std::size_t next = index + 1;
+    while (next < candidates.all().size() && !isHeading(at(next).line) &&
+           !at(next).shape && !at(next).capitals) {
+      ++next;
+    }
+    const std::size_t end =
+        next < candidates.all().size() ? at(next).line : body().endLine;
+    std::size_t count = 0;
+    for (std::size_t line = sectionStart(at(index)); line < end; ++line) {
+      count += trimBlanks(candidates.lines().text(line)).size() >=
+               kThresholds.proseWidth;
+    }
+    return count;
   }
 
   double spread(const Family& family) const {
@@ -384,6 +406,12 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
       if (acceptance->sectionContent(index) < kThresholds.minSectionLines) {
         continue;
       }
+      // Above the contents list, a heading by name it does not name is
+      // front matter unless it opens prose of its own (a preface).
+      if (candidate.beforeContents &&
+          acceptance->longLinesInSection(index) < kThresholds.proseRun) {
+        continue;
+      }
       // Below a chapter's heading and title, a heading by name opens a
       // part of that chapter ("TOM'S INTRODUCTION.").
       if (index > 0 && acceptance->taken[acceptance->at(index - 1).line] == 2 &&
@@ -505,24 +533,8 @@ std::vector<std::size_t> outsideNumbers(
                   });
   if (before.size() == 1 && !namedBefore) {
     const std::size_t index = before.front();
-    std::size_t after = index + 1;
-    while (after < acceptance.candidates.all().size() &&
-           !acceptance.isTaken(acceptance.at(after).line) &&
-           !acceptance.at(after).shape) {
-      ++after;
-    }
-    const std::size_t next = after < acceptance.candidates.all().size()
-                                 ? acceptance.at(after).line
-                                 : acceptance.body().endLine;
-    const BookLines& lines = acceptance.candidates.lines();
-    std::size_t longLines = 0;
-    for (std::size_t line = sectionStart(acceptance.at(index)); line < next;
-         ++line) {
-      longLines +=
-          trimBlanks(lines.text(line)).size() >= kThresholds.proseWidth;
-    }
     // Text, not the lines of a title page.
-    if (longLines >= kThresholds.minSectionLines) {
+    if (acceptance.longLinesInSection(index) >= kThresholds.minSectionLines) {
       kept.insert(kept.begin(), index);
     }
   }
@@ -892,11 +904,15 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     std::string_view text = trimBlanks(lines.text(i));
     const bool opens = i == first || above > 0 || blankPoor;
     // What stands before the front contents list is the title page, but
-    // for what the list names (an introduction set before it).
+    // for what the list names (an introduction set before it) and a
+    // heading by name over text of its own (a preface); the named
+    // heading's text is checked when its family is.
+    const bool beforeContents = body.hasContents() && i < body.contentsFirst;
     const bool titlePage =
-        body.hasContents() && i < body.contentsFirst &&
+        beforeContents &&
         std::find(body.contentsTitles.begin(), body.contentsTitles.end(),
-                  normaliseTitle(text)) == body.contentsTitles.end();
+                  normaliseTitle(text)) == body.contentsTitles.end() &&
+        !isNamedHeading(text, encoding);
     if (!opens || titlePage || body.inList(i) ||
         text.size() > kThresholds.maxLabelledLength) {
       if (!body.inList(i) && isContentLine(text, encoding)) {
@@ -906,6 +922,10 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     }
     Candidate candidate;
     candidate.line = i;
+    candidate.beforeContents =
+        beforeContents &&
+        std::find(body.contentsTitles.begin(), body.contentsTitles.end(),
+                  normaliseTitle(text)) == body.contentsTitles.end();
     candidate.text = text;
     candidate.indent = indentOf(lines.text(i));
     candidate.blanksBefore = above;

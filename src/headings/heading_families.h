@@ -31,8 +31,9 @@ struct Candidate {
   std::size_t blanksBefore = 0;  // blank lines just above it
   std::size_t blockEnd = 0;      // the first blank line below it
   std::optional<HeadingShape> shape;
-  bool capitals = false;  // the line is in capitals (what is in brackets
-                          // aside)
+  bool beforeContents = false;  // above the front contents list
+  bool capitals = false;        // the line is in capitals (what is in brackets
+                                // aside)
   // The block below it that may set its title, [belowFirst, belowEnd):
   // its own next lines, or the first block after the blank lines below.
   std::size_t belowFirst = 0;
