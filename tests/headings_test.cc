@@ -320,6 +320,72 @@ std::vector<BookCase> bookCases() {
         {"CHAPTER I. The Pier\n\n", "CHAPTER I. The Pier"},
         {"CHAPTER II. The Inn\n\n", "CHAPTER II. The Inn"},
         {"CHAPTER III. The Chapel\n\n", "CHAPTER III. The Chapel"}}});
+  cases.push_back(
+      {"bare numerals with titles, starting again under each book",
+       join({kFrontMatter, "BOOK THE FIRST\n\n\n", section("I. The Quay"),
+             section("II. The Coach"), section("III. The Shadows"),
+             "BOOK THE SECOND\n\n\n", section("I. Years Later"),
+             section("II. A Sight"), section("III. A Let-down"), kLicense}),
+       {{"BOOK THE FIRST", "BOOK THE FIRST"},
+        {"I. The Quay", "I. The Quay"},
+        {"II. The Coach", "II. The Coach"},
+        {"III. The Shadows", "III. The Shadows"},
+        {"BOOK THE SECOND", "BOOK THE SECOND"},
+        {"I. Years Later", "I. Years Later"},
+        {"II. A Sight", "II. A Sight"},
+        {"III. A Let-down", "III. A Let-down"}}});
+  cases.push_back({"the title on the very next line",
+                   join({kFrontMatter, section("CHAPTER ONE\nPLAYING AT SHIPS"),
+                         section("CHAPTER TWO\nA WET WINTER"),
+                         section("CHAPTER THREE\nTHE NEW BOY"), kLicense}),
+                   {{"CHAPTER ONE", "CHAPTER ONE. PLAYING AT SHIPS"},
+                    {"CHAPTER TWO", "CHAPTER TWO. A WET WINTER"},
+                    {"CHAPTER THREE", "CHAPTER THREE. THE NEW BOY"}}});
+  cases.push_back(
+      {"one sequence in two styles",
+       join({kFrontMatter, section("ADVENTURE I. THE PIER"),
+             section("ADVENTURE II. THE INN"),
+             section("ADVENTURE III. THE CHAPEL"), section("IV. THE FERRY"),
+             section("V. THE MILL"), section("VI. THE BRIDGE"), kLicense}),
+       {{"ADVENTURE I.", "ADVENTURE I. THE PIER"},
+        {"ADVENTURE II.", "ADVENTURE II. THE INN"},
+        {"ADVENTURE III.", "ADVENTURE III. THE CHAPEL"},
+        {"IV. THE FERRY", "IV. THE FERRY"},
+        {"V. THE MILL", "V. THE MILL"},
+        {"VI. THE BRIDGE", "VI. THE BRIDGE"}}});
+  cases.push_back(
+      {"dialogue set off by blank lines, named last chapter and epilogues",
+       join({kFrontMatter, section("CHAPTER I."), "\"Tom!\"\n\n", prose(3),
+             "\xE2\x80\x9CMuff Parker!\xE2\x80\x9D\n\n", prose(3),
+             section("CHAPTER II."), "\"Tom!\"\n\n", prose(3),
+             section("CHAPTER THE LAST"), section("FIRST EPILOGUE: 1813 - 20"),
+             section("SECOND EPILOGUE"), kLicense}),
+       {{"CHAPTER I.", "CHAPTER I."},
+        {"CHAPTER II.", "CHAPTER II."},
+        {"CHAPTER THE LAST", "CHAPTER THE LAST"},
+        {"FIRST EPILOGUE", "FIRST EPILOGUE: 1813 - 20"},
+        {"SECOND EPILOGUE", "SECOND EPILOGUE"}}});
+  {
+    std::string notes = "NOTES\n\n";
+    for (int i = 1; i <= 20; ++i) {
+      notes += std::to_string(i) + ". On the word at page " +
+               std::to_string(i * 3) + ", which the old copy gives.\n\n";
+    }
+    std::string stanzas;
+    for (int i = 1; i <= 6; ++i) {
+      stanzas += std::to_string(i) +
+                 "\n\nA line of the song goes on and on\nA line of the song "
+                 "goes on and on\nA line of the song goes on and on\n\n";
+    }
+    cases.push_back(
+        {"numbered stanzas in each canto and numbered notes at the end",
+         join({kFrontMatter, "CANTO FIRST.\n\n", stanzas, "CANTO SECOND.\n\n",
+               stanzas, "CANTO THIRD.\n\n", stanzas, notes, kLicense}),
+         {{"CANTO FIRST.", "CANTO FIRST."},
+          {"CANTO SECOND.", "CANTO SECOND."},
+          {"CANTO THIRD.", "CANTO THIRD."},
+          {"NOTES", "NOTES"}}});
+  }
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),

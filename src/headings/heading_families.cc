@@ -146,18 +146,26 @@ struct Acceptance {
     }
     // A heading whose first part follows at once ("1. THE JOURNEY",
     // "FIRST STORY") opens the parts' section.
+    // The parts not yet taken as headings themselves (numbered notes
+    // under NOTES) are the section's text.
+    std::size_t parts = 0;
     if (next < candidates.all().size() &&
         at(next).line == candidate.belowFirst && at(next).shape &&
         at(next).shape->number.value == 1) {
+      // Only a heading by name vouches for parts that are no headings.
+      const bool textParts = !isHeading(at(next).line) && candidate.shape &&
+                             candidate.shape->kind == HeadingKind::kNamed;
       ++next;
       while (next < candidates.all().size() && !isHeading(at(next).line) &&
-             !at(next).shape && !at(next).capitals) {
+             ((!at(next).shape && !at(next).capitals) || textParts)) {
+        parts += textParts && at(next).shape;
         ++next;
       }
+      parts += textParts;
     }
     const std::size_t end =
         next < candidates.all().size() ? at(next).line : body().endLine;
-    return candidates.contentBetween(sectionStart(candidate), end);
+    return parts + candidates.contentBetween(sectionStart(candidate), end);
   }
 
   // The lines of prose width in the section `index` opens.
@@ -353,19 +361,20 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
           (values.size() < 3 ||
            inSequence(values) >= kThresholds.minInSequence);
     } else {
-      const bool counted =
-          countsFromOne(values) || (kept.kind == HeadingKind::kBareNumber &&
-                                    continuesNumbers(*acceptance, kept));
+      const bool continues = kept.kind == HeadingKind::kBareNumber &&
+                             continuesNumbers(*acceptance, kept);
+      const bool counted = countsFromOne(values) || continues;
       std::size_t withContent = 0;
       for (std::size_t index : kept.members) {
         if (acceptance->sectionContent(index) >= kThresholds.minSectionLines) {
           ++withContent;
         }
       }
-      accepted = kept.members.size() >= kThresholds.minNumberedFamily &&
-                 counted && inSequence(values) >= kThresholds.minInSequence &&
-                 acceptance->spread(kept) >= kThresholds.minSpread &&
-                 withContent * 2 >= kept.members.size();
+      accepted =
+          kept.members.size() >= kThresholds.minNumberedFamily && counted &&
+          inSequence(values) >= kThresholds.minInSequence &&
+          (continues || acceptance->spread(kept) >= kThresholds.minSpread) &&
+          withContent * 2 >= kept.members.size();
     }
     if (!accepted) continue;
     if (kept.known)
@@ -850,6 +859,15 @@ void leaveOutSubdivisions(Acceptance* acceptance) {
     for (const Family& outer : families) {
       if (&outer == &inner || !outer.known ||
           outer.kind != HeadingKind::kLabelled || outer.level < kChapterLevel) {
+        continue;
+      }
+      // "ADVENTURE III." then "IV.": the numbers go on, in another style.
+      const std::vector<int> outerValues = acceptance->values(outer);
+      const std::vector<int> innerValues = acceptance->values(inner);
+      if (!outerValues.empty() && !innerValues.empty() &&
+          innerValues.front() == outerValues.back() + 1 &&
+          acceptance->at(inner.members.front()).line >
+              acceptance->at(outer.members.back()).line) {
         continue;
       }
       std::map<std::size_t, std::size_t> perChapter;

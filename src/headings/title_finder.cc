@@ -118,9 +118,9 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
     return quotedName ? TitleStrength::kWeak : TitleStrength::kNone;
   }
   if (capitals) {
-    return countLetters(firstText, encoding) > 0 || isAsciiDigit(firstText[0])
-               ? TitleStrength::kStrong
-               : TitleStrength::kNone;
+    // A number alone below a heading is a stanza's or a note's, no title.
+    return countLetters(firstText, encoding) > 0 ? TitleStrength::kStrong
+                                                 : TitleStrength::kNone;
   }
   const char last = lastText.back();
   // One line, or a title that wraps onto the next lines and ends as a
