@@ -386,6 +386,29 @@ std::vector<BookCase> bookCases() {
           {"CANTO THIRD.", "CANTO THIRD."},
           {"NOTES", "NOTES"}}});
   }
+  {
+    std::string verses;
+    for (int i = 1; i <= 8; ++i) {
+      verses += std::to_string(i) +
+                ".  The old master said: the art of the sail is of vital "
+                "worth to the crew.\n\n";
+    }
+    cases.push_back({"numbered sentences under numbered headings",
+                     join({kFrontMatter, "I. LAYING PLANS\n\n", verses,
+                           "II. WAGING WAR\n\n", verses, "III. THE ATTACK\n\n",
+                           verses, kLicense}),
+                     {{"I. LAYING PLANS", "I. LAYING PLANS"},
+                      {"II. WAGING WAR", "II. WAGING WAR"},
+                      {"III. THE ATTACK", "III. THE ATTACK"}}});
+  }
+  cases.push_back(
+      {"a heading printed twice around an epigraph",
+       join({kFrontMatter, section("CHAPTER I."),
+             "CHAPTER II.\n\n    _Who goes there? said the watch._\n\n",
+             section("CHAPTER II."), section("CHAPTER III."), kLicense}),
+       {{"CHAPTER I.", "CHAPTER I."},
+        {"CHAPTER II.", "CHAPTER II."},
+        {"CHAPTER III.", "CHAPTER III."}}});
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),

@@ -85,6 +85,23 @@ bool isContentLine(std::string_view text, BookEncoding encoding) {
 
 bool isFirstOfNumbers(int value) { return value == 1; }
 
+// "1.  Sun Tzu said: The art of war is of vital importance to the State.":
+// a numbered sentence of prose, a verse or a note, no heading.
+bool isNumberedSentence(const HeadingShape& shape, std::string_view text,
+                        std::size_t blockLines, BookEncoding encoding) {
+  if (shape.kind != HeadingKind::kBareNumber || !shape.hasTitle ||
+      text.size() < kThresholds.proseWidth) {
+    return false;
+  }
+  const TextCase textCase = caseOf(shape.rest, encoding);
+  if (textCase != TextCase::kMixed && textCase != TextCase::kSmall) {
+    return false;
+  }
+  const char last = text.back();
+  return blockLines > 1 || last == '.' || last == ',' || last == ';' ||
+         last == ':';
+}
+
 bool isNamedHeading(std::string_view text, BookEncoding encoding) {
   const std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
   return shape && shape->kind == HeadingKind::kNamed;
@@ -324,6 +341,25 @@ bool continuesNumbers(const Acceptance& acceptance, const Family& family) {
   return false;
 }
 
+// A heading printed twice, before and after an epigraph, with no text
+// between: the first stands.
+void leaveOutRepeatedHeadings(const Acceptance& acceptance, Family* family) {
+  std::vector<std::size_t> kept;
+  for (std::size_t index : family->members) {
+    if (!kept.empty()) {
+      const Candidate& before = acceptance.at(kept.back());
+      const Candidate& candidate = acceptance.at(index);
+      if (before.text == candidate.text &&
+          acceptance.candidates.contentBetween(
+              before.blockEnd, candidate.line) < kThresholds.minSectionLines) {
+        continue;
+      }
+    }
+    kept.push_back(index);
+  }
+  family->members = std::move(kept);
+}
+
 // Stage 5, numbered families: a heading word and a number, or a number.
 void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
   // Words the vocabulary knows first, bare numbers next, then words it
@@ -348,6 +384,7 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
     }
     const KindRules& rules = rulesFor(kept.kind);
     if (kept.members.empty()) continue;
+    leaveOutRepeatedHeadings(*acceptance, &kept);
     const std::vector<int> values = acceptance->values(kept);
     bool accepted = false;
     if (kept.kind == HeadingKind::kLabelled && kept.known) {
@@ -423,7 +460,10 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
       }
       // Below a chapter's heading and title, a heading by name opens a
       // part of that chapter ("TOM'S INTRODUCTION.").
-      if (index > 0 && acceptance->taken[acceptance->at(index - 1).line] == 2 &&
+      if (index > 1 && acceptance->taken[acceptance->at(index - 1).line] == 2 &&
+          acceptance->isHeading(acceptance->at(index - 2).line) &&
+          acceptance->at(index - 2).shape &&
+          acceptance->at(index - 2).shape->known != nullptr &&
           acceptance->candidates.contentBetween(
               acceptance->at(index - 1).blockEnd, candidate.line) == 0) {
         continue;
@@ -953,6 +993,11 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
       ++candidate.blockEnd;
     }
     candidate.shape = readHeadingShape(text, encoding);
+    if (candidate.shape &&
+        isNumberedSentence(*candidate.shape, text, candidate.blockLines(),
+                           encoding)) {
+      candidate.shape.reset();
+    }
     // A line in capitals over lines of text is a speaker's name ("ROMEO."
     // above the speech), not a heading.
     bool overText = false;

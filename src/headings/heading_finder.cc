@@ -11,6 +11,17 @@
 namespace leafmark {
 namespace {
 
+// Whether the heading is printed again a few lines below, after an
+// epigraph: what stands between is no title.
+bool printedAgainBelow(const BookLines& lines, const Candidate& candidate) {
+  const std::size_t end =
+      std::min(lines.size(), candidate.line + 1 + kThresholds.titleSearchLines);
+  for (std::size_t line = candidate.line + 1; line < end; ++line) {
+    if (trimBlanks(lines.text(line)) == candidate.text) return true;
+  }
+  return false;
+}
+
 // Stage 8: the titles of a family's headings. A line that needs a title
 // takes a strong one (capitals, italics) always, a weak one (a line in
 // mixed case) when most of its family's lines that need one have one.
@@ -26,6 +37,7 @@ std::vector<std::string> familyTitles(const CandidateLines& candidates,
     const Candidate& candidate = candidates[family.members[m]];
     if (candidate.shape && candidate.shape->hasTitle) continue;
     ++needing;
+    if (printedAgainBelow(lines, candidate)) continue;
     below[m] = titleBelow(lines, candidate.line, isHeading);
     if (below[m].strength != TitleStrength::kNone) ++titled;
   }
