@@ -950,6 +950,8 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
   for (std::size_t i = first; i < end; ++i) blanks += lines.isBlank(i);
   const bool blankPoor = blanks * kThresholds.blankPoorRatio < end - first;
   contentBefore_.assign(end - first + 1, 0);
+  // A block opens after each blank line: about one candidate per blank.
+  candidates_.reserve(blankPoor ? end - first : blanks);
   std::size_t blanksAbove = kMaxBlanksCounted;
   for (std::size_t i = first; i < end; ++i) {
     contentBefore_[i - first + 1] = contentBefore_[i - first];
@@ -966,11 +968,11 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     // heading by name over text of its own (a preface); the named
     // heading's text is checked when its family is.
     const bool beforeContents = body.hasContents() && i < body.contentsFirst;
-    const bool titlePage =
+    const bool unlisted =
         beforeContents &&
         std::find(body.contentsTitles.begin(), body.contentsTitles.end(),
-                  normaliseTitle(text)) == body.contentsTitles.end() &&
-        !isNamedHeading(text, encoding);
+                  normaliseTitle(text)) == body.contentsTitles.end();
+    const bool titlePage = unlisted && !isNamedHeading(text, encoding);
     if (!opens || titlePage || body.inList(i) ||
         text.size() > kThresholds.maxLabelledLength) {
       if (!body.inList(i) && isContentLine(text, encoding)) {
@@ -980,10 +982,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     }
     Candidate candidate;
     candidate.line = i;
-    candidate.beforeContents =
-        beforeContents &&
-        std::find(body.contentsTitles.begin(), body.contentsTitles.end(),
-                  normaliseTitle(text)) == body.contentsTitles.end();
+    candidate.beforeContents = unlisted;
     candidate.text = text;
     candidate.indent = indentOf(lines.text(i));
     candidate.blanksBefore = above;

@@ -168,16 +168,24 @@ Suggestion suggestPatterns(const BookLines& lines) {
 TocList bodyTocWithTitles(const BookLines& lines,
                           const Suggestion& suggestion) {
   const BookEncoding encoding = lines.encoding();
+  // Each pattern's entries, read once: offset and text, by offset.
+  using Entries = std::vector<std::pair<std::uint32_t, std::string_view>>;
+  std::vector<Entries> byPattern(suggestion.patterns.size());
+  for (std::size_t p = 0; p < suggestion.patterns.size(); ++p) {
+    suggestion.patterns[p].entries.forEachEntry(
+        [&](std::uint32_t offset, std::string_view text) {
+          byPattern[p].emplace_back(offset, text);
+        });
+  }
   TocList toc;
   for (const FoundHeading& heading : suggestion.headings) {
-    const std::vector<TocEntry>& entries =
-        suggestion.patterns[heading.pattern].entries.entries();
-    auto it = std::lower_bound(entries.begin(), entries.end(), heading.offset,
-                               [](const TocEntry& entry, std::uint32_t offset) {
-                                 return entry.offset < offset;
-                               });
-    if (it == entries.end() || it->offset != heading.offset) continue;
-    std::string_view text = entryText(*it);
+    const Entries& entries = byPattern[heading.pattern];
+    auto it = std::lower_bound(
+        entries.begin(), entries.end(), heading.offset,
+        [](const std::pair<std::uint32_t, std::string_view>& entry,
+           std::uint32_t offset) { return entry.first < offset; });
+    if (it == entries.end() || it->first != heading.offset) continue;
+    std::string_view text = it->second;
     // A match that filled the entry is cut; take the line again, to cut it
     // at a word.
     if (text.size() == kMaxEntryText) {
