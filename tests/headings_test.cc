@@ -409,6 +409,25 @@ std::vector<BookCase> bookCases() {
        {{"CHAPTER I.", "CHAPTER I."},
         {"CHAPTER II.", "CHAPTER II."},
         {"CHAPTER III.", "CHAPTER III."}}});
+  {
+    std::string notes = "ADDENDA.\n\n\n";
+    for (char mark = 'A'; mark <= 'F'; ++mark) {
+      notes += std::string("NOTE ") + mark + ".\n\n" + prose(3);
+    }
+    cases.push_back(
+        {"a year as a title, an appendix with a subtitle, lettered notes",
+         join({kFrontMatter, section("CHAPTER I.\n\n1887"),
+               section("CHAPTER II.\n\nTHE FAIR"),
+               section("CHAPTER III.\n\nTHE ROAD HOME"),
+               "APPENDIX\n\n\nON THE GRAFTING OF TREES\n\n", prose(4), prose(3),
+               notes, kLicense}),
+         {{"CHAPTER I.", "CHAPTER I. 1887"},
+          {"CHAPTER II.", "CHAPTER II. THE FAIR"},
+          {"CHAPTER III.", "CHAPTER III. THE ROAD HOME"},
+          {"APPENDIX", "APPENDIX"},
+          {"ON THE GRAFTING", "ON THE GRAFTING OF TREES"},
+          {"ADDENDA.", "ADDENDA."}}});
+  }
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),

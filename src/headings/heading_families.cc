@@ -134,6 +134,24 @@ double inSequence(const std::vector<int>& values) {
          static_cast<double>(values.size() - 1);
 }
 
+// The first of a run of parts: "1. THE JOURNEY", "FIRST STORY", "NOTE A.".
+bool isFirstPart(const HeadingShape& shape) {
+  if (shape.number.value == 1) return true;
+  const std::string_view rest = shape.rest;
+  return shape.kind == HeadingKind::kNamed && !rest.empty() &&
+         (rest[0] == 'A' || rest[0] == 'a') &&
+         (rest.size() == 1 ||
+          !(isAsciiUpper(rest[1]) || isAsciiLower(rest[1])));
+}
+
+// "NOTE A.", "NOTE B.", "NOTE C.": a heading word with only a letter or
+// a number after it, over and over, is a run of notes.
+constexpr std::size_t kMaxNoteMark = 3;
+bool isNoteLabel(const HeadingShape& shape) {
+  return shape.kind == HeadingKind::kNamed && shape.hasTitle &&
+         shape.rest.size() <= kMaxNoteMark;
+}
+
 struct Acceptance {
   const CandidateLines& candidates;
   std::vector<char> taken;  // by line
@@ -152,8 +170,10 @@ struct Acceptance {
     const Candidate& candidate = at(index);
     // A heading with no title of its own may take the block below as its
     // title: that block is no section of its own.
+    // So may a heading by name (APPENDIX over THE PROPAGATION OF THE PEAR).
     const bool wantsTitle = candidate.shape && !candidate.shape->hasTitle &&
-                            rulesFor(candidate.shape->kind).takesTitleBelow;
+                            (rulesFor(candidate.shape->kind).takesTitleBelow ||
+                             candidate.shape->kind == HeadingKind::kNamed);
     std::size_t next = index + 1;
     while (next < candidates.all().size() && !isHeading(at(next).line) &&
            ((!at(next).shape && !at(next).capitals) ||
@@ -168,7 +188,7 @@ struct Acceptance {
     std::size_t parts = 0;
     if (next < candidates.all().size() &&
         at(next).line == candidate.belowFirst && at(next).shape &&
-        at(next).shape->number.value == 1) {
+        isFirstPart(*at(next).shape)) {
       // Only a heading by name vouches for parts that are no headings.
       const bool textParts = !isHeading(at(next).line) && candidate.shape &&
                              candidate.shape->kind == HeadingKind::kNamed;
@@ -252,7 +272,7 @@ std::vector<Family> shapeFamilies(const CandidateLines& candidates) {
   std::vector<Family> families;
   for (std::size_t i = 0; i < candidates.all().size(); ++i) {
     const std::optional<HeadingShape>& shape = candidates[i].shape;
-    if (!shape) continue;
+    if (!shape || candidates[i].titlePage) continue;
     std::string key;
     switch (shape->kind) {
       case HeadingKind::kLabelled:
@@ -446,9 +466,18 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
     kept.members.clear();
     std::string lastName;
     std::size_t lastLine = 0;
+    std::map<std::string, std::size_t> notes;  // by name
+    for (std::size_t index : family.members) {
+      const HeadingShape& shape = *acceptance->at(index).shape;
+      if (isNoteLabel(shape)) ++notes[shape.label];
+    }
     for (std::size_t index : family.members) {
       const Candidate& candidate = acceptance->at(index);
       if (acceptance->isTaken(candidate.line)) continue;
+      if (isNoteLabel(*candidate.shape) &&
+          notes[candidate.shape->label] >= kThresholds.minListRun) {
+        continue;
+      }
       if (acceptance->sectionContent(index) < kThresholds.minSectionLines) {
         continue;
       }
@@ -521,7 +550,7 @@ void acceptDivisions(Acceptance* acceptance) {
                                       acceptance->at(index).line) > 0) {
           break;
         }
-        if (!candidate.shape &&
+        if (!candidate.shape && !candidate.titlePage &&
             candidate.text.size() <= kThresholds.maxHeadingLength &&
             candidate.blockLines() == 1) {
           divisions.members.push_back(above);
@@ -624,7 +653,10 @@ void acceptCapitals(Acceptance* acceptance) {
   std::vector<std::size_t> members;
   for (std::size_t i = 0; i < candidates.all().size(); ++i) {
     const Candidate& candidate = candidates[i];
-    if (!candidate.capitals || acceptance->isTaken(candidate.line)) continue;
+    if (!candidate.capitals || candidate.titlePage ||
+        acceptance->isTaken(candidate.line)) {
+      continue;
+    }
     if (candidate.text.size() > kThresholds.maxHeadingLength ||
         candidate.blockLines() > kThresholds.maxHeadingBlock ||
         repeats[candidate.text] > kThresholds.maxRepeats) {
@@ -780,7 +812,9 @@ void acceptRecurring(Acceptance* acceptance) {
   for (std::size_t i = 0; i < candidates.all().size(); ++i) {
     const Candidate& candidate = candidates[i];
     // A line taken as a title below a heading may still be one of these.
-    if (acceptance->taken[candidate.line] == 1) continue;
+    if (acceptance->taken[candidate.line] == 1 || candidate.titlePage) {
+      continue;
+    }
     const std::vector<Token> words = recurringWords(candidate, encoding);
     if (words.empty()) continue;
     const std::string first = foldWord(words[0].text, encoding);
@@ -973,7 +1007,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
         std::find(body.contentsTitles.begin(), body.contentsTitles.end(),
                   normaliseTitle(text)) == body.contentsTitles.end();
     const bool titlePage = unlisted && !isNamedHeading(text, encoding);
-    if (!opens || titlePage || body.inList(i) ||
+    if (!opens || body.inList(i) ||
         text.size() > kThresholds.maxLabelledLength) {
       if (!body.inList(i) && isContentLine(text, encoding)) {
         ++contentBefore_[i - first + 1];
@@ -983,6 +1017,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     Candidate candidate;
     candidate.line = i;
     candidate.beforeContents = unlisted;
+    candidate.titlePage = titlePage;
     candidate.text = text;
     candidate.indent = indentOf(lines.text(i));
     candidate.blanksBefore = above;

@@ -32,6 +32,8 @@ struct Candidate {
   std::size_t blockEnd = 0;      // the first blank line below it
   std::optional<HeadingShape> shape;
   bool beforeContents = false;  // above the front contents list
+  bool titlePage = false;       // there, and neither named by it nor a heading
+                                // by name: it parts blocks, and is no heading
   bool capitals = false;        // the line is in capitals (what is in brackets
                                 // aside)
   // The block below it that may set its title, [belowFirst, belowEnd):

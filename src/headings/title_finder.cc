@@ -1,5 +1,7 @@
 #include "headings/title_finder.h"
 
+#include <algorithm>
+
 #include "headings/heading_shape.h"
 #include "headings/vocabulary.h"
 #include "util/text.h"
@@ -118,9 +120,15 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
     return quotedName ? TitleStrength::kWeak : TitleStrength::kNone;
   }
   if (capitals) {
-    // A number alone below a heading is a stanza's or a note's, no title.
-    return countLetters(firstText, encoding) > 0 ? TitleStrength::kStrong
-                                                 : TitleStrength::kNone;
+    // A number alone below a heading is a stanza's or a note's, no title;
+    // a year is one ("1887").
+    constexpr std::size_t kYearDigits = 4;
+    const bool year =
+        end - first == 1 && firstText.size() == kYearDigits &&
+        std::all_of(firstText.begin(), firstText.end(), isAsciiDigit);
+    return countLetters(firstText, encoding) > 0 || year
+               ? TitleStrength::kStrong
+               : TitleStrength::kNone;
   }
   const char last = lastText.back();
   // One line, or a title that wraps onto the next lines and ends as a
