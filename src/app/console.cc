@@ -1,5 +1,8 @@
 #include "app/console.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <string>
 
 namespace leafmark {
@@ -15,6 +18,17 @@ void writeLine(std::FILE* to, std::string_view prefix, std::string_view text) {
 }
 
 }  // namespace
+
+std::size_t terminalColumns(std::FILE* stream) {
+  constexpr std::size_t kUsualColumns = 80;
+  const int fd = ::fileno(stream);
+  if (fd < 0 || !::isatty(fd)) return 0;
+  struct winsize size;
+  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+  return kUsualColumns;
+}
 
 void Console::print(std::string_view text) const {
   std::fwrite(text.data(), 1, text.size(), out_);

@@ -1,8 +1,5 @@
 #include "app/leafmark_db.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <new>
 #include <optional>
 
@@ -203,15 +200,12 @@ int info(const Invocation& invocation, const Console& console) {
   return kExitOk;
 }
 
-constexpr std::size_t kDefaultColumns = 80;
+// How wide try's TOC preview is when it goes to no terminal.
+constexpr std::size_t kPreviewColumnsOffTerminal = 80;
 
-std::size_t terminalColumns(std::FILE* out) {
-  struct winsize size;
-  if (::isatty(::fileno(out)) &&
-      ::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-  return kDefaultColumns;
+std::size_t previewColumns(std::FILE* out) {
+  const std::size_t columns = terminalColumns(out);
+  return columns > 0 ? columns : kPreviewColumnsOffTerminal;
 }
 
 int suggest(const Invocation& invocation, const Console& console) {
@@ -240,7 +234,7 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
   }
   const BookLines lines(book->bytes());
   reportPatterns(lines, bookPath, patterns.bytes,
-                 terminalColumns(console.out()),
+                 previewColumns(console.out()),
                  [&](std::string_view piece) { console.print(piece); });
   // The report is out by now; the check says it cannot be trusted.
   const std::string changed = checkBookUnchanged(bookPath, *book);

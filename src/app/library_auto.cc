@@ -2,7 +2,6 @@
 
 #include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,19 +59,6 @@ unsigned processorCount() {
   }
   const unsigned count = std::thread::hardware_concurrency();
   return count > 0 ? count : 1;
-}
-
-// The width of the terminal `stream` writes to, or 0 when it writes to no
-// terminal.
-std::size_t terminalWidth(std::FILE* stream) {
-  constexpr std::size_t kUsualWidth = 80;
-  const int fd = ::fileno(stream);
-  if (fd < 0 || !::isatty(fd)) return 0;
-  struct winsize size;
-  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-  return kUsualWidth;
 }
 
 double secondsNow() {
@@ -274,7 +260,7 @@ RunEnd makeDatabases(const std::vector<LibraryBook>& books, unsigned jobs,
       end.signal = signal;
       workers.stop();
     }
-    if (const std::size_t width = terminalWidth(err)) {
+    if (const std::size_t width = terminalColumns(err)) {
       progress->setColumns(width);
     }
     progress->tick();
@@ -295,7 +281,7 @@ int runLibrary(const LibraryOptions& options, const Console& console) {
 
   SignalWatch signals;
   std::FILE* err = console.err();
-  LibraryProgress progress(err, terminalWidth(err), secondsNow, books.size(),
+  LibraryProgress progress(err, terminalColumns(err), secondsNow, books.size(),
                            totalSize(books));
   std::vector<BookOutcome> outcomes(books.size());
   const RunEnd end =
