@@ -504,5 +504,19 @@ TEST_F(ProgressTest, TheLineNeverFillsTheTerminal) {
             "\xC3\xA9t\xC3\xA9 \\x1b[2J");
 }
 
+TEST_F(ProgressTest, WideCharactersTakeTwoColumnsOfTheLine) {
+  LibraryProgress progress(stream_, 60, clock(), 1, 5000000);
+  now_ = 101;
+  // Four ideographs of two columns each, then " lo": the eleven columns
+  // left, where eleven characters would take fifteen.
+  progress.finished(
+      book("\xE6\x9D\xB1\xE4\xBA\xAC\xE7\x89\xA9\xE8\xAA\x9E long.txt",
+           5000000),
+      done(1));
+  EXPECT_EQ(printed(),
+            "\r1/1 books, 5.0/5.0 MB, 5.0 MB/s, 0 s left, last "
+            "\xE6\x9D\xB1\xE4\xBA\xAC\xE7\x89\xA9\xE8\xAA\x9E lo");
+}
+
 }  // namespace
 }  // namespace leafmark

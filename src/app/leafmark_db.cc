@@ -233,8 +233,7 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
     return console.fail(cannotRead(patternPath, patterns.reason()));
   }
   const BookLines lines(book->bytes());
-  reportPatterns(lines, bookPath, patterns.bytes,
-                 previewColumns(console.out()),
+  reportPatterns(lines, bookPath, patterns.bytes, previewColumns(console.out()),
                  [&](std::string_view piece) { console.print(piece); });
   // The report is out by now; the check says it cannot be trusted.
   const std::string changed = checkBookUnchanged(bookPath, *book);
