@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "util/text.h"
+
 namespace leafmark {
 namespace {
 
@@ -18,6 +20,14 @@ void writeLine(std::FILE* to, std::string_view prefix, std::string_view text) {
 }
 
 }  // namespace
+
+std::string cannotRead(std::string_view path, std::string_view reason) {
+  return "cannot read " + escapeForTerminal(path) + ": " + std::string(reason);
+}
+
+std::string cannotWrite(std::string_view path, std::string_view reason) {
+  return "cannot write " + escapeForTerminal(path) + ": " + std::string(reason);
+}
 
 std::size_t terminalColumns(std::FILE* stream) {
   constexpr std::size_t kUsualColumns = 80;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace leafmark {
@@ -17,6 +18,11 @@ namespace leafmark {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+
+// Every file error names the file, escaped for the terminal, and the
+// system's reason: "cannot read x: No such file or directory".
+std::string cannotRead(std::string_view path, std::string_view reason);
+std::string cannotWrite(std::string_view path, std::string_view reason);
 
 // The columns of the terminal `stream` writes to (80 when the terminal
 // does not say), or 0 when it writes to no terminal.

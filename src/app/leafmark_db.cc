@@ -42,15 +42,6 @@ std::string shownEntry(const TocList& entries, std::size_t at) {
                std::string(entries.textAt(at)));
 }
 
-// Every file error names the file and the system's reason.
-std::string cannotRead(const std::string& path, const std::string& reason) {
-  return "cannot read " + shown(path) + ": " + reason;
-}
-
-std::string cannotWrite(const std::string& path, const WriteResult& result) {
-  return "cannot write " + shown(path) + ": " + result.reason();
-}
-
 // Why reading `path` failed: the system's reason, or the limit it broke.
 std::string readFailure(const std::string& path, ReadStatus status,
                         const std::string& reason, std::size_t limit,
@@ -132,7 +123,7 @@ int writeOutput(const std::string* outPath, const std::string& bytes,
     return kExitOk;
   }
   if (WriteResult written = replaceWholeFile(*outPath, bytes); !written) {
-    return console.fail(cannotWrite(*outPath, written));
+    return console.fail(cannotWrite(*outPath, written.reason()));
   }
   return kExitOk;
 }
@@ -142,9 +133,9 @@ int writePacked(const PackedToc& packed, const std::string& databasePath,
                 const Console& console) {
   if (!packed.ok()) return console.fail(packed.error);
   if (!packed.warning.empty()) console.warn(packed.warning);
-  if (WriteResult written = replaceWholeFile(databasePath, packed.database);
-      !written) {
-    return console.fail(cannotWrite(databasePath, written));
+  if (const int status = writeOutput(&databasePath, packed.database, console);
+      status != kExitOk) {
+    return status;
   }
   console.print(packed.summary);
   return kExitOk;
@@ -461,14 +452,11 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
   }
   outcome.nameWarning = packed.warning;
   FileReplacement replacement(databasePath);
-  if (!replacement.open() || !replacement.write(packed.database)) {
-    outcome.error = cannotWrite(databasePath, WriteResult{replacement.error()});
-    return outcome;
-  }
+  const bool written = replacement.open() && replacement.write(packed.database);
   // Not committed, the replacement removes its new file.
-  if (stopped()) return outcome;
-  if (!replacement.commit()) {
-    outcome.error = cannotWrite(databasePath, WriteResult{replacement.error()});
+  if (written && stopped()) return outcome;
+  if (!written || !replacement.commit()) {
+    outcome.error = cannotWrite(databasePath, replacement.reason());
     return outcome;
   }
   outcome.summary = packed.summary;

@@ -296,8 +296,7 @@ int runLibrary(const LibraryOptions& options, const Console& console) {
         replaceWholeFile(options.reportPath, formatReport(books, outcomes));
     reportWritten = written.ok();
     if (!reportWritten) {
-      console.fail("cannot write " + escapeForTerminal(options.reportPath) +
-                   ": " + written.reason());
+      console.fail(cannotWrite(options.reportPath, written.reason()));
     }
   }
   console.print(
