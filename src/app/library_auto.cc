@@ -11,7 +11,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -150,18 +149,6 @@ class Handover {
   unsigned ended_ = 0;
 };
 
-BookOutcome makeBookDatabaseInMemory(const LibraryBook& book,
-                                     const std::atomic<bool>& stop) {
-  try {
-    return makeBookDatabase(book, stop);
-  } catch (const std::bad_alloc&) {
-    BookOutcome outcome;
-    outcome.status = BookStatus::kFailed;
-    outcome.complaint = "out of memory with " + book.path;
-    return outcome;
-  }
-}
-
 // The worker threads: each takes the next book not yet taken until there
 // are none or the run stops, so each holds one book at a time.
 class Workers {
@@ -195,7 +182,7 @@ class Workers {
     for (;;) {
       const std::size_t book = next_.fetch_add(1);
       if (book >= books_.size() || stop_) break;
-      handover_->put(book, makeBookDatabaseInMemory(books_[book], stop_));
+      handover_->put(book, makeBookDatabase(books_[book], stop_));
     }
     handover_->workerEnded();
   }

@@ -66,7 +66,8 @@ struct BookOutcome {
 
 // Finds the headings of `book` and writes its database as `auto` does for
 // one book. When `stop` becomes true the book is abandoned at the next
-// step (kNotDone), and its database is not written.
+// step (kNotDone), and its database is not written. Running out of memory
+// fails the book, not the run.
 BookOutcome makeBookDatabase(const LibraryBook& book,
                              const std::atomic<bool>& stop);
 
