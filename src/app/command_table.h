@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/book_file.h"
+
 namespace leafmark {
 
 enum class OperandRole {
@@ -47,13 +49,7 @@ struct OptionSpec {
 };
 
 class Console;
-class MappedFile;
 struct Invocation;
-
-// How a command maps a book into memory: mapWholeFile, or a stand-in for
-// tests that must change the book under a command.
-using BookMapper = MappedFile (*)(const std::string& path,
-                                  std::size_t maxBytes);
 
 struct CommandForm {
   const char* name;     // the command word: "pack"

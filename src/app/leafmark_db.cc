@@ -90,7 +90,7 @@ std::optional<ParsedTocText> loadTocText(const std::string& path,
 
 std::optional<MappedFile> readBook(const std::string& path, BookMapper mapBook,
                                    std::string* error) {
-  MappedFile book = mapBook(path, kMaxBookSize);
+  MappedFile book = loadBook(path, mapBook);
   if (book.status() != ReadStatus::kOk) {
     *error = readFailure(path, book.status(), book.reason(), kMaxBookSize,
                          "the largest book leafmark reads");
