@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "util/string_printf.h"
+#include "util/text.h"
 
 namespace leafmark {
 
@@ -206,7 +207,8 @@ class DatabaseReader {
     }
     if (contents->typeName != kTocTypeName) {
       return fail(stringPrintf("header: type name \"%s\" is not \"%s\"",
-                               contents->typeName.c_str(), kTocTypeName));
+                               escapeForTerminal(contents->typeName).c_str(),
+                               kTocTypeName));
     }
     std::uint16_t word = readU16(file_, kHeaderWordOffset);
     if (word != kHeaderWord) {

@@ -79,7 +79,8 @@ struct DatabaseContents {
 
 // Checks `file` against the layout above, every field and every stream.
 // On success fills `contents`; otherwise returns false and says in `error`
-// what is wrong and where. Never reads outside `file`.
+// what is wrong and where, the file's own bytes in it escaped for the
+// terminal. Never reads outside `file`.
 bool readDatabase(std::string_view file, DatabaseContents* contents,
                   std::string* error);
 
