@@ -115,6 +115,20 @@ std::string checkBookUnchanged(const std::string& path,
   return shown(path) + " changed while it was read";
 }
 
+// Why a book gave no headings, with the way out when it is UTF-16: its
+// letters each have a zero byte beside them, so no heading can be found.
+std::string noHeadingsIn(const std::string& path, std::string_view bytes) {
+  std::string complaint = "found no headings in " + shown(path);
+  const Utf16ByteOrder order = utf16ByteOrderMark(bytes);
+  if (order != Utf16ByteOrder::kNone) {
+    complaint += std::string(": it is UTF-16 text (") +
+                 (order == Utf16ByteOrder::kLittleEndian ? "little" : "big") +
+                 "-endian); convert it to UTF-8 first with iconv -f UTF-16 "
+                 "-t UTF-8";
+  }
+  return complaint;
+}
+
 // Writes `bytes` to `outPath`, or to standard output when there is none.
 int writeOutput(const std::string* outPath, const std::string& bytes,
                 const Console& console) {
@@ -209,7 +223,7 @@ int suggest(const Invocation& invocation, const Console& console) {
   if (!changed.empty()) return console.fail(changed);
   console.report(describeSuggestion(suggestion, lines));
   if (suggestion.patterns.empty()) {
-    return console.fail("found no headings in " + shown(bookPath));
+    return console.fail(noHeadingsIn(bookPath, book->bytes()));
   }
   return writeOutput(invocation.operand(1), suggestion.patternFile(), console);
 }
@@ -439,7 +453,7 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
   outcome.warnings = suggestion.warnings;
   outcome.patterns = suggestion.patterns.size();
   if (suggestion.patterns.empty()) {
-    outcome.error = "found no headings in " + shown(bookPath);
+    outcome.error = noHeadingsIn(bookPath, book->bytes());
     return outcome;
   }
   const TocList toc = bodyTocWithTitles(lines, suggestion);
