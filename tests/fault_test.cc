@@ -184,6 +184,33 @@ TEST(BookChangeTest, MappedBookThatShrinksReadsAsZerosAndSaysSo) {
   EXPECT_FALSE(book.intact());
 }
 
+TEST(BookChangeTest, PastTheGuardedMappingsABookIsReadIntoMemory) {
+  TempDir dir;
+  constexpr int kBooks = 70;  // more than can be mapped and guarded at once
+  auto path = [&](int i) { return dir.file("book" + std::to_string(i)); };
+  std::vector<MappedFile> held;
+  for (int i = 0; i < kBooks; ++i) {
+    writeBytes(path(i), "book " + std::to_string(i));
+    held.push_back(mapWholeFile(path(i), SIZE_MAX));
+    ASSERT_EQ(held.back().status(), ReadStatus::kOk) << i;
+  }
+  for (int i = 0; i < kBooks; ++i) {
+    EXPECT_EQ(held[i].bytes(), "book " + std::to_string(i));
+  }
+  // The first is mapped and sees its file change; the last is a copy, and
+  // what it holds stays whole.
+  writeBytes(path(0), "changed");
+  writeBytes(path(kBooks - 1), "changed");
+  EXPECT_FALSE(held.front().intact());
+  EXPECT_TRUE(held.back().intact());
+  EXPECT_EQ(held.back().bytes(), "book " + std::to_string(kBooks - 1));
+  // Released, the mappings leave their guards free for the next book.
+  held.clear();
+  MappedFile again = mapWholeFile(path(1), SIZE_MAX);
+  writeBytes(path(1), "changed too");
+  EXPECT_FALSE(again.intact());
+}
+
 // --- Outputs replaced whole --------------------------------------------
 
 class ReplacementTest : public ::testing::Test {
