@@ -103,7 +103,7 @@ std::optional<RunSettings> parseArguments(
       settings.patternPath = args[i + 1];
       i += 2;
     } else if (equalsIgnoringAsciiCase(argument, "-zhdb")) {
-      settings.packDatabase = true;
+      settings.writesDatabase = true;
       if (count != i + 1 + kDatabaseOperands) return std::nullopt;
       settings.sourcePath = args[i + 1];
       settings.deviceName = kTocPrefix + args[i + 2];
