@@ -266,6 +266,10 @@ TEST_F(LibraryAutoTest, RefusalsAndCommandLineMistakes) {
       {{"auto", "-o", "out", "--report", "a.txt", "a.txt"},
        1,
        "leafmark-db: will not overwrite the book a.txt\n"},
+      {{"auto", "-o", "out", "--report", "nowhere/r.tsv", "a.txt"},
+       1,
+       "leafmark-db: cannot write nowhere/r.tsv: No such file or "
+       "directory\n"},
       {{"auto", "-o", "out", "a.txt", "a.txt"},
        1,
        "leafmark-db: a.txt and a.txt would both write out/a.txt.hdb\n"},

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -263,6 +264,16 @@ int runLibrary(const LibraryOptions& options, const Console& console) {
   const std::vector<std::string> refusals = checkBeforeStart(options, books);
   for (const std::string& refusal : refusals) console.fail(refusal);
   if (!refusals.empty()) return kExitFailed;
+  // The report's new file is made before any book is read, so that a
+  // report that cannot be written stops the run before the work, not
+  // after it.
+  std::optional<FileReplacement> report;
+  if (!options.reportPath.empty()) {
+    report.emplace(options.reportPath);
+    if (!report->open()) {
+      return console.fail(cannotWrite(options.reportPath, report->reason()));
+    }
+  }
   unsigned jobs = options.jobs > 0 ? options.jobs : processorCount();
   if (jobs > books.size()) jobs = static_cast<unsigned>(books.size());
 
@@ -278,12 +289,11 @@ int runLibrary(const LibraryOptions& options, const Console& console) {
     return console.fail("cannot start a thread: " + end.error);
   }
   bool reportWritten = true;
-  if (!options.reportPath.empty()) {
-    const WriteResult written =
-        replaceWholeFile(options.reportPath, formatReport(books, outcomes));
-    reportWritten = written.ok();
+  if (report) {
+    reportWritten =
+        report->write(formatReport(books, outcomes)) && report->commit();
     if (!reportWritten) {
-      console.fail(cannotWrite(options.reportPath, written.reason()));
+      console.fail(cannotWrite(options.reportPath, report->reason()));
     }
   }
   console.print(

@@ -6,7 +6,8 @@
 // `auto BOOK NAME DIR/NAME.hdb` makes, on N worker threads (one per
 // processor unless told). The run guarantees:
 //   - nothing at all is written when two books would write one database,
-//     or a database or the report would be one of the books;
+//     a database or the report would be one of the books, or the report
+//     cannot be made;
 //   - the databases and the report depend on the books alone, not on N;
 //   - a book that fails stops no other (exit status 1 when any failed);
 //   - at most N books are held in memory at once, however many there are;
