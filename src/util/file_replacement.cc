@@ -208,13 +208,6 @@ WriteResult keepOwnerAndMode(int fd, const struct stat& old) {
   return WriteResult{};
 }
 
-WriteResult truncateAndWrite(int fd, std::string_view bytes) {
-  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-    return WriteResult{errno};
-  }
-  return writeToFile(fd, bytes);
-}
-
 // A name for a new file beside `target`, used by no other replacement.
 std::string newNameBeside(const std::string& target) {
   static std::atomic<unsigned> counter{0};
@@ -365,13 +358,13 @@ bool FileReplacement::openNamedFile(unsigned creationMode, bool replacing) {
 }
 
 bool FileReplacement::write(std::string_view bytes) {
-  if (holdsBytes()) {
-    heldBytes_.assign(bytes.data(), bytes.size());
-    return true;
+  heldBytes_.clear();
+  if (!holdsBytes() && file_.valid() &&
+      (::ftruncate(file_.get(), 0) != 0 ||
+       ::lseek(file_.get(), 0, SEEK_SET) != 0)) {
+    return fail(errno);
   }
-  if (!file_.valid()) return fail(EBADF);
-  WriteResult written = truncateAndWrite(file_.get(), bytes);
-  return written || fail(written.error);
+  return append(bytes);
 }
 
 bool FileReplacement::append(std::string_view bytes) {
