@@ -247,6 +247,11 @@ TEST_F(LeafmarkDbTest, CommandLinesAndWhatTheyAreTold) {
     std::string errors;
   } cases[] = {
       {{"--help"}, 0, leafmarkDbUsage(), ""},
+      {{"-h"}, 0, leafmarkDbUsage(), ""},
+      {{"-h", "pack"},
+       2,
+       "",
+       "leafmark-db: --help takes no operand; extra operand 'pack'\n" + hint},
       {{"--version"}, 0, "leafmark-db " LEAFMARK_VERSION "\n", ""},
       {{}, 2, "", "leafmark-db: missing command\n" + hint},
       {{"bogus"}, 2, "", "leafmark-db: unknown command 'bogus'\n" + hint},

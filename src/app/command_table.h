@@ -58,6 +58,7 @@ struct CommandForm {
   std::vector<OperandSpec> operands;
   const char* help;  // what it does, one paragraph; the usage text wraps it
   int (*run)(const Invocation& invocation, const Console& console);
+  const char* alias = nullptr;  // another word for it ("-h"), or none
 };
 
 // A command line matched to a form: its operands in order, and its

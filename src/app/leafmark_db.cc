@@ -384,7 +384,7 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        "add to the headings of a TOC text the titles that follow them in "
        "BOOK; to OUT or standard output",
        titles},
-      {"--help", kOptionWork, {}, {}, "show this help and exit", help},
+      {"--help", kOptionWork, {}, {}, "show this help and exit", help, "-h"},
       {"--version", kOptionWork, {}, {}, "show the version and exit", version},
   };
   return commands;
