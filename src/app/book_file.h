@@ -1,8 +1,8 @@
 // How both tools read a book: the whole file mapped (or read, when it is a
 // pipe or cannot be mapped), refused past kMaxBookSize bytes (toc_text.h)
-// (kTooLarge, with no bytes), the system's reason kept for a failure. The
-// holder asks MappedFile::intact() at the end whether the book changed while it
-// was read.
+// with kTooLarge and no bytes, the system's reason kept for a failure.
+// The holder asks MappedFile::intact() at the end whether the book changed
+// while it was read.
 #ifndef LEAFMARK_APP_BOOK_FILE_H_
 #define LEAFMARK_APP_BOOK_FILE_H_
 
