@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -35,19 +36,16 @@ constexpr std::chrono::milliseconds kPollInterval(50);
 // The signals that stop a run cleanly.
 const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-bool isAllDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!isAsciiDigit(c)) return false;
-  }
-  return true;
-}
-
+// -j's value: decimal digits alone, from 1 to kMaxJobs.
 bool parseJobs(const std::string& text, unsigned* jobs) {
-  if (!isAllDigits(text) || text.size() > 5) return false;
-  const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
-  if (value < 1 || value > kMaxJobs) return false;
-  *jobs = static_cast<unsigned>(value);
+  const char* end = text.data() + text.size();
+  unsigned value = 0;
+  const std::from_chars_result read = std::from_chars(text.data(), end, value);
+  if (read.ec != std::errc() || read.ptr != end || value < 1 ||
+      value > kMaxJobs) {
+    return false;
+  }
+  *jobs = value;
   return true;
 }
 
