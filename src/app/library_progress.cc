@@ -50,10 +50,7 @@ std::string describeDone(const LibraryBook& book, const BookOutcome& outcome) {
 LibraryProgress::LibraryProgress(std::FILE* err, std::size_t columns,
                                  Clock clock, std::size_t books,
                                  std::uint64_t bytes)
-    : err_(err),
-      console_(err, err),
-      columns_(columns),
-      clock_(std::move(clock)) {
+    : console_(err, err), columns_(columns), clock_(std::move(clock)) {
   start_ = clock_();
   tally_.books = books;
   tally_.bytes = bytes;
@@ -78,7 +75,7 @@ void LibraryProgress::finished(const LibraryBook& book,
   if (failed) console_.fail(outcome.complaint);
   if (showDone) {
     const std::string line = describeDone(book, outcome) + "\n";
-    std::fwrite(line.data(), 1, line.size(), err_);
+    console_.report(line);
   }
   draw(hasLines);
 }
@@ -87,8 +84,8 @@ void LibraryProgress::tick() { draw(false); }
 
 void LibraryProgress::clear() {
   if (drawnWidth_ == 0) return;
-  std::fprintf(err_, "\r%*s\r", static_cast<int>(drawnWidth_), "");
-  std::fflush(err_);
+  std::fprintf(console_.err(), "\r%*s\r", static_cast<int>(drawnWidth_), "");
+  std::fflush(console_.err());
   drawnWidth_ = 0;
 }
 
@@ -104,9 +101,9 @@ void LibraryProgress::draw(bool now) {
   const std::size_t width = displayWidth(text);
   const int padding =
       static_cast<int>(drawnWidth_ > width ? drawnWidth_ - width : 0);
-  std::fprintf(err_, "\r%.*s%*s", static_cast<int>(text.size()), text.data(),
-               padding, "");
-  std::fflush(err_);
+  std::fprintf(console_.err(), "\r%.*s%*s", static_cast<int>(text.size()),
+               text.data(), padding, "");
+  std::fflush(console_.err());
   drawnWidth_ = width;
 }
 
