@@ -59,7 +59,7 @@ void Console::warn(std::string_view warning) const {
 
 int Console::usageError(std::string_view complaint) const {
   writeLine(err_, "", complaint);
-  report("Try 'leafmark-db --help' for more information.\n");
+  report("Try '" + std::string(kProgram) + " --help' for more information.\n");
   return kExitUsage;
 }
 
