@@ -141,6 +141,7 @@ TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
         {"suggest", path, dir.file("out.txt")},
         {"titles", path, dir.file("toc.txt"), dir.file("out.txt")},
         {"try", path, dir.file("p.txt")},
+        {"auto", "-j", "1", "-o", dir.path(), path},
     };
     for (const auto& command : commands) {
       SCOPED_TRACE(std::string(spoil.name) + ": " + command[0]);
@@ -160,10 +161,12 @@ TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
           "leafmark-db: " + path + " changed while it was read\n";
       ASSERT_GE(complaints.size(), message.size()) << complaints;
       EXPECT_EQ(complaints.substr(complaints.size() - message.size()), message);
-      if (command[0] != "try") {
+      // try's report and the library run's summary are out by then.
+      if (command[0] != "try" && command[1] != "-j") {
         EXPECT_EQ(printed, "");
       }
       EXPECT_FALSE(fileExists(dir.file("out.hdb")));
+      EXPECT_FALSE(fileExists(dir.file("book.txt.hdb")));
       EXPECT_FALSE(fileExists(dir.file("out.txt")));
       EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
     }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "app/book_file.h"
+
 namespace leafmark {
 
 struct LibraryOptions {
@@ -30,7 +32,8 @@ struct LibraryOptions {
   std::string outputDir;
   std::string reportPath;  // "" for no report
   bool recursive = false;
-  unsigned jobs = 0;  // 0 for one per processor
+  unsigned jobs = 0;                  // 0 for one per processor
+  BookMapper mapBook = mapWholeFile;  // how each book is read
 };
 
 // The most worker threads -j takes.

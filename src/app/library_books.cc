@@ -206,10 +206,12 @@ BookOutcome outcomeOf(const AutoOutcome& made) {
 }  // namespace
 
 BookOutcome makeBookDatabase(const LibraryBook& book,
-                             const std::atomic<bool>& stop) {
+                             const std::atomic<bool>& stop,
+                             BookMapper mapBook) {
   if (!book.complaint.empty()) return failure(book.complaint);
   try {
-    return outcomeOf(autoOneBook(book.path, book.name, book.database, &stop));
+    return outcomeOf(
+        autoOneBook(book.path, book.name, book.database, &stop, mapBook));
   } catch (const std::bad_alloc&) {
     return failure("out of memory with " + escapeForTerminal(book.path));
   }
