@@ -142,11 +142,66 @@ int writeOutput(const std::string* outPath, const std::string& bytes,
   return kExitOk;
 }
 
+// The name a TOC database carries on the device: "TOC." followed by the
+// name given, cut at a character boundary to fit the header.
+struct DeviceName {
+  std::string error;    // why there is none (an empty name), or empty
+  std::string name;     // the name as the header holds it
+  std::string warning;  // how it was cut, or empty
+
+  bool ok() const { return error.empty(); }
+};
+
+DeviceName deviceNameFor(std::string_view name) {
+  DeviceName device;
+  if (name.empty()) {
+    device.error = "the device name is empty";
+    return device;
+  }
+  device.name = kTocPrefix + std::string(name);
+  if (device.name.size() > kMaxNameLength) {
+    const std::string_view cut = cutAtUtf8Boundary(device.name, kMaxNameLength);
+    device.warning = "the device name \"" + shown(device.name) +
+                     "\" is longer than " + std::to_string(kMaxNameLength) +
+                     " bytes; cut to \"" + shown(cut) + "\"";
+    device.name.resize(cut.size());
+  }
+  return device;
+}
+
+// A TOC packed into the device database, not yet written anywhere: the
+// database `pack` and `auto` write.
+struct PackedToc {
+  std::string error;     // why it cannot be packed, or empty
+  std::string database;  // the file's bytes
+  std::string summary;   // "Compressed N into M (S percent savings)\n"
+
+  bool ok() const { return error.empty(); }
+};
+
+// Packs `crlfText` (TOC text lines ended by CR LF, as parseTocText and
+// formatTocText give them) into a database of the name `device` (one that
+// is ok()). A text too large for the format is refused.
+PackedToc packToc(std::string_view crlfText, const DeviceName& device) {
+  PackedToc packed;
+  if (crlfText.size() > kMaxTocTextSize) {
+    packed.error = stringPrintf(
+        "a TOC text of %zu bytes is too large for a database (at most %zu)",
+        crlfText.size(), kMaxTocTextSize);
+    return packed;
+  }
+  PackedDatabase database = buildDatabase(device.name, kTocTypeName, crlfText);
+  packed.database = std::move(database.bytes);
+  packed.summary =
+      formatCompressionSummary(crlfText.size(), database.compressedTotal);
+  return packed;
+}
+
 // Writes a packed TOC to `databasePath` and tells what was saved.
-int writePacked(const PackedToc& packed, const std::string& databasePath,
-                const Console& console) {
+int writePacked(const PackedToc& packed, const DeviceName& device,
+                const std::string& databasePath, const Console& console) {
   if (!packed.ok()) return console.fail(packed.error);
-  if (!packed.warning.empty()) console.warn(packed.warning);
+  if (!device.warning.empty()) console.warn(device.warning);
   if (const int status = writeOutput(&databasePath, packed.database, console);
       status != kExitOk) {
     return status;
@@ -159,7 +214,9 @@ int pack(const Invocation& invocation, const Console& console) {
   const std::vector<std::string>& operands = invocation.operands;
   std::optional<ParsedTocText> parsed = loadTocText(operands[0], console);
   if (!parsed) return kExitFailed;
-  return writePacked(packToc(parsed->crlfText, operands[1]), operands[2],
+  const DeviceName device = deviceNameFor(operands[1]);
+  if (!device.ok()) return console.fail(device.error);
+  return writePacked(packToc(parsed->crlfText, device), device, operands[2],
                      console);
 }
 
@@ -394,44 +451,6 @@ std::string leafmarkDbUsage() {
   return kUsageIntro + formatCommandList(leafmarkDbCommands(), kUsageWidth);
 }
 
-DeviceName deviceNameFor(std::string_view name) {
-  DeviceName device;
-  if (name.empty()) {
-    device.error = "the device name is empty";
-    return device;
-  }
-  device.name = kTocPrefix + std::string(name);
-  if (device.name.size() > kMaxNameLength) {
-    const std::string_view cut = cutAtUtf8Boundary(device.name, kMaxNameLength);
-    device.warning = "the device name \"" + shown(device.name) +
-                     "\" is longer than " + std::to_string(kMaxNameLength) +
-                     " bytes; cut to \"" + shown(cut) + "\"";
-    device.name.resize(cut.size());
-  }
-  return device;
-}
-
-PackedToc packToc(std::string_view crlfText, std::string_view name) {
-  PackedToc packed;
-  DeviceName device = deviceNameFor(name);
-  if (!device.ok()) {
-    packed.error = device.error;
-    return packed;
-  }
-  packed.warning = device.warning;
-  if (crlfText.size() > kMaxTocTextSize) {
-    packed.error = stringPrintf(
-        "a TOC text of %zu bytes is too large for a database (at most %zu)",
-        crlfText.size(), kMaxTocTextSize);
-    return packed;
-  }
-  PackedDatabase database = buildDatabase(device.name, kTocTypeName, crlfText);
-  packed.database = std::move(database.bytes);
-  packed.summary =
-      formatCompressionSummary(crlfText.size(), database.compressedTotal);
-  return packed;
-}
-
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
                         const std::string& databasePath,
                         const std::atomic<bool>* stop, BookMapper mapBook) {
@@ -457,14 +476,14 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
     return outcome;
   }
   const TocList toc = bodyTocWithTitles(lines, suggestion);
-  PackedToc packed = packToc(formatTocText(toc), name);
+  PackedToc packed = packToc(formatTocText(toc), device);
   outcome.error = checkBookUnchanged(bookPath, *book);
   if (!outcome.ok()) return outcome;
   if (!packed.ok()) {
     outcome.error = packed.error;
     return outcome;
   }
-  outcome.nameWarning = packed.warning;
+  outcome.nameWarning = device.warning;
   FileReplacement replacement(databasePath);
   const bool written = replacement.open() && replacement.write(packed.database);
   // Not committed, the replacement removes its new file.
