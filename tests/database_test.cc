@@ -248,6 +248,28 @@ TEST(DatabaseReaderTest, SaysWhatIsWrongAndWhere) {
   }
 }
 
+TEST(DatabaseReaderTest, TellsADatabaseFromAnotherFileByItsTypeName) {
+  const std::string good =
+      buildDatabase("TOC.Book", kTocTypeName, "0 CHAPTER 1\r\n").bytes;
+  std::string other = good;
+  other[32] = 'p';
+  const struct {
+    const char* name;
+    std::string file;
+    bool namesType;
+  } cases[] = {
+      {"a database", good, true},
+      {"damaged past its type name", good.substr(0, 60), true},
+      {"another type name", other, false},
+      {"cut inside the type name", good.substr(0, 40), false},
+      {"a TOC text", "0 CHAPTER 1\r\n17 CHAPTER 2\r\n", false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(namesTocType(c.file), c.namesType) << c.name;
+  }
+}
+
 TEST(DatabaseReaderTest, RefusesEveryTruncationAndSurvivesEveryByteFlip) {
   const std::string text = tocTextOfSize(4500);
   const std::string good = buildDatabase("TOC.Book", kTocTypeName, text).bytes;

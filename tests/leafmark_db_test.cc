@@ -97,6 +97,26 @@ TEST_F(LeafmarkDbTest, PackRefusesBadTextAndWritesNothing) {
   EXPECT_FALSE(fileExists(dir_.file("out.hdb")));
 }
 
+TEST_F(LeafmarkDbTest, AFileThatIsNoDatabaseIsCalledSo) {
+  writeBytes(dir_.file("toc.txt"), "0 CHAPTER 1\r\n");
+  writeBytes(dir_.file("empty.hdb"), "");
+  const std::vector<std::string> commands[] = {
+      {"unpack", "toc.txt"},
+      {"info", "toc.txt"},
+      {"unpack", "empty.hdb", "out.txt"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    ProgramRun result = db(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "leafmark-db: " + args[1] +
+                                 " is not a TOC database: its header does not "
+                                 "name the type \"PageLens TOC\"\n");
+  }
+  EXPECT_FALSE(fileExists(dir_.file("out.txt")));
+}
+
 TEST_F(LeafmarkDbTest, PackAndUnpackNeverOverwriteTheirInput) {
   writeBytes(dir_.file("toc.txt"), "0 a\n");
   ::link(dir_.file("toc.txt").c_str(), dir_.file("same.hdb").c_str());

@@ -61,6 +61,13 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
     console.fail(cannotRead(path, file.reason()));
     return std::nullopt;
   }
+  if (!namesTocType(file.bytes)) {
+    console.fail(shown(path) +
+                 " is not a TOC database: its header does not "
+                 "name the type \"" +
+                 kTocTypeName + "\"");
+    return std::nullopt;
+  }
   DatabaseContents contents;
   std::string error;
   if (!readDatabase(file.bytes, &contents, &error)) {

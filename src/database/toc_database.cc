@@ -384,6 +384,12 @@ class DatabaseReader {
 
 }  // namespace
 
+bool namesTocType(std::string_view file) {
+  const std::string_view field =
+      file.substr(std::min(file.size(), kTypeNameOffset), sizeof kTocTypeName);
+  return field == std::string_view(kTocTypeName, sizeof kTocTypeName);
+}
+
 bool readDatabase(std::string_view file, DatabaseContents* contents,
                   std::string* error) {
   return DatabaseReader(file).read(contents, error);
