@@ -320,8 +320,7 @@ std::string checkEntriesInBook(const ParsedTocText& parsed,
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries.offsetAt(i) >= bookSize) {
       return stringPrintf(
-          "%s:%zu: offset %u is beyond the end of %s (%zu "
-          "bytes)",
+          "%s:%zu: offset %u is beyond the end of %s (%zu bytes)",
           shown(tocPath).c_str(), i + 1, entries.offsetAt(i),
           shown(bookPath).c_str(), bookSize);
     }
