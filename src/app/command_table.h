@@ -10,7 +10,8 @@
 // first the first form that knows an option the line names. A form
 // without options takes every word as an operand, so a file may be called
 // "-x"; a form with options reads a word that starts with "-" (before a
-// "--") as an option, wherever it stands. Nothing here prints.
+// "--") as an option, wherever it stands. A form may answer to a second
+// word too, its alias ("-h" for "--help"). Nothing here prints.
 #ifndef LEAFMARK_APP_COMMAND_TABLE_H_
 #define LEAFMARK_APP_COMMAND_TABLE_H_
 
