@@ -117,6 +117,38 @@ TEST_F(LeafmarkDbTest, AFileThatIsNoDatabaseIsCalledSo) {
   EXPECT_FALSE(fileExists(dir_.file("out.txt")));
 }
 
+TEST_F(LeafmarkDbTest, AResultLostOnStandardOutputFailsTheRun) {
+  writeBytes(dir_.file("x.hdb"),
+             buildDatabase("TOC.x", kTocTypeName, "0 CHAPTER 1\r\n").bytes);
+  const struct {
+    const char* script;  // $0 is leafmark-db
+    int status;
+    std::string errorsEnd;  // how standard error ends
+  } cases[] = {
+      {"\"$0\" unpack x.hdb > /dev/full", 1,
+       "leafmark-db: cannot write standard output: No space left on device\n"},
+      {"\"$0\" info x.hdb > /dev/full", 1,
+       "leafmark-db: cannot write standard output: No space left on device\n"},
+      {"\"$0\" --help > /dev/full", 1,
+       "leafmark-db: cannot write standard output: No space left on device\n"},
+      // A failure keeps its own complaint and status.
+      {"\"$0\" info missing.hdb > /dev/full", 1,
+       "leafmark-db: cannot read missing.hdb: No such file or directory\n"},
+      {"\"$0\" bogus > /dev/full", 2,
+       "Try 'leafmark-db --help' for more information.\n"},
+      {"\"$0\" unpack x.hdb > /dev/null", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ProgramRun run = testing::runProgram(
+        "/bin/sh", {"-c", c.script, LEAFMARK_DB_BINARY}, dir_.path());
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_GE(run.errors.size(), c.errorsEnd.size()) << run.errors;
+    EXPECT_EQ(run.errors.substr(run.errors.size() - c.errorsEnd.size()),
+              c.errorsEnd);
+  }
+}
+
 TEST_F(LeafmarkDbTest, PackAndUnpackNeverOverwriteTheirInput) {
   writeBytes(dir_.file("toc.txt"), "0 a\n");
   ::link(dir_.file("toc.txt").c_str(), dir_.file("same.hdb").c_str());

@@ -1,5 +1,6 @@
 #include "app/leafmark_db.h"
 
+#include <cerrno>
 #include <new>
 #include <optional>
 
@@ -366,6 +367,19 @@ int version(const Invocation&, const Console& console) {
   return kExitOk;
 }
 
+// A result that went to standard output counts only once it is out: a
+// full disk or a closed pipe behind it fails the run that was fine so far.
+int checkStandardOutput(int status, const Console& console) {
+  errno = 0;
+  if (std::fflush(console.out()) == 0 && !std::ferror(console.out())) {
+    return status;
+  }
+  const std::string reason =
+      errno != 0 ? systemReason(errno) : "a write failed";
+  if (status != kExitOk) return status;
+  return console.fail("cannot write standard output: " + reason);
+}
+
 const char kTocWork[] = "Commands";
 const char kHeadingWork[] = "Finding the headings of a book";
 const char kOptionWork[] = "Options";
@@ -520,7 +534,8 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
     invocation.mapBook = mapBook;
     complaint = checkOutputsAreNotInputs(invocation);
     if (!complaint.empty()) return console.fail(complaint);
-    return invocation.form->run(invocation, console);
+    return checkStandardOutput(invocation.form->run(invocation, console),
+                               console);
   } catch (const std::bad_alloc&) {
     return console.fail("out of memory");
   }
