@@ -937,7 +937,9 @@ void leaveOutSubdivisions(Acceptance* acceptance) {
       }
       // "ADVENTURE III." then "IV.": the numbers go on, in another style.
       const std::vector<int> outerValues = acceptance->values(outer);
-      const std::vector<int> innerValues = acceptance->values(inner);
+      const std::vector<int> innerValues =
+          inner.kind == HeadingKind::kBareNumber ? acceptance->values(inner)
+                                                 : std::vector<int>();
       if (!outerValues.empty() && !innerValues.empty() &&
           innerValues.front() == outerValues.back() + 1 &&
           acceptance->at(inner.members.front()).line >
