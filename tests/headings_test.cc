@@ -428,6 +428,19 @@ std::vector<BookCase> bookCases() {
           {"ON THE GRAFTING", "ON THE GRAFTING OF TREES"},
           {"ADDENDA.", "ADDENDA."}}});
   }
+  cases.push_back(
+      {"a section of footnotes after the last chapter",
+       join({kFrontMatter, section("HOOFDWERK I\n\nDE HAVEN"),
+             section("HOOFDWERK II\n\nDE HERBERG"),
+             section("HOOFDWERK III\n\nDE KAPEL"),
+             "OPMERKINGEN.\n\n[1] The name the sailors gave the old pier, "
+             "which the town\nkept long after it had fallen.\n\n[2] The inn "
+             "stood by the water until the great flood of that\nyear took it "
+             "and the chapel with it.\n\n",
+             kLicense}),
+       {{"HOOFDWERK I\n", "HOOFDWERK I. DE HAVEN"},
+        {"HOOFDWERK II\n", "HOOFDWERK II. DE HERBERG"},
+        {"HOOFDWERK III", "HOOFDWERK III. DE KAPEL"}}});
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),

@@ -134,6 +134,19 @@ double inSequence(const std::vector<int>& values) {
          static_cast<double>(values.size() - 1);
 }
 
+// Whether the text below the candidate opens with a note's mark ("[1] De
+// scheldnaam ..."): a section of footnotes, which no TOC lists.
+bool opensFootnotes(const CandidateLines& candidates,
+                    const Candidate& candidate) {
+  const BookLines& lines = candidates.lines();
+  std::size_t line = candidate.blockEnd;
+  while (line < candidates.body().endLine && lines.isBlank(line)) ++line;
+  if (line >= candidates.body().endLine) return false;
+  const std::string_view text = trimBlanks(lines.text(line));
+  return text.size() > 2 && text[0] == '[' &&
+         (isAsciiDigit(text[1]) || text[1] == '*');
+}
+
 // The first of a run of parts: "1. THE JOURNEY", "FIRST STORY", "NOTE A.".
 bool isFirstPart(const HeadingShape& shape) {
   if (shape.number.value == 1) return true;
@@ -473,7 +486,10 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
     }
     for (std::size_t index : family.members) {
       const Candidate& candidate = acceptance->at(index);
-      if (acceptance->isTaken(candidate.line)) continue;
+      if (acceptance->isTaken(candidate.line) ||
+          opensFootnotes(acceptance->candidates, candidate)) {
+        continue;
+      }
       if (isNoteLabel(*candidate.shape) &&
           notes[candidate.shape->label] >= kThresholds.minListRun) {
         continue;
@@ -668,7 +684,7 @@ void acceptCapitals(Acceptance* acceptance) {
       block =
           block && hasNoSmallLetters(candidates.lines().text(line), encoding);
     }
-    if (!block) continue;
+    if (!block || opensFootnotes(candidates, candidate)) continue;
     if (acceptance->sectionContent(i) < kThresholds.minSectionLines) continue;
     members.push_back(i);
   }
