@@ -150,7 +150,7 @@ Rung exactTexts(const FamilyTexts& texts, bool exactIndent) {
   return rung;
 }
 
-Ladder labelledLadder(const FamilyTexts& texts) {
+Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
   std::vector<std::string> labels, prefixes, numbers;
   bool numberFirst = false;
   for (const Candidate* candidate : texts.members) {
@@ -190,7 +190,7 @@ Ladder labelledLadder(const FamilyTexts& texts) {
   return ladder;
 }
 
-Ladder bareLadder(const FamilyTexts& texts) {
+Ladder bareLadder(const CandidateLines&, const FamilyTexts& texts) {
   const std::string head =
       numberPattern(texts) + punctuationPattern(texts.punctuation);
   Ladder ladder;
@@ -210,7 +210,7 @@ bool endsInAsciiLetter(const std::string& text) {
          (isAsciiUpper(text.back()) || isAsciiLower(text.back()));
 }
 
-Ladder namedLadder(const FamilyTexts& texts) {
+Ladder namedLadder(const CandidateLines&, const FamilyTexts& texts) {
   std::vector<std::string> names;
   bool wordEnds = true;
   for (const Candidate* candidate : texts.members) {
@@ -253,24 +253,30 @@ Ladder recurringLadder(const CandidateLines& candidates,
           exactTexts(texts, false)};
 }
 
-Ladder ladderFor(const CandidateLines& candidates, const Family& family) {
-  const FamilyTexts texts = gatherTexts(candidates, family);
-  switch (family.kind) {
-    case HeadingKind::kLabelled:
-      return labelledLadder(texts);
-    case HeadingKind::kBareNumber:
-      return bareLadder(texts);
-    case HeadingKind::kNamed:
-      return namedLadder(texts);
-    case HeadingKind::kRecurring:
-      return recurringLadder(candidates, texts);
-    default:
-      break;
-  }
+// The lines' own texts, with any indent and then with theirs.
+Ladder textsLadder(const CandidateLines&, const FamilyTexts& texts) {
   Ladder ladder{exactTexts(texts, false)};
-  if (texts.exactStart != texts.start)
+  if (texts.exactStart != texts.start) {
     ladder.push_back(exactTexts(texts, true));
+  }
   return ladder;
+}
+
+// Each kind's ladder, by kind.
+using LadderFor = Ladder (*)(const CandidateLines&, const FamilyTexts&);
+constexpr LadderFor kLadders[kHeadingKinds] = {
+    labelledLadder,   // kLabelled
+    bareLadder,       // kBareNumber
+    namedLadder,      // kNamed
+    textsLadder,      // kCapitals
+    textsLadder,      // kListed
+    recurringLadder,  // kRecurring
+    textsLadder,      // kDivision
+};
+
+Ladder ladderFor(const CandidateLines& candidates, const Family& family) {
+  return kLadders[static_cast<int>(family.kind)](
+      candidates, gatherTexts(candidates, family));
 }
 
 // How the entries of one rung fall: on the family's lines, outside the
