@@ -1019,7 +1019,9 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     // for what the list names (an introduction set before it) and a
     // heading by name over text of its own (a preface); the named
     // heading's text is checked when its family is.
-    const bool beforeContents = body.hasContents() && i < body.contentsFirst;
+    const bool beforeContents =
+        body.hasContents() && i < body.contentsFirst &&
+        body.contentsFirst - body.firstLine <= kThresholds.maxTitlePageLines;
     const bool unlisted =
         beforeContents &&
         std::find(body.contentsTitles.begin(), body.contentsTitles.end(),

@@ -132,6 +132,9 @@ struct Thresholds {
   // Contents lists: found within this many lines of the body's start (or
   // end), at most this long.
   std::size_t contentsSearchLines = 1500;
+  // What stands before a contents list that opens within this many lines
+  // of the body is its title page.
+  std::size_t maxTitlePageLines = 300;
   std::size_t maxContentsLines = 900;
   // A paragraph: at least this many lines, one of them at least this long.
   std::size_t proseRun = 3;
