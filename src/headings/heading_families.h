@@ -4,7 +4,8 @@
 // levels.
 //
 // A candidate is a line of the body that opens a block (a blank line, or
-// the body's start, above it), outside the body's lists. Families group
+// the body's start, above it), outside the body's lists; one on the title
+// page above the contents list parts blocks but is no heading. Families group
 // candidates of one shape; what a family of each kind must show to be
 // accepted is written once, in kKindRules. Every line belongs to one
 // family at most, and the lines that set a heading's title are no
