@@ -61,6 +61,10 @@ std::string outsideBrackets(std::string_view text) {
 }
 
 bool isCapitalsLine(std::string_view text, BookEncoding encoding) {
+  if (text.find_first_of("()[]") == std::string_view::npos) {
+    return caseOf(text, encoding) == TextCase::kCapitals &&
+           countLetters(text, encoding) >= kThresholds.minCapitalLetters;
+  }
   const std::string outside = outsideBrackets(text);
   return caseOf(outside, encoding) == TextCase::kCapitals &&
          countLetters(outside, encoding) >= kThresholds.minCapitalLetters;
@@ -1054,13 +1058,11 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     }
     // A line in capitals over lines of text is a speaker's name ("ROMEO."
     // above the speech), not a heading.
-    bool overText = false;
-    for (std::size_t line = i + 1; line < candidate.blockEnd && !overText;
-         ++line) {
-      overText = !hasNoSmallLetters(lines.text(line), encoding);
+    candidate.capitals = !candidate.shape && isCapitalsLine(text, encoding);
+    for (std::size_t line = i + 1;
+         candidate.capitals && line < candidate.blockEnd; ++line) {
+      candidate.capitals = hasNoSmallLetters(lines.text(line), encoding);
     }
-    candidate.capitals =
-        !candidate.shape && !overText && isCapitalsLine(text, encoding);
     if (candidate.blockEnd > i + 1) {
       candidate.belowFirst = i + 1;
       candidate.belowEnd =
