@@ -8,22 +8,14 @@ namespace leafmark {
 namespace {
 
 constexpr KindRules kKindRules[kHeadingKinds] = {
-    // kind, name, min, sequence, spread, content, title below, outside
-    // numbers, pattern by texts
-    {HeadingKind::kLabelled, "heading word and number", 1, true, false, false,
-     true, false, false},
-    {HeadingKind::kBareNumber, "bare number", kThresholds.minNumberedFamily,
-     true, true, true, true, false, false},
-    {HeadingKind::kNamed, "heading by name", 1, false, false, true, false,
-     false, false},
-    {HeadingKind::kCapitals, "line in capitals", kThresholds.minCapitalsFamily,
-     false, true, true, false, true, true},
-    {HeadingKind::kListed, "title in the contents list", 2, false, false, true,
-     false, true, true},
-    {HeadingKind::kRecurring, "recurring first word",
-     kThresholds.minRecurringFamily, false, true, true, true, false, false},
-    {HeadingKind::kDivision, "division before numbers start again", 2, false,
-     false, false, false, false, true},
+    // kind, least members, spread, title below
+    {HeadingKind::kLabelled, 1, false, true},
+    {HeadingKind::kBareNumber, kThresholds.minNumberedFamily, true, true},
+    {HeadingKind::kNamed, 1, false, false},
+    {HeadingKind::kCapitals, kThresholds.minCapitalsFamily, true, false},
+    {HeadingKind::kListed, 2, false, false},
+    {HeadingKind::kRecurring, kThresholds.minRecurringFamily, true, true},
+    {HeadingKind::kDivision, 2, false, false},
 };
 
 constexpr std::size_t kMaxBlanksCounted = 9;

@@ -49,15 +49,9 @@ struct Candidate {
 // headings, and how it behaves after.
 struct KindRules {
   HeadingKind kind;
-  const char* name;        // as reports name it
   std::size_t minMembers;  // lines at least
-  bool needsSequence;      // its numbers count up (or start again)
-  bool needsSpread;        // it spreads over the body
-  bool needsContent;       // each line opens a section of text
+  bool needsSpread;        // found by shape alone, it spreads over the body
   bool takesTitleBelow;    // a line with no title takes the one below
-  bool outsideNumbers;     // with numbered families about, only before
-                           // or after them
-  bool patternByTexts;     // its pattern lists its lines' texts
 };
 const KindRules& rulesFor(HeadingKind kind);
 
