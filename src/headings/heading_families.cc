@@ -436,11 +436,11 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
           ++withContent;
         }
       }
-      accepted =
-          kept.members.size() >= kThresholds.minNumberedFamily && counted &&
-          inSequence(values) >= kThresholds.minInSequence &&
-          (continues || acceptance->spread(kept) >= kThresholds.minSpread) &&
-          withContent * 2 >= kept.members.size();
+      accepted = kept.members.size() >= kThresholds.minNumberedFamily &&
+                 counted && inSequence(values) >= kThresholds.minInSequence &&
+                 (continues || !rules.needsSpread ||
+                  acceptance->spread(kept) >= kThresholds.minSpread) &&
+                 withContent * 2 >= kept.members.size();
     }
     if (!accepted) continue;
     if (kept.known)
@@ -864,7 +864,8 @@ void acceptRecurring(Acceptance* acceptance) {
     }
     if (share < kThresholds.minRecurringShare ||
         distinct < kThresholds.minDistinctShare ||
-        acceptance->spread(family) < kThresholds.minSpread ||
+        (rulesFor(HeadingKind::kRecurring).needsSpread &&
+         acceptance->spread(family) < kThresholds.minSpread) ||
         content < kThresholds.minSectionLines * members.size()) {
       continue;
     }
