@@ -441,6 +441,14 @@ std::vector<BookCase> bookCases() {
        {{"HOOFDWERK I\n", "HOOFDWERK I. DE HAVEN"},
         {"HOOFDWERK II\n", "HOOFDWERK II. DE HERBERG"},
         {"HOOFDWERK III", "HOOFDWERK III. DE KAPEL"}}});
+  cases.push_back(
+      {"letters whose first line is the place and the date",
+       join({kFrontMatter, section("LETTER I.\n\nHarbour Town, May 4th, 17--."),
+             section("LETTER II.\n\nHarbour Town, May 9th, 17--."),
+             section("LETTER III.\n\nOn board, June 2nd, 17--."), kLicense}),
+       {{"LETTER I.", "LETTER I."},
+        {"LETTER II.", "LETTER II."},
+        {"LETTER III.", "LETTER III."}}});
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),

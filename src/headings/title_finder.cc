@@ -138,7 +138,11 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
                                : isAsciiUpper(last) || isAsciiLower(last) ||
                                      isAsciiDigit(last) ||
                                      static_cast<unsigned char>(last) >= 0x80;
-  if (startsWithCapital(firstText, encoding) && endsAsTitle) {
+  // "St. Petersburgh, Dec. 11th, 17--.": a letter's place and date.
+  const bool dateLine =
+      firstText.find(',') != std::string_view::npos &&
+      std::any_of(firstText.begin(), firstText.end(), isAsciiDigit);
+  if (startsWithCapital(firstText, encoding) && endsAsTitle && !dateLine) {
     return TitleStrength::kWeak;
   }
   return TitleStrength::kNone;
