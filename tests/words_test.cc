@@ -1,5 +1,6 @@
-// How the heading finder reads words in any script, and the order of the
-// vocabulary's tables, which its look-ups depend on.
+// How the heading finder reads a book's lines and its words in any
+// script, and the order of the vocabulary's tables, which its look-ups
+// depend on.
 #include "headings/words.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "headings/book_lines.h"
 #include "headings/vocabulary.h"
 
 namespace leafmark {
@@ -114,6 +117,56 @@ TEST(WordsTest, TellsUtf8FromEightBitBooks) {
   EXPECT_EQ(encodingOf("caf\xC3\xA9"), BookEncoding::kUtf8);
   EXPECT_EQ(encodingOf("caf\xE9"), BookEncoding::kEightBit);
   EXPECT_EQ(encodingOf("cut \xC3"), BookEncoding::kEightBit);
+}
+
+// Every line end a book may have, each read as one; offsets stay those of
+// the book as stored.
+TEST(BookLinesTest, ReadsEveryKindOfLineEnd) {
+  const struct {
+    const char* name;
+    std::string book;
+    std::vector<std::string> lines;
+    std::vector<std::uint32_t> starts;
+    bool crlf;
+    bool loneCr;
+  } cases[] = {
+      {"LF", "ab\ncd\n", {"ab", "cd"}, {0, 3}, false, false},
+      {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}, {0, 4}, true, false},
+      {"lone CR", "ab\rcd\r", {"ab", "cd"}, {0, 3}, false, true},
+      {"CR CR LF", "ab\r\r\ncd\r\r\n", {"ab", "cd"}, {0, 5}, true, false},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "ab\ncd",
+       {"ab", "cd"},
+       {3, 6},
+       false,
+       false},
+      {"no final line end", "ab\r\ncd", {"ab", "cd"}, {0, 4}, true, false},
+      {"a CR inside a CR LF book",
+       "ab\rcd\r\nef\r\n",
+       {"ab", "cd", "ef"},
+       {0, 3, 7},
+       true,
+       false},
+      {"blank lines",
+       "\n\r\n\nab",
+       {"", "", "", "ab"},
+       {0, 1, 3, 4},
+       true,
+       false},
+      {"empty", "", {}, {}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BookLines lines(c.book);
+    ASSERT_EQ(lines.size(), c.lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines.text(i), c.lines[i]);
+      EXPECT_EQ(lines.start(i), c.starts[i]);
+    }
+    EXPECT_EQ(lines.usesCrLf(), c.crlf);
+    EXPECT_EQ(lines.endsLinesWithLoneCr(), c.loneCr);
+  }
 }
 
 }  // namespace

@@ -193,23 +193,61 @@ void findLists(const BookLines& lines, BookBody* body) {
 }  // namespace
 
 BookLines::BookLines(std::string_view book) : book_(book) {
-  std::size_t pos = 0;
+  std::size_t first = 0;
   if (startsWithUtf8ByteOrderMark(book)) {
-    pos = kUtf8ByteOrderMark.size();
+    first = kUtf8ByteOrderMark.size();
     bom_ = true;
   }
+  constexpr std::size_t kBytesPerLineGuess = 64;
+  starts_.reserve(book.size() / kBytesPerLineGuess);
+  ends_.reserve(book.size() / kBytesPerLineGuess);
+  // Most books end their lines in LF or CR LF alone: split at the LFs, and
+  // only when some CR stands elsewhere split again, at every CR.
+  if (!splitAtLineFeeds(first)) splitAtAnyLineEnd(first);
+  encoding_ = encodingOf(book);
+}
+
+bool BookLines::splitAtLineFeeds(std::size_t pos) {
+  const char* const bytes = book_.data();
+  std::size_t crsBeforeLineFeeds = 0;
+  while (pos < book_.size()) {
+    const void* at = std::memchr(bytes + pos, '\n', book_.size() - pos);
+    const std::size_t lineFeed =
+        at != nullptr
+            ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes)
+            : book_.size();
+    std::size_t end = lineFeed;
+    while (end > pos && lineFeed < book_.size() && bytes[end - 1] == '\r') {
+      --end;
+    }
+    crsBeforeLineFeeds += lineFeed - end;
+    if (end < lineFeed) crlf_ = true;
+    starts_.push_back(static_cast<std::uint32_t>(pos));
+    ends_.push_back(static_cast<std::uint32_t>(end));
+    if (lineFeed < book_.size()) ++lineFeeds_;
+    pos = lineFeed + 1;
+  }
+  const auto crs =
+      static_cast<std::size_t>(std::count(book_.begin(), book_.end(), '\r'));
+  if (crs == crsBeforeLineFeeds) return true;
+  starts_.clear();
+  ends_.clear();
+  crlf_ = false;
+  lineFeeds_ = 0;
+  return false;
+}
+
+void BookLines::splitAtAnyLineEnd(std::size_t pos) {
   // The line ends at the first CR or LF. Each byte is searched for once
-  // past the last one found, so that a book with one kind of line end
-  // (LF alone, or CR alone) is read in one pass.
+  // past the last one found, so that a book of lone CRs is read in one
+  // pass.
+  const std::string_view book = book_;
   const auto find = [&](char byte, std::size_t from) {
     const void* at = std::memchr(book.data() + from, byte, book.size() - from);
     return at != nullptr ? static_cast<std::size_t>(
                                static_cast<const char*>(at) - book.data())
                          : book.size();
   };
-  constexpr std::size_t kBytesPerLineGuess = 64;
-  starts_.reserve(book.size() / kBytesPerLineGuess);
-  ends_.reserve(book.size() / kBytesPerLineGuess);
   std::size_t nextLineFeed = find('\n', pos);
   std::size_t nextCarriageReturn = find('\r', pos);
   while (pos < book.size()) {
@@ -235,7 +273,6 @@ BookLines::BookLines(std::string_view book) : book_(book) {
     }
     pos = next;
   }
-  encoding_ = encodingOf(book);
 }
 
 std::string_view BookLines::text(std::size_t line) const {

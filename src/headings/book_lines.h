@@ -48,6 +48,11 @@ class BookLines {
   BookEncoding encoding() const { return encoding_; }
 
  private:
+  // Fills the lines for a book whose every CR stands before an LF, and
+  // says whether it is one; else fills them with every CR a line end.
+  bool splitAtLineFeeds(std::size_t first);
+  void splitAtAnyLineEnd(std::size_t first);
+
   std::string_view book_;
   std::vector<std::uint32_t> starts_;
   std::vector<std::uint32_t> ends_;
