@@ -6,7 +6,8 @@
 //   1. body        the text between the book's markers, without its
 //                  contents lists and lists of illustrations
 //                  (book_lines.h)
-//   2. candidates  the lines that open a block of the body
+//   2. candidates  the lines that open a block of the body; those of a
+//                  title page above the contents list only part blocks
 //                  (heading_families.h)
 //   3. shapes      what each says of itself: "CHAPTER IV.", "Erstes
 //                  Kapitel", "XII.", "PREFACE" (heading_shape.h, with the
@@ -16,12 +17,15 @@
 //                  capitals, titles the contents list names, lines opening
 //                  with one recurring word (heading_families.h)
 //   5. accepted    the families that read as headings: numbers that count
-//                  up, lines spread through the body, each opening a
-//                  section of text; the lines below a heading that set its
-//                  title are no headings (kKindRules)
+//                  up (or carry on another family's count), lines spread
+//                  through the body, each opening a section of text; the
+//                  lines below a heading that set its title are no
+//                  headings, nor are sentences that open with a number or
+//                  a heading word, speakers' names, running titles,
+//                  headings over footnotes (kKindRules)
 //   6. lists       runs of headings with no text between them (a contents
-//                  list without a heading of its own) and numbers inside a
-//                  chapter left out
+//                  list without a heading of its own, a series list, a run
+//                  of notes) and numbers inside a chapter left out
 //   7. levels      books, parts and acts before chapters
 //   8. titles      the title each heading takes from below, decided for
 //                  its family as a whole (title_finder.h)
