@@ -449,6 +449,17 @@ std::vector<BookCase> bookCases() {
        {{"LETTER I.", "LETTER I."},
         {"LETTER II.", "LETTER II."},
         {"LETTER III.", "LETTER III."}}});
+  cases.push_back(
+      {"listed titles with subtitles, and capitals the contents do not name",
+       join({"Contents\n\n\nThe Pier\nThe Inn\nThe Chapel\n\n\n\n",
+             "The Pier\n\n    WHICH THE OLD MEN BUILT\n\n", prose(4), prose(3),
+             "The Inn\n\n", prose(4), "    SONG OF THE OARS\n\n",
+             "  Pull, and the water parts before us,\n"
+             "  Pull, and the shore goes by.\n\n",
+             prose(3), "The Chapel\n\n", prose(4), prose(3)}),
+       {{"The Pier\n\n ", "The Pier"},
+        {"The Inn\n\n", "The Inn"},
+        {"The Chapel\n\n", "The Chapel"}}});
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),
