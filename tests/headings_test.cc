@@ -670,6 +670,8 @@ TEST(HeadingShapeTest, ReadsWordNumberAndTitle) {
       {"CHAPTER IIIII", false, HeadingKind::kLabelled, 0, false},
       {"CHAPTER VX", false, HeadingKind::kLabelled, 0, false},
       {"[Illustration: CHAPTER I.]", false, HeadingKind::kLabelled, 0, false},
+      {"[Footnote: Volume II. of the works", false, HeadingKind::kLabelled, 0,
+       false},
       {"Erstes Kapitel", true, HeadingKind::kLabelled, 1, false},
       {"CHAPITRE PREMIER", true, HeadingKind::kLabelled, 1, false},
       {"Inferno \xE2\x80\xA2 Canto XII", true, HeadingKind::kLabelled, 12,

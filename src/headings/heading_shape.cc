@@ -286,8 +286,9 @@ std::optional<HeadingShape> readHeadingShape(std::string_view line,
   if (line.empty() || line.size() > kThresholds.maxLabelledLength) {
     return std::nullopt;
   }
-  // "[Illustration: CHAPTER I.]": a note about the page, not a heading.
-  if (line.front() == '[' && line.back() == ']') return std::nullopt;
+  // "[Illustration: CHAPTER I.]", "[Footnote: Volume II. of ...": a note
+  // about the page or the text, not a heading.
+  if (line.front() == '[') return std::nullopt;
   const std::vector<Token> tokens = tokenize(line, encoding);
   if (tokens.empty()) return std::nullopt;
   if (std::optional<HeadingShape> shape =
