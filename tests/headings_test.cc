@@ -460,6 +460,18 @@ std::vector<BookCase> bookCases() {
        {{"The Pier\n\n ", "The Pier"},
         {"The Inn\n\n", "The Inn"},
         {"The Chapel\n\n", "The Chapel"}}});
+  cases.push_back(
+      {"a listed title with a note in brackets after it",
+       join(
+           {kFrontMatter,
+            "CONTENTS\n\n  THE SOIL       1\n  THE TREES      4\n"
+            "  RECIPES        9\n\n\n\n",
+            section("THE SOIL"), section("THE TREES"),
+            section("RECIPES (from the old kitchen book, a little\nshortened)"),
+            kLicense}),
+       {{"THE SOIL\n\n", "THE SOIL"},
+        {"THE TREES\n\n", "THE TREES"},
+        {"RECIPES (", "RECIPES (from the old kitchen book, a little"}}});
   cases.push_back({"ordinal words before the heading word, 8-bit",
                    join({kFrontMatter, section("Erstes Kapitel"),
                          section("Zweites Kapitel"), section("Drittes Kapitel"),

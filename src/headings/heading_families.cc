@@ -62,6 +62,14 @@ bool isCapitalsLine(std::string_view text, BookEncoding encoding) {
          countLetters(outside, encoding) >= kThresholds.minCapitalLetters;
 }
 
+// Whether a contents list's titles name the line, as it stands or without
+// what it holds in brackets ("RECEIPTS (from the old book, slightly").
+bool isNamedByList(const std::set<std::string>& listed, std::string_view text) {
+  return listed.count(normaliseTitle(text)) != 0 ||
+         (text.find_first_of("([") != std::string_view::npos &&
+          listed.count(normaliseTitle(outsideBrackets(text))) != 0);
+}
+
 // A line whose letters include no capital-free text: a line of capitals,
 // or one left with no letters outside its brackets.
 bool hasNoSmallLetters(std::string_view text, BookEncoding encoding) {
@@ -692,7 +700,7 @@ void acceptCapitals(Acceptance* acceptance) {
     const Candidate& candidate = candidates[index];
     return !listed.empty() &&
            candidate.text.size() <= kThresholds.maxHeadingLength &&
-           listed.count(normaliseTitle(candidate.text)) != 0;
+           isNamedByList(listed, candidate.text);
   };
   std::size_t listedLines = 0;
   for (std::size_t i = 0; i < candidates.all().size(); ++i) {
@@ -721,14 +729,14 @@ void acceptListed(Acceptance* acceptance) {
         candidate.blockLines() > kThresholds.maxHeadingBlock) {
       continue;
     }
-    if (listed.count(normaliseTitle(candidate.text)) == 0) continue;
+    if (!isNamedByList(listed, candidate.text)) continue;
     // A title starts with a capital; a line of verse may not.
     if (!startsWithCapital(candidate.text, acceptance->encoding())) continue;
     // A subtitle the list does not name may stand below the title.
     const bool subtitle =
         i + 1 < candidates.all().size() &&
         candidates[i + 1].line == candidate.belowFirst &&
-        listed.count(normaliseTitle(candidates[i + 1].text)) == 0 &&
+        !isNamedByList(listed, candidates[i + 1].text) &&
         acceptance->sectionContent(i + 1) >= kThresholds.minSectionLines;
     if (acceptance->sectionContent(i) < kThresholds.minSectionLines &&
         !subtitle) {
