@@ -285,14 +285,18 @@ void judge(const CandidateLines& candidates, const Family& family,
            CheckedPatterns* checked) {
   const BookLines& lines = candidates.lines();
   std::set<std::size_t> familyLines;
-  for (std::size_t index : family.members)
+  std::set<std::string_view> familyTexts;
+  for (std::size_t index : family.members) {
     familyLines.insert(candidates[index].line);
+    familyTexts.insert(lines.text(candidates[index].line));
+  }
   std::set<std::size_t> hit;
   for (const TocList& entries : checked->entries) {
     entries.forEachEntry([&](std::uint32_t offset, std::string_view) {
       const std::size_t line = lines.lineAt(offset);
       if (!candidates.body().covers(line)) {
         ++checked->outside;
+        checked->sameAsMember += familyTexts.count(lines.text(line));
       } else if (familyLines.count(line) == 0) {
         ++checked->stray;
       } else {
@@ -310,6 +314,15 @@ std::size_t costOf(const CheckedPatterns& checked) {
 }
 
 bool isPerfect(const CheckedPatterns& checked) { return costOf(checked) == 0; }
+
+// Whether no rung can do better: every line found, nothing else in the
+// body, and what is found outside it is a line just like one of the
+// family's (a contents list's line, a second copy), which every pattern
+// that finds the one finds too.
+bool cannotImprove(const CheckedPatterns& checked) {
+  return checked.missed == 0 && checked.stray == 0 &&
+         checked.outside == checked.sameAsMember;
+}
 
 }  // namespace
 
@@ -359,7 +372,7 @@ std::vector<CheckedPatterns> writePatterns(
         best[f] = std::move(round[f]);
         have[f] = 1;
       }
-      if (isPerfect(best[f])) done[f] = 1;
+      if (isPerfect(best[f]) || cannotImprove(best[f])) done[f] = 1;
     }
   }
   return best;

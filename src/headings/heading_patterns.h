@@ -31,6 +31,7 @@ struct CheckedPatterns {
   std::vector<TocList> entries;       // what the scan gives for each
   std::size_t missed = 0;             // lines of the family with no entry
   std::size_t outside = 0;            // entries outside the body
+  std::size_t sameAsMember = 0;       // of them, on a line just like a member's
   std::size_t stray = 0;  // entries in the body on no line of the family
 };
 
