@@ -82,6 +82,8 @@ bool hasNoSmallLetters(std::string_view text, BookEncoding encoding) {
 bool isContentLine(std::string_view text, BookEncoding encoding) {
   text = trimBlanks(text);
   if (text.empty()) return false;
+  // Most lines of text show a small ASCII letter early on.
+  if (std::any_of(text.begin(), text.end(), isAsciiLower)) return true;
   const TextCase textCase = caseOf(text, encoding);
   return textCase == TextCase::kSmall || textCase == TextCase::kMixed ||
          (textCase == TextCase::kNoCase && countLetters(text, encoding) > 3);
