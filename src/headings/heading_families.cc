@@ -52,8 +52,14 @@ std::string outsideBrackets(std::string_view text) {
   return kept;
 }
 
+bool hasBracket(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return c == '(' || c == ')' || c == '[' || c == ']';
+  });
+}
+
 bool isCapitalsLine(std::string_view text, BookEncoding encoding) {
-  if (text.find_first_of("()[]") == std::string_view::npos) {
+  if (!hasBracket(text)) {
     return caseOf(text, encoding) == TextCase::kCapitals &&
            countLetters(text, encoding) >= kThresholds.minCapitalLetters;
   }
@@ -66,7 +72,7 @@ bool isCapitalsLine(std::string_view text, BookEncoding encoding) {
 // what it holds in brackets ("RECEIPTS (from the old book, slightly").
 bool isNamedByList(const std::set<std::string>& listed, std::string_view text) {
   return listed.count(normaliseTitle(text)) != 0 ||
-         (text.find_first_of("([") != std::string_view::npos &&
+         (hasBracket(text) &&
           listed.count(normaliseTitle(outsideBrackets(text))) != 0);
 }
 
