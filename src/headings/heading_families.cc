@@ -18,16 +18,8 @@ constexpr KindRules kKindRules[kHeadingKinds] = {
     {HeadingKind::kDivision, 2, false, false},
 };
 
+// Blank lines above a line are counted up to this many.
 constexpr std::size_t kMaxBlanksCounted = 9;
-// Tokens in a line of a recurring family, and its length at most.
-constexpr std::size_t kMaxRecurringTokens = 5;
-constexpr std::size_t kMaxRecurringLength = 40;
-// How far above the first line of a run of numbers a division heading
-// stands.
-constexpr std::size_t kDivisionReach = 8;
-// A family of which less than one line in this many is left once its
-// lists are out is no family.
-constexpr std::size_t kListFamilyShare = 3;
 
 // `text` without what stands in brackets, an opening bracket left open to
 // the end of the line, and a closing one left from the line before.
@@ -171,10 +163,9 @@ bool isFirstPart(const HeadingShape& shape) {
 
 // "NOTE A.", "NOTE B.", "NOTE C.": a heading word with only a letter or
 // a number after it, over and over, is a run of notes.
-constexpr std::size_t kMaxNoteMark = 3;
 bool isNoteLabel(const HeadingShape& shape) {
   return shape.kind == HeadingKind::kNamed && shape.hasTitle &&
-         shape.rest.size() <= kMaxNoteMark;
+         shape.rest.size() <= kThresholds.maxNoteMark;
 }
 
 struct Acceptance {
@@ -345,7 +336,7 @@ bool fitsNumberedFamily(const CandidateLines& candidates,
   // numbered paragraph; a long line with more below it is one too.
   return candidate.blockLines() <= kThresholds.maxHeadingBlock &&
          (candidate.blockLines() == 1 ||
-          candidate.text.size() <= kMaxRecurringLength);
+          candidate.text.size() <= kThresholds.maxRecurringLength);
 }
 
 // A long line opening a paragraph ("BOOK I. (FOLIO), CHAPTER I. (SPERM
@@ -572,7 +563,9 @@ void acceptDivisions(Acceptance* acceptance) {
       // The nearest candidate above, with no text between.
       for (std::size_t above = index; above-- > 0;) {
         const Candidate& candidate = candidates[above];
-        if (candidate.line + kDivisionReach < acceptance->at(index).line) break;
+        if (candidate.line + kThresholds.divisionReach <
+            acceptance->at(index).line)
+          break;
         if (acceptance->isTaken(candidate.line)) break;
         if (candidates.contentBetween(candidate.blockEnd,
                                       acceptance->at(index).line) > 0) {
@@ -758,7 +751,7 @@ void acceptListed(Acceptance* acceptance) {
 // The words of a recurring line, or none when it is no such line.
 std::vector<Token> recurringWords(const Candidate& candidate,
                                   BookEncoding encoding) {
-  if (candidate.text.size() > kMaxRecurringLength ||
+  if (candidate.text.size() > kThresholds.maxRecurringLength ||
       candidate.blockLines() > kThresholds.maxHeadingBlock) {
     return {};
   }
@@ -774,7 +767,7 @@ std::vector<Token> recurringWords(const Candidate& candidate,
   for (const Token& token : tokenize(candidate.text, encoding)) {
     if (token.kind != TokenKind::kMark) words.push_back(token);
   }
-  if (words.size() < 2 || words.size() > kMaxRecurringTokens ||
+  if (words.size() < 2 || words.size() > kThresholds.maxRecurringTokens ||
       words[0].kind != TokenKind::kWord ||
       words[0].text.data() != candidate.text.data() ||
       countLetters(words[0].text, encoding) < 2 ||
@@ -930,7 +923,7 @@ void leaveOutLists(Acceptance* acceptance) {
         family.members.end());
     // A family that is mostly a list is one: its few other lines are the
     // list's ends, not headings.
-    if (family.members.size() * kListFamilyShare < before)
+    if (family.members.size() * kThresholds.listFamilyShare < before)
       family.members.clear();
   }
 }

@@ -147,6 +147,18 @@ struct Thresholds {
   // A book with fewer blank lines than one in this many is set without
   // them; every short line is then a candidate.
   std::size_t blankPoorRatio = 50;
+  // A line of a recurring family holds at most this many words and bytes.
+  std::size_t maxRecurringTokens = 5;
+  std::size_t maxRecurringLength = 40;
+  // A division heading stands at most this many lines above the number
+  // that starts again below it.
+  std::size_t divisionReach = 8;
+  // A family of which less than one line in this many is left once its
+  // lists are out is no family.
+  std::size_t listFamilyShare = 3;
+  // "NOTE A.": a heading word with at most this many bytes after it is a
+  // note's label.
+  std::size_t maxNoteMark = 3;
   // An entry: cut at a word boundary when that keeps this share of it.
   double minWordCutShare = 2.0 / 3.0;
 };
