@@ -14,12 +14,15 @@ namespace {
 
 using Entries = std::vector<std::pair<std::uint32_t, std::string>>;
 
-Entries scanWith(ScanFunction scan, const std::string& pattern,
+using OnePatternScan = void (*)(const CompiledPattern&, std::string_view,
+                                TocList*);
+
+Entries scanWith(OnePatternScan scan, const std::string& pattern,
                  const std::string& book) {
   CompiledPattern compiled = CompiledPattern::compile(pattern);
   EXPECT_TRUE(compiled.ok()) << pattern << ": " << compiled.error();
   TocList list;
-  if (compiled.ok()) scan(compiled, ScanBook(book), &list);
+  if (compiled.ok()) scan(compiled, book, &list);
   Entries out;
   for (const TocEntry& entry : list.entries()) {
     out.emplace_back(entry.offset, std::string(entryText(entry)));
@@ -98,8 +101,8 @@ TEST(ScanTest, FindsTheEntriesTheLineRuleGives) {
       {"case matters", "chapter\nCHAPTER\n", "CHAPTER", {{8, "CHAPTER"}}},
   };
   for (const ScanCase& c : cases) {
-    EXPECT_EQ(scanWith(scanBookLiteral, c.pattern, c.book), c.entries)
-        << "literal: " << c.name;
+    EXPECT_EQ(scanWith(scanBookReference, c.pattern, c.book), c.entries)
+        << "reference: " << c.name;
     EXPECT_EQ(scanWith(scanBook, c.pattern, c.book), c.entries)
         << "fast: " << c.name;
   }
@@ -116,7 +119,7 @@ TEST(ScanTest, ForEachGivesEveryPatternWhatItGivesAlone) {
     compiled.push_back(CompiledPattern::compile(pattern));
   }
   for (const CompiledPattern& pattern : compiled) pointers.push_back(&pattern);
-  const std::vector<TocList> lists = scanBookForEach(pointers, ScanBook(book));
+  const std::vector<TocList> lists = scanBookForEach(pointers, book);
   ASSERT_EQ(lists.size(), patterns.size());
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     Entries each;
@@ -132,27 +135,29 @@ TEST(ScanTest, EmptyBookWithoutStorage) {
     CompiledPattern compiled = CompiledPattern::compile(pattern);
     ASSERT_TRUE(compiled.ok());
     TocList list;
-    scanBook(compiled, ScanBook(std::string_view()), &list);
-    scanBookLiteral(compiled, ScanBook(std::string_view()), &list);
+    scanBook(compiled, std::string_view(), &list);
+    scanBookReference(compiled, std::string_view(), &list);
     EXPECT_TRUE(list.empty()) << pattern;
   }
 }
 
-TEST(AnchoringTest, KnowsWhenEveryAlternativeStartsWithACaret) {
+TEST(AnchoringTest, KnowsWhenEveryMatchStartsAtALineStart) {
   const struct {
     const char* pattern;
     bool anchored;
   } cases[] = {
-      {"^CHAPTER.*", true}, {"^a|^b", true},    {"^(a|b)", true},
-      {"^[|]|^x", true},    {"^[]|]|^x", true}, {"^[[:alpha:]|]+", true},
-      {"^a\\|b", true},     {"^", true},        {"CHAPTER", false},
-      {"^a|b", false},      {"(^a)", false},    {"\\^a", false},
-      {"[^a]", false},      {"^a|", false},     {"", false},
-      {"^(a|b)|c", false},  {"^a)|b", false},   {"^[a|b", false},
+      {"^CHAPTER.*", true}, {"^a|^b", true},     {"^(a|b)", true},
+      {"^[|]|^x", true},    {"^[]|]|^x", true},  {"^[[:alpha:]|]+", true},
+      {"^a\\|b", true},     {"^", true},         {"(^a)", true},
+      {"(^a|^b)c", true},   {"(^a)+x", true},    {"CHAPTER", false},
+      {"^a|b", false},      {"\\^a", false},     {"[^a]", false},
+      {"^a|", false},       {"^(a|b)|c", false}, {"^a)|b", false},
+      {"(^a)*x", false},    {"(^a|b)c", false},  {"x^a", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(everyAlternativeStartsWithCaret(c.pattern), c.anchored)
-        << c.pattern;
+    CompiledPattern compiled = CompiledPattern::compile(c.pattern);
+    ASSERT_TRUE(compiled.ok()) << c.pattern;
+    EXPECT_EQ(compiled.anchoredAtLineStart(), c.anchored) << c.pattern;
   }
 }
 
@@ -242,7 +247,7 @@ std::string randomPattern(std::mt19937& random) {
   return pattern;
 }
 
-TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnGeneratedInput) {
+TEST(ScanEquivalenceTest, FastScanEqualsReferenceScanOnGeneratedInput) {
   std::mt19937 random(20261222);
   int compared = 0;
   for (int round = 0; round < 1500; ++round) {
@@ -251,10 +256,10 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnGeneratedInput) {
       const std::string pattern = randomPattern(random);
       CompiledPattern compiled = CompiledPattern::compile(pattern);
       if (!compiled.ok()) continue;
-      TocList literal, fast;
-      scanBookLiteral(compiled, ScanBook(book), &literal);
-      scanBook(compiled, ScanBook(book), &fast);
-      ASSERT_EQ(formatTocText(fast), formatTocText(literal))
+      TocList reference, fast;
+      scanBookReference(compiled, book, &reference);
+      scanBook(compiled, book, &fast);
+      ASSERT_EQ(formatTocText(fast), formatTocText(reference))
           << "pattern " << ::testing::PrintToString(pattern) << "\nbook "
           << ::testing::PrintToString(book);
       ++compared;
@@ -271,12 +276,12 @@ TEST(ScanTest, EveryPathGivesNothingForAnEmptyBook) {
     CompiledPattern compiled = CompiledPattern::compile(pattern);
     ASSERT_TRUE(compiled.ok()) << pattern;
     TocList list;
-    scanBook(compiled, ScanBook(std::string_view()), &list);
+    scanBook(compiled, std::string_view(), &list);
     EXPECT_TRUE(list.empty()) << pattern;
   }
 }
 
-TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
+TEST(ScanEquivalenceTest, FastScanEqualsReferenceScanOnRealBooks) {
   const std::string dir = testing::corpusDir();
   if (dir.empty()) GTEST_SKIP() << "no shared corpus here";
   const char* const kBooks[] = {"pg2701.txt",  "43429-0.txt", "43790-0.txt",
@@ -297,7 +302,7 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
                                    "[.!?]$",
                                    "whale",
                                    "[A-Z][a-z]+ [0-9]+"};
-  // Matches that may run over line ends cost the literal scan a pass over
+  // Matches that may run over line ends cost the reference scan a pass over
   // the rest of the book per line: these are compared on a part of each.
   const char* const kLinePassingPatterns[] = {
       "sea.*ship", ".*$",       "^.*$", "Ahab.*Starbuck",
@@ -309,10 +314,10 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
     for (const char* pattern : kPatterns) {
       CompiledPattern compiled = CompiledPattern::compile(pattern);
       ASSERT_TRUE(compiled.ok()) << pattern;
-      TocList literal, fast;
-      scanBookLiteral(compiled, ScanBook(book.bytes), &literal);
-      scanBook(compiled, ScanBook(book.bytes), &fast);
-      EXPECT_EQ(formatTocText(fast), formatTocText(literal))
+      TocList reference, fast;
+      scanBookReference(compiled, book.bytes, &reference);
+      scanBook(compiled, book.bytes, &fast);
+      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
           << name << " with " << pattern;
     }
     const std::string part =
@@ -320,10 +325,10 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
     for (const char* pattern : kLinePassingPatterns) {
       CompiledPattern compiled = CompiledPattern::compile(pattern);
       ASSERT_TRUE(compiled.ok()) << pattern;
-      TocList literal, fast;
-      scanBookLiteral(compiled, ScanBook(part), &literal);
-      scanBook(compiled, ScanBook(part), &fast);
-      EXPECT_EQ(formatTocText(fast), formatTocText(literal))
+      TocList reference, fast;
+      scanBookReference(compiled, part, &reference);
+      scanBook(compiled, part, &fast);
+      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
           << "part of " << name << " with " << pattern;
     }
   }

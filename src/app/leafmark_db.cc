@@ -14,6 +14,7 @@
 #include "headings/heading_finder.h"
 #include "headings/pattern_report.h"
 #include "headings/title_finder.h"
+#include "toc/toc_list.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
 #include "util/file_replacement.h"

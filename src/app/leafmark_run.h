@@ -17,11 +17,8 @@ namespace leafmark {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = -1;  // seen as 255 by the shell
 
-// The largest book: offsets are printed as signed 32-bit numbers.
-constexpr std::size_t kMaxBookSize = 2147483647;
-
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
-                ScanFunction scan = scanBook);
+                ScanFunction scan = scanPatterns);
 
 }  // namespace leafmark
 

@@ -209,7 +209,7 @@ struct CheckedPattern {
 struct CheckContext {
   const BookLines& lines;
   const BookBody& body;
-  ScanBook scanBook;
+  std::string_view scanBook;
 };
 
 CheckedPattern checkPattern(const std::string& pattern,
@@ -437,7 +437,7 @@ Suggestion suggestPatterns(const BookLines& lines) {
       families.begin(), families.end(),
       [](const Family& a, const Family& b) { return levelOf(a) < levelOf(b); });
 
-  const CheckContext context{lines, body, ScanBook(lines.book())};
+  const CheckContext context{lines, body, lines.book()};
   std::set<std::uint32_t> offsets;
   for (const Family& family : families) {
     CheckedPattern checked =

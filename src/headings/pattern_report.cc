@@ -21,20 +21,10 @@ constexpr std::size_t kOffsetWidth = 9;
 constexpr std::size_t kTextWidth = 40;
 constexpr std::size_t kMinBar = 10;
 
-bool containsAnchor(const SyntaxNode& node, char anchor) {
-  if (node.kind == SyntaxKind::kAnchor && node.anchor == anchor) return true;
-  return std::any_of(
-      node.children.begin(), node.children.end(),
-      [&](const SyntaxNode& child) { return containsAnchor(child, anchor); });
-}
-
 // ": PATTERN" with its final "$" written as the line end that holds
 // before CR too, or nothing when the "$" is elsewhere.
 std::string withLineEndFixed(const std::string& pattern) {
-  if (pattern.empty() || pattern.back() != '$' ||
-      (pattern.size() > 1 && pattern[pattern.size() - 2] == '\\')) {
-    return "";
-  }
+  if (!patternEndsWithLineEndAnchor(pattern)) return "";
   return ": " + pattern.substr(0, pattern.size() - 1) + kAnyLineEnd;
 }
 
@@ -130,15 +120,14 @@ std::string tocWithBars(const TocList& toc, std::size_t bookSize,
 }  // namespace
 
 bool hasLineEndAnchor(std::string_view pattern) {
-  std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
-  return tree && containsAnchor(*tree, '$');
+  return patternHasLineEndAnchor(pattern);
 }
 
 std::string reportPatterns(const BookLines& lines, std::string_view patternFile,
                            std::size_t columns) {
   const BookBody body = findBody(lines);
   const std::vector<PatternLine> patternLines = splitPatternLines(patternFile);
-  const ScanBook book(lines.book());
+  const std::string_view book = lines.book();
   std::vector<PatternResult> results;
   std::map<std::uint32_t, int> patternsAtOffset;
   for (const PatternLine& line : patternLines) {

@@ -20,6 +20,8 @@ struct Facts {
   // The node always matches this string exactly, when `fixed` is set.
   bool fixed = true;
   std::string fixedText;
+  // A string every match of the node starts with.
+  std::string prefix;
   // The best string and byte set the node's every match contains.
   std::string literal;
   bool hasRequired = false;
@@ -57,6 +59,7 @@ Facts bytesFacts(const SyntaxNode& node) {
       if (node.bytes[b]) facts.fixedText.assign(1, static_cast<char>(b));
     }
     if (!facts.holdsLineEnd) facts.literal = facts.fixedText;
+    facts.prefix = facts.fixedText;
   }
   offerRequired(&facts, node.bytes);
   return facts;
@@ -77,8 +80,16 @@ Facts concatFacts(const SyntaxNode& node, bool* exact) {
     offerLiteral(&facts, run);
     run.clear();
   };
+  bool prefixGoesOn = true;  // every child so far was fixed
   for (const SyntaxNode& child : node.children) {
     Facts c = factsOf(child, exact);
+    const std::string& start = c.fixed ? c.fixedText : c.prefix;
+    if (prefixGoesOn && facts.prefix.size() + start.size() <= kMaxFixed) {
+      facts.prefix += start;
+      prefixGoesOn = c.fixed;
+    } else {
+      prefixGoesOn = false;
+    }
     if (c.nullable) {
       facts.last |= c.last;
     } else {
@@ -116,8 +127,20 @@ Facts alternationFacts(const SyntaxNode& node, bool* exact) {
   facts.requiresDollar = true;
   facts.hasRequired = true;
   facts.fixed = false;
+  bool first = true;
   for (const SyntaxNode& child : node.children) {
     Facts c = factsOf(child, exact);
+    if (first) {
+      facts.prefix = c.prefix;
+      first = false;
+    } else {
+      std::size_t common = 0;
+      while (common < facts.prefix.size() && common < c.prefix.size() &&
+             facts.prefix[common] == c.prefix[common]) {
+        ++common;
+      }
+      facts.prefix.resize(common);
+    }
     facts.nullable = facts.nullable || c.nullable;
     facts.onlyEmpty = facts.onlyEmpty && c.onlyEmpty;
     facts.holdsLineEnd = facts.holdsLineEnd || c.holdsLineEnd;
@@ -142,6 +165,7 @@ Facts repeatFacts(const SyntaxNode& node, bool* exact) {
   facts.nullable = node.min == 0 || c.nullable;
   facts.requiresDollar = node.min > 0 && c.requiresDollar;
   if (node.min == 0) {
+    facts.prefix.clear();
     facts.literal.clear();
     facts.hasRequired = false;
     facts.required.reset();
@@ -219,6 +243,35 @@ double literalRate(std::string_view literal) {
   return rate;
 }
 
+namespace {
+
+// Whether `tree` is a concatenation whose last parts are a run without
+// upper bound of bytes that include CR and then "$", and whose other parts
+// test no text end.
+bool finalRunTakesCarriageReturn(const SyntaxNode& tree) {
+  if (tree.kind != SyntaxKind::kConcat || tree.children.size() < 2) {
+    return false;
+  }
+  const std::size_t count = tree.children.size();
+  const SyntaxNode& last = tree.children[count - 1];
+  if (last.kind != SyntaxKind::kAnchor || last.anchor != '$') return false;
+  const SyntaxNode* run = &tree.children[count - 2];
+  while (run->kind == SyntaxKind::kGroup) run = &run->children[0];
+  if (run->kind != SyntaxKind::kRepeat || run->max != -1 ||
+      run->children[0].kind != SyntaxKind::kBytes ||
+      !run->children[0].bytes['\r']) {
+    return false;
+  }
+  bool exact = true;
+  for (std::size_t i = 0; i + 2 < count; ++i) {
+    Facts part = factsOf(tree.children[i], &exact);
+    if (part.hasDollar || part.hasBufferEnd) return false;
+  }
+  return exact;
+}
+
+}  // namespace
+
 std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree) {
   bool exact = true;
   Facts facts = factsOf(tree, &exact);
@@ -230,6 +283,8 @@ std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree) {
   result.testsBookEnd = facts.hasBufferEnd;
   result.endsBeforeLineFeed = facts.requiresDollar && !facts.hasBufferEnd;
   result.lastBytes = facts.last;
+  result.finalRunTakesCarriageReturn = finalRunTakesCarriageReturn(tree);
+  result.prefix = facts.prefix;
   result.literal = facts.literal;
   result.requiredBytes = facts.required;
   result.hasRequiredBytes = facts.hasRequired;

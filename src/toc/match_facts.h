@@ -31,6 +31,13 @@ struct MatchFacts {
   bool endsBeforeLineFeed = false;
   // The bytes a non-empty match can end with.
   ByteSet lastBytes;
+  // The pattern is, at its top, a run without upper bound of bytes that
+  // include CR, then "$", after parts that test no text end: a match that
+  // ends at a CR with the text cut there goes on over the CR when an LF or
+  // the end of the book follows it.
+  bool finalRunTakesCarriageReturn = false;
+  // A string every match starts with (it may hold line ends).
+  std::string prefix;
   // A string every match contains, without CR or LF; empty when none is
   // known.
   std::string literal;

@@ -417,4 +417,51 @@ CompiledSizeEstimate estimateCompiledSize(const SyntaxNode& tree) {
   return {shape.nodes, shape.closure};
 }
 
+bool startsAtLineStartOnly(const SyntaxNode& tree) {
+  switch (tree.kind) {
+    case SyntaxKind::kAnchor:
+      return tree.anchor == '^';
+    case SyntaxKind::kConcat:
+      return !tree.children.empty() && startsAtLineStartOnly(tree.children[0]);
+    case SyntaxKind::kAlternation:
+      return std::all_of(tree.children.begin(), tree.children.end(),
+                         startsAtLineStartOnly);
+    case SyntaxKind::kGroup:
+      return startsAtLineStartOnly(tree.children[0]);
+    case SyntaxKind::kRepeat:
+      return tree.min > 0 && startsAtLineStartOnly(tree.children[0]);
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+bool containsAnchor(const SyntaxNode& node, char anchor) {
+  if (node.kind == SyntaxKind::kAnchor && node.anchor == anchor) return true;
+  return std::any_of(
+      node.children.begin(), node.children.end(),
+      [&](const SyntaxNode& child) { return containsAnchor(child, anchor); });
+}
+
+bool isAnchor(const SyntaxNode& node, char anchor) {
+  return node.kind == SyntaxKind::kAnchor && node.anchor == anchor;
+}
+
+}  // namespace
+
+bool patternHasLineEndAnchor(std::string_view pattern) {
+  std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
+  return tree && containsAnchor(*tree, '$');
+}
+
+bool patternEndsWithLineEndAnchor(std::string_view pattern) {
+  std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
+  if (!tree) return false;
+  if (tree->kind == SyntaxKind::kConcat) {
+    return !tree->children.empty() && isAnchor(tree->children.back(), '$');
+  }
+  return isAnchor(*tree, '$');
+}
+
 }  // namespace leafmark

@@ -1,6 +1,7 @@
 // The table of contents: entries kept in ascending offset order, entries
-// with equal offsets in the order they were added, and their text form,
-// one "offset text" line per entry ending in CR LF.
+// with equal offsets by their rank (the place of the pattern that found
+// them) and then in the order they were added, and their text form, one
+// "offset text" line per entry ending in CR LF.
 //
 // Adding is O(1); the order is settled lazily, one stable sort and merge of
 // what was added since the last look, so a scan that adds each pattern's
@@ -25,6 +26,12 @@ namespace leafmark {
 // The longest entry text kept; longer matches lose the rest.
 constexpr std::size_t kMaxEntryText = 63;
 
+// The largest book: entry offsets are written as signed 32-bit numbers.
+constexpr std::size_t kMaxBookSize = 2147483647;
+
+// The highest rank an entry keeps; higher ones count as this.
+constexpr std::uint32_t kMaxEntryRank = (1u << 25) - 1;
+
 // One entry as a record of its own, for readers of the list.
 struct TocEntry {
   std::uint32_t offset = 0;
@@ -34,15 +41,18 @@ struct TocEntry {
 class TocList {
  public:
   // Adds an entry for `offset` with the first kMaxEntryText bytes of
-  // `matchText`, copied.
-  void add(std::uint32_t offset, std::string_view matchText);
+  // `matchText`, copied. Among entries of equal offset, those of a lower
+  // `rank` come first.
+  void add(std::uint32_t offset, std::string_view matchText,
+           std::uint32_t rank = 0);
 
   // The same for a text that lies in `book`, which outlives the list (and
   // is the same book for every entry added so): the text is not copied.
   void addFromBook(std::uint32_t offset, std::string_view matchText,
-                   std::string_view book);
+                   std::string_view book, std::uint32_t rank = 0);
 
-  // All entries, ascending by offset, equal offsets in the order added.
+  // All entries, ascending by offset, equal offsets by rank, then in the
+  // order added.
   // Made on demand, a record per entry: for large lists, prefer
   // forEachEntry.
   const std::vector<TocEntry>& entries() const;
@@ -62,9 +72,14 @@ class TocList {
   struct Record {
     std::uint32_t offset;
     std::uint32_t start;  // in the book, or in copies_
-    std::uint8_t length;
-    bool inBook;
+    std::uint32_t length : 6;
+    std::uint32_t inBook : 1;
+    std::uint32_t rank : 25;
   };
+  static_assert(kMaxEntryText < (1u << 6), "an entry's length fits its field");
+  static std::uint32_t rankField(std::uint32_t rank) {
+    return rank < kMaxEntryRank ? rank : kMaxEntryRank;
+  }
 
   void settle() const;
   std::string_view textOf(const Record& record) const;
