@@ -1,5 +1,6 @@
 #include "toc/match_facts.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace leafmark {
@@ -7,6 +8,8 @@ namespace {
 
 // The longest fixed string tracked; repetitions beyond it are not copied.
 constexpr std::size_t kMaxFixed = 256;
+// The most strings a match is known to start with one of.
+constexpr std::size_t kMaxStarts = 16;
 
 // Per node: the facts above, plus what the concatenation rules need.
 struct Facts {
@@ -20,8 +23,8 @@ struct Facts {
   // The node always matches this string exactly, when `fixed` is set.
   bool fixed = true;
   std::string fixedText;
-  // A string every match of the node starts with.
-  std::string prefix;
+  // Strings one of which every match of the node starts with.
+  std::vector<std::string> starts{std::string()};
   // The best string and byte set the node's every match contains.
   std::string literal;
   bool hasRequired = false;
@@ -47,6 +50,40 @@ void offerRequired(Facts* facts, const ByteSet& bytes) {
 
 Facts factsOf(const SyntaxNode& node, bool* exact);
 
+// `starts` followed by one of `next`, where that stays within bounds
+// (true); else `starts` as they are (false).
+bool followStarts(std::vector<std::string>* starts,
+                  const std::vector<std::string>& next) {
+  if (starts->size() * next.size() > kMaxStarts) return false;
+  std::vector<std::string> joined;
+  for (const std::string& start : *starts) {
+    for (const std::string& more : next) {
+      if (start.size() + more.size() > kMaxFixed) return false;
+      joined.push_back(start + more);
+    }
+  }
+  *starts = std::move(joined);
+  return true;
+}
+
+// The starts of a match of one of several parts, from all of theirs: all
+// of them where they are few, else the start they all share.
+std::vector<std::string> eitherStart(std::vector<std::string> starts) {
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  if (starts.size() <= kMaxStarts) return starts;
+  std::string shared = starts.front();
+  for (const std::string& start : starts) {
+    std::size_t common = 0;
+    while (common < shared.size() && common < start.size() &&
+           shared[common] == start[common]) {
+      ++common;
+    }
+    shared.resize(common);
+  }
+  return {shared};
+}
+
 Facts bytesFacts(const SyntaxNode& node) {
   Facts facts;
   facts.nullable = false;
@@ -59,7 +96,12 @@ Facts bytesFacts(const SyntaxNode& node) {
       if (node.bytes[b]) facts.fixedText.assign(1, static_cast<char>(b));
     }
     if (!facts.holdsLineEnd) facts.literal = facts.fixedText;
-    facts.prefix = facts.fixedText;
+  }
+  if (node.bytes.count() <= kMaxStarts) {
+    facts.starts.clear();
+    for (int b = 0; b < 256; ++b) {
+      if (node.bytes[b]) facts.starts.emplace_back(1, static_cast<char>(b));
+    }
   }
   offerRequired(&facts, node.bytes);
   return facts;
@@ -80,15 +122,14 @@ Facts concatFacts(const SyntaxNode& node, bool* exact) {
     offerLiteral(&facts, run);
     run.clear();
   };
-  bool prefixGoesOn = true;  // every child so far was fixed
+  bool startsGoOn = true;  // every child so far was fixed
   for (const SyntaxNode& child : node.children) {
     Facts c = factsOf(child, exact);
-    const std::string& start = c.fixed ? c.fixedText : c.prefix;
-    if (prefixGoesOn && facts.prefix.size() + start.size() <= kMaxFixed) {
-      facts.prefix += start;
-      prefixGoesOn = c.fixed;
-    } else {
-      prefixGoesOn = false;
+    if (startsGoOn) {
+      startsGoOn = followStarts(&facts.starts,
+                                c.fixed ? std::vector<std::string>{c.fixedText}
+                                        : c.starts) &&
+                   c.fixed;
     }
     if (c.nullable) {
       facts.last |= c.last;
@@ -127,20 +168,10 @@ Facts alternationFacts(const SyntaxNode& node, bool* exact) {
   facts.requiresDollar = true;
   facts.hasRequired = true;
   facts.fixed = false;
-  bool first = true;
+  std::vector<std::string> starts;
   for (const SyntaxNode& child : node.children) {
     Facts c = factsOf(child, exact);
-    if (first) {
-      facts.prefix = c.prefix;
-      first = false;
-    } else {
-      std::size_t common = 0;
-      while (common < facts.prefix.size() && common < c.prefix.size() &&
-             facts.prefix[common] == c.prefix[common]) {
-        ++common;
-      }
-      facts.prefix.resize(common);
-    }
+    starts.insert(starts.end(), c.starts.begin(), c.starts.end());
     facts.nullable = facts.nullable || c.nullable;
     facts.onlyEmpty = facts.onlyEmpty && c.onlyEmpty;
     facts.holdsLineEnd = facts.holdsLineEnd || c.holdsLineEnd;
@@ -155,6 +186,7 @@ Facts alternationFacts(const SyntaxNode& node, bool* exact) {
     }
   }
   if (!facts.hasRequired) facts.required.reset();
+  facts.starts = eitherStart(std::move(starts));
   return facts;
 }
 
@@ -165,7 +197,7 @@ Facts repeatFacts(const SyntaxNode& node, bool* exact) {
   facts.nullable = node.min == 0 || c.nullable;
   facts.requiresDollar = node.min > 0 && c.requiresDollar;
   if (node.min == 0) {
-    facts.prefix.clear();
+    facts.starts = {std::string()};
     facts.literal.clear();
     facts.hasRequired = false;
     facts.required.reset();
@@ -178,6 +210,7 @@ Facts repeatFacts(const SyntaxNode& node, bool* exact) {
     if (facts.fixedText.find_first_of("\r\n") == std::string::npos) {
       offerLiteral(&facts, facts.fixedText);
     }
+    facts.starts = {facts.fixedText};
   } else {
     facts.fixedText.clear();
   }
@@ -284,7 +317,7 @@ std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree) {
   result.endsBeforeLineFeed = facts.requiresDollar && !facts.hasBufferEnd;
   result.lastBytes = facts.last;
   result.finalRunTakesCarriageReturn = finalRunTakesCarriageReturn(tree);
-  result.prefix = facts.prefix;
+  result.starts = facts.starts;
   result.literal = facts.literal;
   result.requiredBytes = facts.required;
   result.hasRequiredBytes = facts.hasRequired;

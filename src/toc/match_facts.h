@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toc/pattern_syntax.h"
 
@@ -36,8 +37,9 @@ struct MatchFacts {
   // ends at a CR with the text cut there goes on over the CR when an LF or
   // the end of the book follows it.
   bool finalRunTakesCarriageReturn = false;
-  // A string every match starts with (it may hold line ends).
-  std::string prefix;
+  // Strings one of which every match starts with (they may hold line
+  // ends); a single empty one when nothing is known.
+  std::vector<std::string> starts;
   // A string every match contains, without CR or LF; empty when none is
   // known.
   std::string literal;

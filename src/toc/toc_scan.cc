@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace leafmark {
@@ -18,12 +18,14 @@ namespace {
 bool isLineEnd(unsigned char byte) { return byte == '\r' || byte == '\n'; }
 
 // What the plan of a scan weighs, per byte of the book and about in
-// nanoseconds: a pass of memchr (which the memory's speed bounds), one
-// compare of sixteen bytes, a table look-up per byte; and what a stop of
-// a pass costs, per stop, or a line of the walk over the LFs.
+// nanoseconds: a pass of memchr (which the memory's speed bounds), of
+// compares of a few bytes, of look-ups by halves, of a table look-up per
+// byte; and what a stop of a pass costs, per stop, or a line of the walk
+// over the LFs.
 constexpr double kSingleBytePassCost = 0.1;
-constexpr double kComparedBytePassCost = 0.02;
-constexpr double kTablePassCost = 0.4;
+constexpr double kComparedBytesPassCost = 0.15;
+constexpr double kHalvesPassCost = 0.2;
+constexpr double kTablePassCost = 0.6;
 constexpr double kStopCost = 10;
 constexpr double kLineCost = 10;
 
@@ -83,7 +85,9 @@ class Book {
 };
 
 // Finds the first byte of a set, as fast as the set allows: memchr for
-// one byte, sixteen bytes at a compare for a few, a table for more.
+// one byte, sixteen bytes at a compare for two or three, and for more a
+// look-up of sixteen bytes at a time by their two halves (where the
+// processor has the byte shuffle for it) or a table.
 class ByteSetFinder {
  public:
   explicit ByteSetFinder(const ByteSet& set) {
@@ -93,58 +97,113 @@ class ByteSetFinder {
         bytes_.push_back(static_cast<unsigned char>(b));
       }
     }
+#if defined(__x86_64__)
+    // Bytes of one high half share a bucket; past eight halves, buckets
+    // are shared and the table weeds out what they let through.
+    for (unsigned char b : bytes_) {
+      const int high = b >> 4;
+      const auto bucket = static_cast<unsigned char>(1u << (high % 8));
+      byLowHalf_[b & 0xF] |= bucket;
+      byHighHalf_[high] |= bucket;
+    }
+#endif
   }
 
   // The first member at or after `from`, or book.size().
   std::size_t next(const Book& book, std::size_t from) const {
     if (from >= book.size()) return book.size();
     if (bytes_.size() == 1) return book.find(bytes_[0], from);
-#if defined(__SSE2__)
+#if defined(__x86_64__)
     if (bytes_.size() <= kMaxComparedBytes) return nextCompared(book, from);
+    if (hasByteShuffle()) return nextByHalves(book, from);
 #endif
-    while (from < book.size() && !member_[book.at(from)]) ++from;
-    return from;
+    return nextByTable(book, from);
   }
 
-  // What a pass with it costs per byte of the book, in the units of the
-  // costs below.
+  // What a pass with it costs per byte of the book.
   double passCost() const {
     if (bytes_.size() <= 1) return kSingleBytePassCost;
-#if defined(__SSE2__)
-    if (bytes_.size() <= kMaxComparedBytes) {
-      return std::max(
-          kSingleBytePassCost,
-          kComparedBytePassCost * static_cast<double>(bytes_.size() + 3));
-    }
+#if defined(__x86_64__)
+    if (bytes_.size() <= kMaxComparedBytes) return kComparedBytesPassCost;
+    if (hasByteShuffle()) return kHalvesPassCost;
 #endif
     return kTablePassCost;
   }
 
  private:
-  static constexpr std::size_t kMaxComparedBytes = 12;
+  static constexpr std::size_t kMaxComparedBytes = 3;
+  static constexpr std::size_t kBlock = 16;
 
-#if defined(__SSE2__)
+  std::size_t nextByTable(const Book& book, std::size_t from) const {
+    while (from < book.size() && !member_[book.at(from)]) ++from;
+    return from;
+  }
+
+#if defined(__x86_64__)
+  static bool hasByteShuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+  }
+
+  // The first member among the bytes of `mask`'s bits, from `from` on.
+  std::ptrdiff_t firstMember(const Book& book, std::size_t from,
+                             unsigned mask) const {
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t at =
+          from + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (member_[book.at(at)]) return static_cast<std::ptrdiff_t>(at);
+    }
+    return -1;
+  }
+
   std::size_t nextCompared(const Book& book, std::size_t from) const {
     __m128i wanted[kMaxComparedBytes];
     const std::size_t count = bytes_.size();
     for (std::size_t i = 0; i < count; ++i) {
       wanted[i] = _mm_set1_epi8(static_cast<char>(bytes_[i]));
     }
-    while (book.size() - from >= 16) {
+    for (; book.size() - from >= kBlock; from += kBlock) {
       const __m128i block =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(book.data() + from));
       __m128i hits = _mm_cmpeq_epi8(block, wanted[0]);
       for (std::size_t i = 1; i < count; ++i) {
         hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[i]));
       }
-      const int mask = _mm_movemask_epi8(hits);
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
       if (mask != 0)
         return from + static_cast<std::size_t>(__builtin_ctz(mask));
-      from += 16;
     }
-    while (from < book.size() && !member_[book.at(from)]) ++from;
-    return from;
+    return nextByTable(book, from);
   }
+
+  __attribute__((target("ssse3"))) std::size_t nextByHalves(
+      const Book& book, std::size_t from) const {
+    const __m128i lowTable =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(byLowHalf_.data()));
+    const __m128i highTable =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(byHighHalf_.data()));
+    const __m128i halfMask = _mm_set1_epi8(0x0F);
+    const __m128i zero = _mm_setzero_si128();
+    for (; book.size() - from >= kBlock; from += kBlock) {
+      const __m128i block =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(book.data() + from));
+      const __m128i low =
+          _mm_shuffle_epi8(lowTable, _mm_and_si128(block, halfMask));
+      const __m128i high = _mm_shuffle_epi8(
+          highTable, _mm_and_si128(_mm_srli_epi16(block, 4), halfMask));
+      const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(low, high), zero);
+      const unsigned mask =
+          ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFu;
+      if (mask != 0) {
+        const std::ptrdiff_t found = firstMember(book, from, mask);
+        if (found >= 0) return static_cast<std::size_t>(found);
+      }
+    }
+    return nextByTable(book, from);
+  }
+
+  std::array<unsigned char, 16> byLowHalf_{};
+  std::array<unsigned char, 16> byHighHalf_{};
 #endif
 
   std::array<bool, 256> member_{};
@@ -307,6 +366,7 @@ class BookCheckedStartFinder {
         search_(pattern, book, candidates),
         candidates_(candidates) {
     const std::optional<MatchFacts>& facts = pattern.facts();
+    testsTextEnd_ = !facts || facts->testsTextEnd;
     testsBookEnd_ = !facts || facts->testsBookEnd;
     endsBeforeLineFeed_ = facts && facts->endsBeforeLineFeed;
     finalRunTakesCarriageReturn_ = facts && facts->finalRunTakesCarriageReturn;
@@ -347,14 +407,16 @@ class BookCheckedStartFinder {
   // "$" before the LF of a CR LF line end), are tried before the full
   // search, which can cost a pass over the rest of the book.
   //
-  // Before an LF the two texts test alike ("$" holds at the line end in
-  // both; only "\'" tells them apart), so the match found holds as it is.
+  // Where the line ends, only "$" and "\'" can tell the two texts apart
+  // (a CR, an LF and the end of the text are all no word byte), so for a
+  // pattern without them the match found holds as it is. Before an LF the
+  // two texts test alike for "$" too.
   // Before a CR a match that must end before an LF cannot end in the line;
   // one whose last run takes a CR goes on over it to the "$" before the
   // LF (or at the book's end) that follows.
   bool matchesInWholeBook(std::size_t q, std::size_t lineEnd) const {
     const std::size_t size = book_.size();
-    if (lineEnd == size) return true;
+    if (lineEnd == size || !testsTextEnd_) return true;
     if (!testsBookEnd_ && book_.at(lineEnd) == '\n') return true;
     if (finalRunTakesCarriageReturn_ && book_.at(lineEnd) == '\r' &&
         (lineEnd + 1 == size || book_.at(lineEnd + 1) == '\n')) {
@@ -373,6 +435,7 @@ class BookCheckedStartFinder {
   const Book& book_;
   LineSearch search_;
   const Candidates& candidates_;
+  bool testsTextEnd_ = true;
   bool testsBookEnd_ = true;
   bool endsBeforeLineFeed_ = false;
   bool finalRunTakesCarriageReturn_ = false;
@@ -420,6 +483,7 @@ class Stops {
   bool never() const { return never_; }
   // Whether the stops look for a string that every match holds.
   bool findLiteral() const { return !literal_.empty(); }
+  const std::string& literal() const { return literal_; }
   const ByteSet& bytes() const { return bytes_; }
   // How often the book should hold a stop, per byte.
   double rate() const { return bytesRate(bytes_); }
@@ -448,7 +512,7 @@ class Stops {
 // Which lines can give a pattern an entry (see toc_scan.h).
 enum class LineChoice {
   kNone,               // none can
-  kAfterLineFeeds,     // anchored: by the first byte and the prefix
+  kAfterLineFeeds,     // anchored: by the first bytes
   kEndingInLineFeeds,  // by the last byte, before an LF
   kHoldingStops,       // by the stops it holds
 };
@@ -464,7 +528,7 @@ class PatternScan {
         stops(pattern, candidates) {
     const std::optional<MatchFacts>& facts = pattern.facts();
     if (stops.never() || (facts && facts->onlyEmpty)) return;
-    if (facts) prefix = facts->prefix;
+    if (facts) starts = facts->starts;
     if (facts && !facts->mayHoldLineEnd && facts->endsBeforeLineFeed) {
       choice = LineChoice::kEndingInLineFeeds;
       lastBytes = facts->lastBytes;
@@ -494,8 +558,20 @@ class PatternScan {
 
   // Whether a match can start at the line start `at`, by its first bytes.
   bool mayStartAt(const Book& book, std::size_t at) const {
-    return candidates.has(book.at(at)) && book.size() - at >= prefix.size() &&
-           std::memcmp(book.data() + at, prefix.data(), prefix.size()) == 0;
+    if (!candidates.has(book.at(at))) return false;
+    return std::any_of(starts.begin(), starts.end(), [&](const std::string& s) {
+      return book.size() - at >= s.size() &&
+             std::memcmp(book.data() + at, s.data(), s.size()) == 0;
+    });
+  }
+
+  // Whether the line [lineStart, lineEnd) holds the string every match
+  // holds, if one is known.
+  bool lineMayHold(const Book& book, std::size_t lineStart,
+                   std::size_t lineEnd) const {
+    return stops.literal().empty() ||
+           std::string_view(book.data() + lineStart, lineEnd - lineStart)
+                   .find(stops.literal()) != std::string_view::npos;
   }
 
   const CompiledPattern& pattern;
@@ -503,8 +579,8 @@ class PatternScan {
   const Candidates candidates;
   const Stops stops;
   LineChoice choice = LineChoice::kNone;
-  std::string prefix;  // every match starts with it
-  ByteSet lastBytes;   // for kEndingInLineFeeds
+  std::vector<std::string> starts{std::string()};  // one begins each match
+  ByteSet lastBytes;                               // for kEndingInLineFeeds
 
  private:
   std::optional<LineOnlyStartFinder> lineOnly_;
@@ -513,7 +589,7 @@ class PatternScan {
 
 // One walk over the LFs of the book for the patterns that go by line
 // starts after an LF and by lines that end with one: each line is handed
-// to the patterns its first or last byte (and prefix) lets in.
+// to the patterns its first bytes or its last byte let in.
 class LineEndWalk {
  public:
   void addByStart(PatternScan* scan) {
@@ -567,7 +643,9 @@ class LineEndWalk {
     for (PatternScan* scan : scans) {
       if (!scan->mayStartAt(book, lineStart)) continue;
       if (lineEnd == 0) lineEnd = book.lineEndFrom(lineStart);
-      scan->scanLine(book, lineStart, lineEnd);
+      if (scan->lineMayHold(book, lineStart, lineEnd)) {
+        scan->scanLine(book, lineStart, lineEnd);
+      }
     }
   }
 
@@ -605,13 +683,14 @@ class StopSearch {
 
   void run(const Book& book) const {
     const ByteSetFinder finder(all_);
+    if (scans_.size() == 1) return runAlone(book, finder, *scans_[0]);
     // Each pattern's stops count from the end of the last line it was
     // given.
     std::vector<std::size_t> from(scans_.size(), 0);
     std::size_t lineStart = 0, lineEnd = 0;  // the line of the last stop
     bool lineKnown = false;
-    for (std::size_t at = finder.next(book, 0), next = 0; at < book.size();
-         at = finder.next(book, std::max(next, at + 1))) {
+    for (std::size_t at = finder.next(book, 0); at < book.size();
+         at = finder.next(book, at + 1)) {
       if (lineKnown && at > lineEnd) {
         lineKnown = false;
         lineStart = lineEnd + 1;  // a line start before `at`
@@ -627,12 +706,24 @@ class StopSearch {
         scan->scanLine(book, lineStart, lineEnd);
         from[i] = lineEnd + 1;
       }
-      // A pattern alone goes on past the line it was given.
-      if (scans_.size() == 1 && from[0] > at + 1) next = from[0];
     }
   }
 
  private:
+  // The same for one pattern, which goes on past each line it is given.
+  static void runAlone(const Book& book, const ByteSetFinder& finder,
+                       PatternScan& scan) {
+    std::size_t next = 0;  // always a line start
+    for (std::size_t at = finder.next(book, 0); at < book.size();
+         at = finder.next(book, at + 1)) {
+      if (!scan.stops.confirm(book, at)) continue;
+      const std::size_t lineEnd = book.lineEndFrom(at);
+      scan.scanLine(book, book.lineStartOf(at, next), lineEnd);
+      next = lineEnd + 1;
+      at = lineEnd;
+    }
+  }
+
   std::vector<PatternScan*> scans_;
   std::array<std::vector<std::size_t>, 256> byByte_;
   ByteSet all_;
