@@ -268,6 +268,117 @@ TEST(ScanEquivalenceTest, FastScanEqualsReferenceScanOnGeneratedInput) {
   EXPECT_GT(compared, 20000);
 }
 
+// Pattern files of many patterns: what the one pass over the book gives
+// against each pattern scanned by the reference scan in turn.
+
+std::string randomHeadingPattern(std::mt19937& random) {
+  static const char* const kLeads[] = {"^", "^", "^ +", "^ *", ""};
+  static const char* const kWords[] = {
+      "Chapter", "CHAPTER",           "the",   "a",      "cat", "A",
+      "B",       "(Chapter|CHAPTER)", "[A-Z]", "[0-9]+", "x",   "ab"};
+  static const char* const kTails[] = {
+      ".*", " [0-9]+", " [0-9]+\\.", "$",  "\\>.*",
+      "",   ".*$",     "[^a-z]*$",   "\r", " ?[a-z]+$"};
+  std::string pattern = kLeads[random() % std::size(kLeads)];
+  pattern += kWords[random() % std::size(kWords)];
+  pattern += kTails[random() % std::size(kTails)];
+  return pattern;
+}
+
+std::vector<PatternLine> randomPatternFile(std::mt19937& random) {
+  static const int kCounts[] = {2, 3, 8, 30, 120};
+  const int count = kCounts[random() % std::size(kCounts)];
+  std::vector<PatternLine> lines;
+  for (int i = 0; i < count; ++i) {
+    std::string pattern =
+        random() % 2 ? randomHeadingPattern(random) : randomPattern(random);
+    lines.push_back({pattern + "\n", pattern});
+  }
+  return lines;
+}
+
+struct BuiltToc {
+  std::string said;
+  std::string text;
+};
+
+BuiltToc buildWith(ScanFunction scan, std::string_view book,
+                   const std::vector<PatternLine>& lines) {
+  BuiltToc built;
+  TocList list = buildToc(
+      book, lines, [&](const std::string& m) { built.said += m; }, scan);
+  built.text = formatTocText(list);
+  return built;
+}
+
+void expectSameTocBothWays(std::string_view book,
+                           const std::vector<PatternLine>& lines,
+                           const std::string& what) {
+  const BuiltToc fast = buildWith(scanPatterns, book, lines);
+  const BuiltToc reference = buildWith(scanPatternsReference, book, lines);
+  EXPECT_EQ(fast.said, reference.said) << what;
+  ASSERT_EQ(fast.text, reference.text) << what;
+}
+
+std::string describe(const std::vector<PatternLine>& lines,
+                     std::string_view book) {
+  std::string text = "patterns";
+  for (const PatternLine& line : lines) {
+    text += " " + ::testing::PrintToString(line.pattern);
+  }
+  return text + "\nbook " + ::testing::PrintToString(std::string(book));
+}
+
+TEST(ScanEquivalenceTest, ManyPatternsInOnePassEqualTheReferenceScan) {
+  std::mt19937 random(20261223);
+  for (int round = 0; round < 400; ++round) {
+    const std::string book = randomBook(random);
+    const std::vector<PatternLine> lines = randomPatternFile(random);
+    expectSameTocBothWays(book, lines, describe(lines, book));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(ScanEquivalenceTest, ForEachInOnePassEqualsTheReferenceScanOfEach) {
+  std::mt19937 random(4242);
+  for (int round = 0; round < 200; ++round) {
+    const std::string book = randomBook(random);
+    const std::vector<PatternLine> lines = randomPatternFile(random);
+    std::vector<CompiledPattern> compiled;
+    for (const PatternLine& line : lines) {
+      CompiledPattern pattern = CompiledPattern::compile(line.pattern);
+      if (pattern.ok()) compiled.push_back(std::move(pattern));
+    }
+    std::vector<const CompiledPattern*> pointers;
+    for (const CompiledPattern& pattern : compiled)
+      pointers.push_back(&pattern);
+    const std::vector<TocList> lists = scanBookForEach(pointers, book);
+    ASSERT_EQ(lists.size(), compiled.size());
+    for (std::size_t i = 0; i < compiled.size(); ++i) {
+      TocList reference;
+      scanBookReference(compiled[i], book, &reference);
+      ASSERT_EQ(formatTocText(lists[i]), formatTocText(reference))
+          << "pattern " << i << " of " << describe(lines, book);
+    }
+  }
+}
+
+// Patterns whose compiled forms are large are scanned in several passes;
+// entries of equal offset still come in the order of the file.
+TEST(ScanEquivalenceTest, PatternsScannedInSeveralPassesKeepTheirOrder) {
+  std::string book;
+  for (int i = 0; i < 50; ++i) {
+    book += "Chapter " + std::to_string(i) + " aaaa\r\n" + "aa Chapter\n";
+  }
+  std::vector<PatternLine> lines;
+  for (const char* pattern :
+       {"^Chapter", "a{1,1000}", "Chapter [0-9]", "^C", "(a{1,1000})b?", "a",
+        "Chapter", "a{1,999}", "[0-9]+ a", "^a"}) {
+    lines.push_back({std::string(pattern) + "\n", pattern});
+  }
+  expectSameTocBothWays(book, lines, describe(lines, book));
+}
+
 TEST(ScanTest, EveryPathGivesNothingForAnEmptyBook) {
   // An empty book's bytes may be a null pointer: no path may touch them.
   const char* const kPatterns[] = {"[a-z]+$",    "whale",     "^$",    ".*$",
@@ -330,6 +441,62 @@ TEST(ScanEquivalenceTest, FastScanEqualsReferenceScanOnRealBooks) {
       scanBook(compiled, part, &fast);
       EXPECT_EQ(formatTocText(fast), formatTocText(reference))
           << "part of " << name << " with " << pattern;
+    }
+  }
+}
+
+TEST(ScanEquivalenceTest, ManyPatternsInOnePassEqualTheReferenceOnRealBooks) {
+  const std::string dir = testing::corpusDir();
+  if (dir.empty()) GTEST_SKIP() << "no shared corpus here";
+  const char* const kBooks[] = {"pg2701.txt",  "43429-0.txt", "43790-0.txt",
+                                "pg12388.txt", "nqpmr10.txt", "jnglb10.txt",
+                                "31251-0.txt"};
+  // Heading patterns of the kinds books ask for, some that find lines of
+  // prose, and shapes for each way of scanning.
+  std::vector<std::string> patterns = {
+      "^CHAPTER [0-9]+\\..*",
+      "^CHAPTER [IVXLC]+\\.?.*",
+      "^Chapter [0-9IVXLC]+.*",
+      "^BOOK .*",
+      "^PART [A-Z]+.*",
+      "^(PREFACE|INTRODUCTION|EPILOGUE|ETYMOLOGY|EXTRACTS|CONTENTS)\\>.*",
+      "^ +CHAPTER [0-9]+.*",
+      "^ *[IVXLC]+\\. .*",
+      "^[A-Z][A-Z ]+[A-Z]\\.?$",
+      "^[A-Z][A-Z ]+[A-Z]\\.?\r",
+      "^THE END",
+      "^Epilogue",
+      "^  +[A-Z].*",
+      "^$",
+      "[a-z]+$",
+      "[.!?]$",
+      "Loomings",
+      "The Whale",
+      "[0-9]+ [A-Z][a-z]+\\.",
+      "whale-ship",
+      "(the|a|an) whale",
+      "\\<[A-Z][a-z]+\\>",
+      "^.*$",
+      "Ahab.*Starbuck",
+  };
+  for (const char* word :
+       {"LETTER", "ACT", "SCENE", "VOLUME", "Book", "Part", "STAVE", "CANTO"}) {
+    patterns.push_back(std::string("^") + word + " [0-9IVXLC]+\\>.*");
+  }
+  std::vector<PatternLine> lines;
+  for (const std::string& pattern : patterns) {
+    lines.push_back({pattern + "\n", pattern});
+  }
+  // The reference scan of "^.*$" and the like costs a pass over the rest
+  // of the book per line: the books are compared on a part of each.
+  constexpr std::size_t kPartSize = 60000;
+  for (const char* name : kBooks) {
+    FileContents book = readWholeFile(dir + "/" + name, kMaxEntryText << 26);
+    ASSERT_EQ(book.status, ReadStatus::kOk) << name;
+    for (std::size_t from : {std::size_t{0}, book.bytes.size() / 3}) {
+      const std::string part = book.bytes.substr(from, kPartSize);
+      expectSameTocBothWays(
+          part, lines, std::string(name) + " from " + std::to_string(from));
     }
   }
 }
