@@ -8,5 +8,6 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  return leafmark::runLeafmark(args, stdout, leafmark::scanPatternsReference);
+  return leafmark::runLeafmark(args, stdout, stderr,
+                               leafmark::scanPatternsReference);
 }

@@ -70,6 +70,7 @@ struct ShapeCase {
   std::string output;
   const char* writes;  // the file written, or nullptr
   std::string contents;
+  std::string errors = "";  // standard error
 };
 
 TEST(UsageTextTest, IsExactlyTheProgramsText) {
@@ -156,7 +157,8 @@ TEST_F(CliTest, CommandLineShapes) {
            progress(checkChapter) +
            "Unable to write dest file TOC.sub/book.txt\n",
        nullptr,
-       ""},
+       "",
+       "leafmark: TOC.sub/book.txt: No such file or directory\n"},
       {"zhdb with one operand too many",
        {"-zhdb", "book.txt", "My Book", "out.hdb", "more"},
        kFailureStatus,
@@ -181,13 +183,14 @@ TEST_F(CliTest, CommandLineShapes) {
        databaseSettings("-regexp", "TOC.x", "-zhdb") +
            "Reading source...\nUnable to read source -regexp\n",
        nullptr,
-       ""},
+       "",
+       "leafmark: -regexp: No such file or directory\n"},
   };
   for (const ShapeCase& c : cases) {
     ProgramRun result = run(c.args);
     EXPECT_EQ(result.status, c.status) << c.name;
     EXPECT_EQ(result.output, c.output) << c.name;
-    EXPECT_EQ(result.errors, "") << c.name;
+    EXPECT_EQ(result.errors, c.errors) << c.name;
     if (c.writes != nullptr) {
       EXPECT_EQ(readBytes(dir_.file(c.writes)), c.contents) << c.name;
       ::unlink(dir_.file(c.writes).c_str());
@@ -265,6 +268,7 @@ struct FailureCase {
   const char* name;
   std::vector<std::string> args;
   std::string output;
+  std::string errors;     // standard error: the system's reason, if any
   const char* untouched;  // a file the failed run must leave alone
 };
 
@@ -279,43 +283,51 @@ TEST_F(CliTest, FatalFailuresPrintOneMessageAndExitWithMinusOne) {
        {"nobook.txt"},
        plainSettings("nobook.txt", "TOC.nobook.txt") +
            "Reading source...\nUnable to read source nobook.txt\n",
+       "leafmark: nobook.txt: No such file or directory\n",
        nullptr},
       {"book is a directory",
        {"adir"},
        plainSettings("adir", "TOC.adir") +
            "Reading source...\nUnable to read source adir\n",
+       "leafmark: adir: Is a directory\n",
        nullptr},
       {"pattern file missing",
        {"-regexp", "none.txt", "book.txt"},
        plainSettings("book.txt", "TOC.book.txt", "none.txt") +
            readingAndGenerating + "Unable to read regexp file none.txt\n",
+       "leafmark: none.txt: No such file or directory\n",
        nullptr},
       {"pattern file is a directory",
        {"-regexp", "adir", "book.txt"},
        plainSettings("book.txt", "TOC.book.txt", "adir") +
            readingAndGenerating + "Unable to read regexp file adir\n",
+       "leafmark: adir: Is a directory\n",
        nullptr},
       {"disk full",
        {"full.txt"},
        plainSettings("full.txt", "TOC.full.txt") +
            progress("Checking for matches against: ^Chapter.*\n") +
            "Unable to write dest file TOC.full.txt\n",
+       "leafmark: TOC.full.txt: No space left on device\n",
        nullptr},
       {"database mode, disk full",
        {"-zhdb", "book.txt", "N", "TOC.full.txt"},
        databaseSettings("book.txt", "TOC.N", "TOC.full.txt") +
            progress("Checking for matches against: ^Chapter.*\n") +
            "Unable to write dest file TOC.full.txt\n",
+       "leafmark: TOC.full.txt: No space left on device\n",
        nullptr},
       {"database over the book",
        {"-zhdb", "book.txt", "N", "book.txt"},
        databaseSettings("book.txt", "TOC.N", "book.txt") +
            "Destination file book.txt is the source text file\n",
+       "",
        "book.txt"},
       {"database over the pattern file",
        {"-zhdb", "book.txt", "N", "./regexp.txt"},
        databaseSettings("book.txt", "TOC.N", "./regexp.txt") +
            "Destination file ./regexp.txt is the regular expression file\n",
+       "",
        "regexp.txt"},
   };
   for (const FailureCase& c : cases) {
@@ -324,6 +336,7 @@ TEST_F(CliTest, FatalFailuresPrintOneMessageAndExitWithMinusOne) {
     ProgramRun result = run(c.args);
     EXPECT_EQ(result.status, kFailureStatus) << c.name;
     EXPECT_EQ(result.output, c.output) << c.name;
+    EXPECT_EQ(result.errors, c.errors) << c.name;
     if (c.untouched) {
       EXPECT_EQ(readBytes(dir_.file(c.untouched)), before) << c.name;
     }

@@ -1,9 +1,11 @@
 // The bash completion scripts, run by bash as the shell runs them on Tab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/leafmark_db.h"
 #include "test_support.h"
 
 namespace leafmark {
@@ -30,6 +32,15 @@ std::string completions(const std::string& script, const std::string& function,
   return run.output;
 }
 
+// Every command of leafmark-db's table, and nothing else, one per line.
+std::string commandNameLines() {
+  std::vector<std::string> names = commandNames(leafmarkDbCommands());
+  std::sort(names.begin(), names.end());
+  std::string lines;
+  for (const std::string& name : names) lines += name + "\n";
+  return lines;
+}
+
 TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
   TempDir dir;
   writeBytes(dir.file("book.txt"), "");
@@ -42,7 +53,7 @@ TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
       {"leafmark-db.bash",
        "_leafmark_db",
        {"leafmark-db", ""},
-       "--help\n--version\nauto\ninfo\npack\nsuggest\ntitles\ntry\nunpack\n"},
+       commandNameLines()},
       {"leafmark-db.bash", "_leafmark_db", {"leafmark-db", "un"}, "unpack\n"},
       {"leafmark-db.bash",
        "_leafmark_db",

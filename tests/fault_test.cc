@@ -1,6 +1,7 @@
 // Faults during a run: a book that shrinks or changes under the scan, a
 // run stopped or cut short while it writes, outputs through links, with
-// permission bits, and on devices; and the pattern size estimate.
+// permission bits, and on devices; the system's reason a failure carries;
+// and the pattern size estimate.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -96,7 +98,7 @@ TEST(BookChangeTest, ShrunkOrRewrittenBookEndsTheRunWithAMessage) {
     std::FILE* out = std::tmpfile();
     int status = runLeafmark({"leafmark", "-regexp", dir.file("p.txt"), "-zhdb",
                               path, "Book", database},
-                             out, spoilBookThenScan);
+                             out, stderr, spoilBookThenScan);
     std::rewind(out);
     std::string printed;
     for (int ch; (ch = std::fgetc(out)) != EOF;) printed += char(ch);
@@ -254,6 +256,54 @@ TEST(FileReplacementTest, UncommittedReplacementLeavesTheOldFile) {
   EXPECT_EQ(readBytes(path), "new");
   EXPECT_FALSE(replaceWholeFile(dir.path(), "a folder"));
   EXPECT_FALSE(replaceWholeFile(dir.file("no/such/folder"), "x"));
+}
+
+// --- The system's reason for a failure ---------------------------------
+
+TEST(FileErrorTest, ReadsAndWritesCarryTheSystemsReason) {
+  TempDir dir;
+  writeBytes(dir.file("small.txt"), "0123456789");
+  ::mkdir(dir.file("folder").c_str(), 0755);
+  const struct {
+    const char* path;
+    std::size_t maxBytes;
+    int error;
+    const char* reason;
+  } reads[] = {
+      {"missing.txt", SIZE_MAX, ENOENT, "No such file or directory"},
+      {"folder", SIZE_MAX, EISDIR, "Is a directory"},
+      {"small.txt/x", SIZE_MAX, ENOTDIR, "Not a directory"},
+      {"small.txt", 5, EFBIG, "File too large"},
+      {"small.txt", SIZE_MAX, 0, "Success"},
+  };
+  for (const auto& c : reads) {
+    SCOPED_TRACE(c.path);
+    const std::string path = dir.file(c.path);
+    FileContents read = readWholeFile(path, c.maxBytes);
+    EXPECT_EQ(read.error, c.error);
+    EXPECT_EQ(read.reason(), c.reason);
+    MappedFile mapped = mapWholeFile(path, c.maxBytes);
+    EXPECT_EQ(mapped.error(), c.error);
+    EXPECT_EQ(mapped.reason(), c.reason);
+  }
+  const struct {
+    std::string path;
+    int error;
+  } writes[] = {
+      {dir.file("no/such/folder"), ENOENT},
+      {dir.file("folder"), EISDIR},
+      {dir.file("small.txt/x"), ENOTDIR},
+      {"/dev/full", ENOSPC},
+      {dir.file("new.txt"), 0},
+  };
+  for (const auto& c : writes) {
+    SCOPED_TRACE(c.path);
+    WriteResult written = replaceWholeFile(c.path, "bytes");
+    EXPECT_EQ(written.error, c.error);
+    EXPECT_EQ(written.ok(), c.error == 0);
+    EXPECT_EQ(written.reason(), systemReason(c.error));
+  }
+  EXPECT_EQ(systemReason(ENOSPC), "No space left on device");
 }
 
 // --- Pattern size ------------------------------------------------------

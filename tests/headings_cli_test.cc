@@ -130,6 +130,7 @@ TEST_F(HeadingsCliTest, TryReportsEachPatternAndTheToc) {
 
 TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
   ASSERT_EQ(::mkdir(dir_.file("folder").c_str(), 0755), 0);
+  const std::string hint = "Try 'leafmark-db --help' for more information.\n";
   const struct {
     std::vector<std::string> args;
     int status;
@@ -143,6 +144,10 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
        1,
        "leafmark-db: cannot read missing.txt\n"},
       {{"titles", "missing.txt", "toc.txt"},
+       1,
+       "leafmark-db: cannot read missing.txt\n"},
+      {{"info", "missing.hdb"}, 1, "leafmark-db: cannot read missing.hdb\n"},
+      {{"pack", "missing.txt", "N", "o.hdb"},
        1,
        "leafmark-db: cannot read missing.txt\n"},
       {{"suggest", "prose.txt", "patterns.txt"},
@@ -166,26 +171,30 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
       {{"auto", "book.txt", "X", "no/such/x.hdb"},
        1,
        "leafmark-db: cannot write no/such/x.hdb\n"},
-      {{"suggest"}, 2, "leafmark-db unpack DB"},
-      {{"try", "book.txt"}, 2, ""},
-      {{"auto", "book.txt", "X"}, 2, ""},
+      {{"suggest"},
+       2,
+       "leafmark-db: suggest needs BOOK [PATTERNFILE]\n" + hint},
+      {{"try", "book.txt"},
+       2,
+       "leafmark-db: try needs BOOK PATTERNFILE\n" + hint},
+      {{"auto", "book.txt", "X"},
+       2,
+       "leafmark-db: auto needs BOOK NAME DATABASE\n" + hint},
   };
   const std::string book = file("book.txt");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
     ProgramRun run = db(c.args);
     EXPECT_EQ(run.status, c.status);
-    if (c.status == 1) {
-      ASSERT_GE(run.errors.size(), c.errorsEnd.size());
-      EXPECT_EQ(run.errors.substr(run.errors.size() - c.errorsEnd.size()),
-                c.errorsEnd);
-    } else {
-      EXPECT_NE(run.errors.find("Usage: leafmark-db"), std::string::npos);
-    }
+    EXPECT_EQ(run.output, "");
+    ASSERT_GE(run.errors.size(), c.errorsEnd.size()) << run.errors;
+    EXPECT_EQ(run.errors.substr(run.errors.size() - c.errorsEnd.size()),
+              c.errorsEnd);
     EXPECT_EQ(file("book.txt"), book);
   }
   EXPECT_FALSE(fileExists(dir_.file("patterns.txt")));
   EXPECT_FALSE(fileExists(dir_.file("x.hdb")));
+  EXPECT_FALSE(fileExists(dir_.file("o.hdb")));
 }
 
 }  // namespace

@@ -147,7 +147,8 @@ TEST_F(LeafmarkDbTest, PackRefusesBadTextAndWritesNothing) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors,
-            "bad.txt:3: offset 40 is below the offset 50 before it\n");
+            "leafmark-db: bad.txt:3: offset 40 is below the offset 50 before "
+            "it\n");
   EXPECT_FALSE(fileExists(dir_.file("out.hdb")));
 }
 
@@ -233,29 +234,44 @@ TEST_F(LeafmarkDbTest, DamagedDatabasesAreRefusedWithWhatAndWhere) {
   }
 }
 
-TEST_F(LeafmarkDbTest, HelpVersionAndUsageErrors) {
-  const std::string usage = kLeafmarkDbUsage;
+TEST_F(LeafmarkDbTest, CommandLinesAndWhatTheyAreTold) {
+  const std::string hint = "Try 'leafmark-db --help' for more information.\n";
   const struct {
     std::vector<std::string> args;
     int status;
     std::string output;
     std::string errors;
   } cases[] = {
-      {{"--help"}, 0, usage, ""},
+      {{"--help"}, 0, leafmarkDbUsage(), ""},
       {{"--version"}, 0, "leafmark-db " LEAFMARK_VERSION "\n", ""},
-      {{}, 2, "", usage},
-      {{"frobnicate"}, 2, "", usage},
-      {{"pack", "a", "b"}, 2, "", usage},
-      {{"unpack"}, 2, "", usage},
-      {{"info", "a", "b"}, 2, "", usage},
-      {{"info", "missing.hdb"},
-       1,
+      {{}, 2, "", "leafmark-db: missing command\n" + hint},
+      {{"bogus"}, 2, "", "leafmark-db: unknown command 'bogus'\n" + hint},
+      {{"unpak", "x.hdb"},
+       2,
        "",
-       "leafmark-db: cannot read missing.hdb\n"},
-      {{"pack", "missing.txt", "N", "o.hdb"},
-       1,
+       "leafmark-db: unknown command 'unpak'; did you mean 'unpack'?\n" + hint},
+      {{"--hepl"},
+       2,
        "",
-       "leafmark-db: cannot read missing.txt\n"},
+       "leafmark-db: unknown command '--hepl'; did you mean '--help'?\n" +
+           hint},
+      {{"pack", "a", "b"},
+       2,
+       "",
+       "leafmark-db: pack needs TOCFILE NAME DATABASE\n" + hint},
+      {{"unpack"}, 2, "", "leafmark-db: unpack needs DATABASE [OUT]\n" + hint},
+      {{"info", "a", "b"},
+       2,
+       "",
+       "leafmark-db: info needs DATABASE; extra operand 'b'\n" + hint},
+      {{"--version", "x"},
+       2,
+       "",
+       "leafmark-db: --version takes no operand; extra operand 'x'\n" + hint},
+      {{"unknown\x1b[2J"},
+       2,
+       "",
+       "leafmark-db: unknown command 'unknown\\x1b[2J'\n" + hint},
   };
   for (const auto& c : cases) {
     ProgramRun result = db(c.args);

@@ -6,8 +6,8 @@
 #include <new>
 #include <optional>
 
+#include "app/console.h"
 #include "app/leafmark_run.h"
-#include "app/run_settings.h"
 #include "app/version.h"
 #include "database/toc_database.h"
 #include "headings/book_lines.h"
@@ -15,135 +15,95 @@
 #include "headings/pattern_report.h"
 #include "headings/title_finder.h"
 #include "toc/toc_list.h"
+#include "toc/toc_scan.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
 #include "util/file_replacement.h"
 #include "util/string_printf.h"
+#include "util/text.h"
 
 namespace leafmark {
+namespace {
 
-const char kLeafmarkDbUsage[] =
+const char kUsageIntro[] =
     "Usage: leafmark-db COMMAND ARGUMENTS\n"
     "Packs, unpacks and checks the PageLens TOC databases that leafmark "
     "makes,\n"
     "and finds the headings of a book to make one without writing a "
     "pattern.\n"
-    "\n"
-    "Commands:\n"
-    "  pack TOCFILE NAME OUT  pack the TOC text file TOCFILE into the "
-    "database OUT,\n"
-    "                         named \"TOC.\" followed by NAME, as "
-    "leafmark -zhdb would\n"
-    "  unpack DB [OUT]        write the TOC text held in DB to OUT, or to "
-    "standard\n"
-    "                         output\n"
-    "  info DB                check DB and describe it\n"
-    "\n"
-    "Finding the headings of a book:\n"
-    "  auto BOOK NAME DB      find the headings of BOOK, add their titles "
-    "and pack\n"
-    "                         the TOC into the database DB, in one run\n"
-    "  suggest BOOK [PATTERNFILE]\n"
-    "                         write patterns that find the headings of "
-    "BOOK to\n"
-    "                         PATTERNFILE, or to standard output\n"
-    "  try BOOK PATTERNFILE   run the patterns on BOOK as leafmark would, "
-    "say what\n"
-    "                         is wrong with each, and show the TOC\n"
-    "  titles BOOK TOCFILE [OUT]\n"
-    "                         add to the headings of a TOC text the titles "
-    "that\n"
-    "                         follow them in BOOK; to OUT or standard "
-    "output\n"
-    "\n"
-    "Options:\n"
-    "  --help                 show this help and exit\n"
-    "  --version              show the version and exit\n";
+    "\n";
 
-namespace {
+constexpr std::size_t kUsageWidth = 79;
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kUsageError = 2;
+// A path or other word of the user's as a message shows it.
+std::string shown(std::string_view text) { return escapeForTerminal(text); }
 
-const char kVersionText[] = "leafmark-db " LEAFMARK_VERSION "\n";
-const char kProgram[] = "leafmark-db";
+std::string cannotRead(const std::string& path) {
+  return "cannot read " + shown(path);
+}
 
-// Where a command's output and complaints go.
-class Console {
- public:
-  Console(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
-
-  void print(const std::string& text) const {
-    std::fwrite(text.data(), 1, text.size(), out_);
-  }
-  int fail(const std::string& complaint) const {
-    std::fprintf(err_, "%s\n", complaint.c_str());
-    return kFailed;
-  }
-  int failWith(const char* what, const std::string& path) const {
-    return fail(stringPrintf("%s: %s %s", kProgram, what, path.c_str()));
-  }
-  int usage() const {
-    std::fputs(kLeafmarkDbUsage, err_);
-    return kUsageError;
-  }
-  void report(const std::string& text) const {
-    std::fwrite(text.data(), 1, text.size(), err_);
-  }
-  std::FILE* out() const { return out_; }
-
- private:
-  std::FILE* out_;
-  std::FILE* err_;
-};
+std::string cannotWrite(const std::string& path) {
+  return "cannot write " + shown(path);
+}
 
 // Reads and checks a database, or says why not.
 std::optional<DatabaseContents> loadDatabase(const std::string& path,
                                              const Console& console) {
   FileContents file = readWholeFile(path, SIZE_MAX);
   if (file.status != ReadStatus::kOk) {
-    console.failWith("cannot read", path);
+    console.fail(cannotRead(path));
     return std::nullopt;
   }
   DatabaseContents contents;
   std::string error;
   if (!readDatabase(file.bytes, &contents, &error)) {
-    console.fail(
-        stringPrintf("%s: %s: %s", kProgram, path.c_str(), error.c_str()));
+    console.fail(shown(path) + ": " + error);
     return std::nullopt;
   }
   return contents;
 }
 
-int pack(const std::string& tocPath, const std::string& name,
-         const std::string& outPath, const Console& console) {
-  if (isSameFile(tocPath, outPath)) {
-    return console.failWith("will not overwrite the TOC file", outPath);
-  }
-  FileContents toc = readWholeFile(tocPath, kMaxTocTextSize);
+// Reads a TOC text file and parses it, or says why not.
+std::optional<ParsedTocText> loadTocText(const std::string& path,
+                                         const Console& console) {
+  FileContents toc = readWholeFile(path, kMaxTocTextSize);
   if (toc.status == ReadStatus::kTooLarge) {
-    return console.failWith("too large for a database:", tocPath);
+    console.fail("too large for a database: " + shown(path));
+    return std::nullopt;
   }
   if (toc.status != ReadStatus::kOk) {
-    return console.failWith("cannot read", tocPath);
+    console.fail(cannotRead(path));
+    return std::nullopt;
   }
   ParsedTocText parsed;
   std::string error;
-  if (!parseTocText(toc.bytes, tocPath, &parsed, &error)) {
-    return console.fail(error);
+  if (!parseTocText(toc.bytes, shown(path), &parsed, &error)) {
+    console.fail(error);
+    return std::nullopt;
   }
-  if (parsed.crlfText.size() > kMaxTocTextSize) {
-    return console.failWith("too large for a database:", tocPath);
+  return parsed;
+}
+
+std::optional<MappedFile> readBook(const std::string& path,
+                                   std::string* error) {
+  MappedFile book = mapWholeFile(path, kMaxBookSize);
+  if (book.status() == ReadStatus::kTooLarge) {
+    *error = "too large: " + shown(path);
+    return std::nullopt;
   }
-  PackedDatabase database =
-      buildDatabase(kTocPrefix + name, kTocTypeName, parsed.crlfText);
-  if (!replaceWholeFile(outPath, database.bytes)) {
-    return console.failWith("cannot write", outPath);
+  if (book.status() != ReadStatus::kOk) {
+    *error = cannotRead(path);
+    return std::nullopt;
   }
-  console.print(formatCompressionSummary(parsed.crlfText.size(),
-                                         database.compressedTotal));
-  return kOk;
+  return book;
+}
+
+std::optional<MappedFile> readBook(const std::string& path,
+                                   const Console& console) {
+  std::string error;
+  std::optional<MappedFile> book = readBook(path, &error);
+  if (!book) console.fail(error);
+  return book;
 }
 
 // Writes `bytes` to `outPath`, or to standard output when there is none.
@@ -151,22 +111,39 @@ int writeOutput(const std::string* outPath, const std::string& bytes,
                 const Console& console) {
   if (outPath == nullptr) {
     console.print(bytes);
-    return kOk;
+    return kExitOk;
   }
   if (!replaceWholeFile(*outPath, bytes)) {
-    return console.failWith("cannot write", *outPath);
+    return console.fail(cannotWrite(*outPath));
   }
-  return kOk;
+  return kExitOk;
 }
 
-int unpack(const std::string& dbPath, const std::string* outPath,
-           const Console& console) {
-  if (outPath != nullptr && isSameFile(dbPath, *outPath)) {
-    return console.failWith("will not overwrite the database", *outPath);
+// Writes a packed TOC to `databasePath` and tells what was saved.
+int writePacked(const PackedToc& packed, const std::string& databasePath,
+                const Console& console) {
+  if (!packed.ok()) return console.fail(packed.error);
+  if (!packed.warning.empty()) console.warn(packed.warning);
+  if (!replaceWholeFile(databasePath, packed.database)) {
+    return console.fail(cannotWrite(databasePath));
   }
-  std::optional<DatabaseContents> contents = loadDatabase(dbPath, console);
-  if (!contents) return kFailed;
-  return writeOutput(outPath, contents->tocText, console);
+  console.print(packed.summary);
+  return kExitOk;
+}
+
+int pack(const Invocation& invocation, const Console& console) {
+  const std::vector<std::string>& operands = invocation.operands;
+  std::optional<ParsedTocText> parsed = loadTocText(operands[0], console);
+  if (!parsed) return kExitFailed;
+  return writePacked(packToc(parsed->crlfText, operands[1]), operands[2],
+                     console);
+}
+
+int unpack(const Invocation& invocation, const Console& console) {
+  std::optional<DatabaseContents> contents =
+      loadDatabase(invocation.operands[0], console);
+  if (!contents) return kExitFailed;
+  return writeOutput(invocation.operand(1), contents->tocText, console);
 }
 
 std::string describeEnd(const TocList& entries, bool last) {
@@ -175,9 +152,10 @@ std::string describeEnd(const TocList& entries, bool last) {
                             : entries.entries().front());
 }
 
-int info(const std::string& dbPath, const Console& console) {
+int info(const Invocation& invocation, const Console& console) {
+  const std::string& dbPath = invocation.operands[0];
   std::optional<DatabaseContents> contents = loadDatabase(dbPath, console);
-  if (!contents) return kFailed;
+  if (!contents) return kExitFailed;
   const std::size_t size = contents->tocText.size();
   console.print(stringPrintf(
       "name:         %s\n"
@@ -190,10 +168,9 @@ int info(const std::string& dbPath, const Console& console) {
       compressionSavings(size, contents->compressedTotal)));
   ParsedTocText parsed;
   std::string error;
-  if (!parseTocText(contents->tocText, dbPath, &parsed, &error)) {
+  if (!parseTocText(contents->tocText, shown(dbPath), &parsed, &error)) {
     console.print("entries:      unreadable\n");
-    return console.fail(
-        stringPrintf("%s: the TOC text in %s", kProgram, error.c_str()));
+    return console.fail("the TOC text in " + error);
   }
   console.print(stringPrintf(
       "entries:      %zu\n"
@@ -201,7 +178,7 @@ int info(const std::string& dbPath, const Console& console) {
       "last entry:   %s\n",
       parsed.entries.size(), describeEnd(parsed.entries, false).c_str(),
       describeEnd(parsed.entries, true).c_str()));
-  return kOk;
+  return kExitOk;
 }
 
 constexpr std::size_t kDefaultColumns = 80;
@@ -215,153 +192,233 @@ std::size_t terminalColumns(std::FILE* out) {
   return kDefaultColumns;
 }
 
-std::optional<MappedFile> readBook(const std::string& path,
-                                   const Console& console) {
-  MappedFile book = mapWholeFile(path, kMaxBookSize);
-  if (book.status() == ReadStatus::kTooLarge) {
-    console.failWith("too large:", path);
-    return std::nullopt;
-  }
-  if (book.status() != ReadStatus::kOk) {
-    console.failWith("cannot read", path);
-    return std::nullopt;
-  }
-  return book;
-}
-
-// Finds the patterns for a book, or says that there are none.
-std::optional<Suggestion> findHeadings(const std::string& bookPath,
-                                       const BookLines& lines,
-                                       const Console& console) {
+int suggest(const Invocation& invocation, const Console& console) {
+  const std::string& bookPath = invocation.operands[0];
+  std::optional<MappedFile> book = readBook(bookPath, console);
+  if (!book) return kExitFailed;
+  const BookLines lines(book->bytes());
   Suggestion suggestion = suggestPatterns(lines);
   console.report(describeSuggestion(suggestion, lines));
   if (suggestion.patterns.empty()) {
-    console.failWith("found no headings in", bookPath);
-    return std::nullopt;
+    return console.fail("found no headings in " + shown(bookPath));
   }
-  return suggestion;
+  return writeOutput(invocation.operand(1), suggestion.patternFile(), console);
 }
 
-int suggest(const std::string& bookPath, const std::string* outPath,
-            const Console& console) {
-  if (outPath != nullptr && isSameFile(bookPath, *outPath)) {
-    return console.failWith("will not overwrite the book", *outPath);
-  }
-  std::optional<MappedFile> book = readBook(bookPath, console);
-  if (!book) return kFailed;
-  const BookLines lines(book->bytes());
-  std::optional<Suggestion> suggestion = findHeadings(bookPath, lines, console);
-  if (!suggestion) return kFailed;
-  return writeOutput(outPath, suggestion->patternFile(), console);
-}
-
-int tryPatterns(const std::string& bookPath, const std::string& patternPath,
-                const Console& console) {
-  std::optional<MappedFile> book = readBook(bookPath, console);
-  if (!book) return kFailed;
+int tryPatterns(const Invocation& invocation, const Console& console) {
+  const std::string& patternPath = invocation.operands[1];
+  std::optional<MappedFile> book = readBook(invocation.operands[0], console);
+  if (!book) return kExitFailed;
   FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
   if (patterns.status != ReadStatus::kOk) {
-    return console.failWith("cannot read", patternPath);
+    return console.fail(cannotRead(patternPath));
   }
   const BookLines lines(book->bytes());
   console.print(
       reportPatterns(lines, patterns.bytes, terminalColumns(console.out())));
-  return kOk;
+  return kExitOk;
 }
 
-int titles(const std::string& bookPath, const std::string& tocPath,
-           const std::string* outPath, const Console& console) {
-  if (outPath != nullptr && isSameFile(bookPath, *outPath)) {
-    return console.failWith("will not overwrite the book", *outPath);
-  }
-  if (outPath != nullptr && isSameFile(tocPath, *outPath)) {
-    return console.failWith("will not overwrite the TOC file", *outPath);
-  }
-  std::optional<MappedFile> book = readBook(bookPath, console);
-  if (!book) return kFailed;
-  FileContents toc = readWholeFile(tocPath, kMaxTocTextSize);
-  if (toc.status != ReadStatus::kOk) {
-    return console.failWith("cannot read", tocPath);
-  }
-  ParsedTocText parsed;
-  std::string error;
-  if (!parseTocText(toc.bytes, tocPath, &parsed, &error)) {
-    return console.fail(error);
-  }
+int titles(const Invocation& invocation, const Console& console) {
+  std::optional<MappedFile> book = readBook(invocation.operands[0], console);
+  if (!book) return kExitFailed;
+  std::optional<ParsedTocText> parsed =
+      loadTocText(invocation.operands[1], console);
+  if (!parsed) return kExitFailed;
   const BookLines lines(book->bytes());
-  return writeOutput(outPath, formatTocText(addTitles(lines, parsed.entries)),
-                     console);
+  return writeOutput(invocation.operand(2),
+                     formatTocText(addTitles(lines, parsed->entries)), console);
 }
 
-int autoToc(const std::string& bookPath, const std::string& name,
-            const std::string& outPath, const Console& console) {
-  if (isSameFile(bookPath, outPath)) {
-    return console.failWith("will not overwrite the book", outPath);
-  }
-  std::optional<MappedFile> book = readBook(bookPath, console);
-  if (!book) return kFailed;
-  const BookLines lines(book->bytes());
-  std::optional<Suggestion> suggestion = findHeadings(bookPath, lines, console);
-  if (!suggestion) return kFailed;
-  const std::string tocText =
-      formatTocText(bodyTocWithTitles(lines, *suggestion));
-  if (tocText.size() > kMaxTocTextSize) {
-    return console.failWith("too large for a database:", bookPath);
-  }
-  PackedDatabase database =
-      buildDatabase(kTocPrefix + name, kTocTypeName, tocText);
-  if (!replaceWholeFile(outPath, database.bytes)) {
-    return console.failWith("cannot write", outPath);
-  }
-  console.print(
-      formatCompressionSummary(tocText.size(), database.compressedTotal));
-  return kOk;
+int autoToc(const Invocation& invocation, const Console& console) {
+  const std::vector<std::string>& operands = invocation.operands;
+  AutoOutcome outcome = autoOneBook(operands[0], operands[1], operands[2]);
+  console.report(outcome.report);
+  if (!outcome.nameWarning.empty()) console.warn(outcome.nameWarning);
+  if (!outcome.ok()) return console.fail(outcome.error);
+  console.print(outcome.summary);
+  return kExitOk;
 }
 
-int runCommand(const std::vector<std::string>& args, const Console& console) {
-  if (args.size() < 2) return console.usage();
-  const std::string& command = args[1];
-  const std::size_t operands = args.size() - 2;
-  if (command == "--help" && operands == 0) {
-    console.print(kLeafmarkDbUsage);
-    return kOk;
-  }
-  if (command == "--version" && operands == 0) {
-    console.print(kVersionText);
-    return kOk;
-  }
-  if (command == "pack" && operands == 3) {
-    return pack(args[2], args[3], args[4], console);
-  }
-  if (command == "unpack" && (operands == 1 || operands == 2)) {
-    return unpack(args[2], operands == 2 ? &args[3] : nullptr, console);
-  }
-  if (command == "info" && operands == 1) return info(args[2], console);
-  if (command == "suggest" && (operands == 1 || operands == 2)) {
-    return suggest(args[2], operands == 2 ? &args[3] : nullptr, console);
-  }
-  if (command == "try" && operands == 2) {
-    return tryPatterns(args[2], args[3], console);
-  }
-  if (command == "titles" && (operands == 2 || operands == 3)) {
-    return titles(args[2], args[3], operands == 3 ? &args[4] : nullptr,
-                  console);
-  }
-  if (command == "auto" && operands == 3) {
-    return autoToc(args[2], args[3], args[4], console);
-  }
-  return console.usage();
+int help(const Invocation&, const Console& console) {
+  console.print(leafmarkDbUsage());
+  return kExitOk;
 }
+
+int version(const Invocation&, const Console& console) {
+  console.print("leafmark-db " LEAFMARK_VERSION "\n");
+  return kExitOk;
+}
+
+const char kTocWork[] = "Commands";
+const char kHeadingWork[] = "Finding the headings of a book";
+const char kOptionWork[] = "Options";
+
+const OperandSpec kBookOperand = {"BOOK", OperandRole::kInput,
+                                  OperandCount::kOne, "the book"};
+const OperandSpec kTocFileOperand = {"TOCFILE", OperandRole::kInput,
+                                     OperandCount::kOne, "the TOC file"};
+const OperandSpec kDatabaseInput = {"DATABASE", OperandRole::kInput,
+                                    OperandCount::kOne, "the database"};
+const OperandSpec kDatabaseOutput = {"DATABASE", OperandRole::kOutput};
+const OperandSpec kNameOperand = {"NAME", OperandRole::kText};
+const OperandSpec kOptionalOutput = {"OUT", OperandRole::kOutput,
+                                     OperandCount::kOptional};
 
 }  // namespace
+
+const std::vector<CommandForm>& leafmarkDbCommands() {
+  static const std::vector<CommandForm> commands = {
+      {"pack",
+       kTocWork,
+       {},
+       {kTocFileOperand, kNameOperand, kDatabaseOutput},
+       "pack the TOC text file TOCFILE into DATABASE, named \"TOC.\" "
+       "followed by NAME, as leafmark -zhdb would",
+       pack},
+      {"unpack",
+       kTocWork,
+       {},
+       {kDatabaseInput, kOptionalOutput},
+       "write the TOC text held in DATABASE to OUT, or to standard output",
+       unpack},
+      {"info",
+       kTocWork,
+       {},
+       {kDatabaseInput},
+       "check DATABASE and describe it",
+       info},
+      {"auto",
+       kHeadingWork,
+       {},
+       {kBookOperand, kNameOperand, kDatabaseOutput},
+       "find the headings of BOOK, add their titles and pack the TOC into "
+       "DATABASE, in one run",
+       autoToc},
+      {"suggest",
+       kHeadingWork,
+       {},
+       {kBookOperand,
+        {"PATTERNFILE", OperandRole::kOutput, OperandCount::kOptional}},
+       "write patterns that find the headings of BOOK to PATTERNFILE, or to "
+       "standard output",
+       suggest},
+      {"try",
+       kHeadingWork,
+       {},
+       {kBookOperand,
+        {"PATTERNFILE", OperandRole::kInput, OperandCount::kOne,
+         "the pattern file"}},
+       "run the patterns on BOOK as leafmark would, say what is wrong with "
+       "each, and show the TOC",
+       tryPatterns},
+      {"titles",
+       kHeadingWork,
+       {},
+       {kBookOperand, kTocFileOperand, kOptionalOutput},
+       "add to the headings of a TOC text the titles that follow them in "
+       "BOOK; to OUT or standard output",
+       titles},
+      {"--help", kOptionWork, {}, {}, "show this help and exit", help},
+      {"--version", kOptionWork, {}, {}, "show the version and exit", version},
+  };
+  return commands;
+}
+
+std::string leafmarkDbUsage() {
+  return kUsageIntro + formatCommandList(leafmarkDbCommands(), kUsageWidth);
+}
+
+DeviceName deviceNameFor(std::string_view name) {
+  DeviceName device;
+  if (name.empty()) {
+    device.error = "the device name is empty";
+    return device;
+  }
+  device.name = kTocPrefix + std::string(name);
+  if (device.name.size() > kMaxNameLength) {
+    const std::string_view cut = cutAtUtf8Boundary(device.name, kMaxNameLength);
+    device.warning = "the device name \"" + shown(device.name) +
+                     "\" is longer than " + std::to_string(kMaxNameLength) +
+                     " bytes; cut to \"" + shown(cut) + "\"";
+    device.name.resize(cut.size());
+  }
+  return device;
+}
+
+PackedToc packToc(std::string_view crlfText, std::string_view name) {
+  PackedToc packed;
+  DeviceName device = deviceNameFor(name);
+  if (!device.ok()) {
+    packed.error = device.error;
+    return packed;
+  }
+  packed.warning = device.warning;
+  if (crlfText.size() > kMaxTocTextSize) {
+    packed.error = stringPrintf(
+        "a TOC text of %zu bytes is too large for a database (at most %zu)",
+        crlfText.size(), kMaxTocTextSize);
+    return packed;
+  }
+  PackedDatabase database = buildDatabase(device.name, kTocTypeName, crlfText);
+  packed.database = std::move(database.bytes);
+  packed.summary =
+      formatCompressionSummary(crlfText.size(), database.compressedTotal);
+  return packed;
+}
+
+AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
+                        const std::string& databasePath) {
+  AutoOutcome outcome;
+  const DeviceName device = deviceNameFor(name);
+  outcome.error = device.error;
+  if (!outcome.ok()) return outcome;
+  std::optional<MappedFile> book = readBook(bookPath, &outcome.error);
+  if (!book) return outcome;
+  const BookLines lines(book->bytes());
+  const Suggestion suggestion = suggestPatterns(lines);
+  outcome.report = describeSuggestion(suggestion, lines);
+  outcome.warnings = suggestion.warnings;
+  outcome.patterns = suggestion.patterns.size();
+  if (suggestion.patterns.empty()) {
+    outcome.error = "found no headings in " + shown(bookPath);
+    return outcome;
+  }
+  const TocList toc = bodyTocWithTitles(lines, suggestion);
+  PackedToc packed = packToc(formatTocText(toc), name);
+  if (!packed.ok()) {
+    outcome.error = packed.error;
+    return outcome;
+  }
+  outcome.nameWarning = packed.warning;
+  if (!replaceWholeFile(databasePath, packed.database)) {
+    outcome.error = cannotWrite(databasePath);
+    return outcome;
+  }
+  outcome.summary = packed.summary;
+  outcome.entries = toc.size();
+  if (!toc.empty()) {
+    outcome.firstEntry = shown(describeEntry(toc.entries().front()));
+    outcome.lastEntry = shown(describeEntry(toc.entries().back()));
+  }
+  return outcome;
+}
 
 int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
                   std::FILE* err) {
   Console console(out, err);
   try {
-    return runCommand(args, console);
+    Invocation invocation;
+    const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1),
+                                         args.end());
+    std::string complaint =
+        matchCommandLine(leafmarkDbCommands(), words, &invocation);
+    if (!complaint.empty()) return console.usageError(complaint);
+    complaint = checkOutputsAreNotInputs(invocation);
+    if (!complaint.empty()) return console.fail(complaint);
+    return invocation.form->run(invocation, console);
   } catch (const std::bad_alloc&) {
-    return console.fail(stringPrintf("%s: out of memory", kProgram));
+    return console.fail("out of memory");
   }
 }
 

@@ -1,22 +1,88 @@
 // leafmark-db, the companion tool: packs a TOC text file (one a user
 // edited, say) into the device database exactly as leafmark -zhdb would,
-// unpacks and checks such databases, and finds a book's headings (auto,
-// suggest, try, titles; the work is done in src/headings/). Results go to `out`, complaints to
-// `err`; the exit status is 0 on success, 1 on a failure and 2 for a
-// command line that makes no sense.
+// unpacks and checks such databases, and finds a book's headings without a
+// pattern (auto, suggest, try, titles; the finding is done in
+// src/headings/). Its commands are one table, leafmarkDbCommands(): the
+// usage text, the checks of the command line, the guards that keep an
+// output off an input and the dispatch come from it (command_table.h).
+// Results go to `out`, reports and complaints to `err` (console.h); the
+// exit status is 0 on success, 1 on a failure and 2 for a command line
+// that makes no sense.
+//
+// Two pieces stand on their own for runs over many books: packToc makes
+// the database `pack` and `auto` write without writing it, and
+// autoOneBook is the whole of `auto` for one book, reporting instead of
+// printing.
 #ifndef LEAFMARK_APP_LEAFMARK_DB_H_
 #define LEAFMARK_APP_LEAFMARK_DB_H_
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "app/command_table.h"
 
 namespace leafmark {
 
-extern const char kLeafmarkDbUsage[];
+// The commands, in the order the usage text lists them.
+const std::vector<CommandForm>& leafmarkDbCommands();
+
+// What --help prints.
+std::string leafmarkDbUsage();
 
 int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
                   std::FILE* err);
+
+// A TOC packed into the device database, not yet written anywhere.
+struct PackedToc {
+  std::string error;     // why it cannot be packed, or empty
+  std::string database;  // the file's bytes
+  std::string summary;   // "Compressed N into M (S percent savings)\n"
+  std::string warning;   // how the name was cut to fit, or empty
+
+  bool ok() const { return error.empty(); }
+};
+
+// The name a TOC database carries on the device: "TOC." followed by the
+// name given, cut at a character boundary to fit the header.
+struct DeviceName {
+  std::string error;    // why there is none (an empty name), or empty
+  std::string name;     // the name as the header holds it
+  std::string warning;  // how it was cut, or empty
+
+  bool ok() const { return error.empty(); }
+};
+DeviceName deviceNameFor(std::string_view name);
+
+// Packs `crlfText` (TOC text lines ended by CR LF, as parseTocText and
+// formatTocText give them) into a database named "TOC." followed by
+// `name`. A name too long for the header is cut at a character boundary,
+// with a warning; an empty name and a text too large for the format are
+// refused.
+PackedToc packToc(std::string_view crlfText, std::string_view name);
+
+// What `auto` made of one book.
+struct AutoOutcome {
+  std::string error;    // why it failed, or empty
+  std::string report;   // the body and the patterns found, for standard error
+  std::string summary;  // the compression achieved, on success
+  std::vector<std::string> warnings;  // the finder's, also in the report
+  std::string nameWarning;            // how the device name was cut
+  std::size_t patterns = 0;
+  std::size_t entries = 0;  // in the database
+  std::string firstEntry;   // "offset text" as reports show it, or empty
+  std::string lastEntry;
+
+  bool ok() const { return error.empty(); }
+};
+
+// The whole of `auto` for one book: reads it, finds its headings, adds
+// their titles, packs the TOC under the device name "TOC." + `name` and
+// replaces `databasePath` with it. On any failure nothing is written.
+AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
+                        const std::string& databasePath);
 
 }  // namespace leafmark
 

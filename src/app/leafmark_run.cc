@@ -19,8 +19,24 @@ namespace {
 // large TOC is never held whole beside its entries.
 constexpr std::size_t kTocPieceSize = 1 << 16;
 
-// A fatal failure: the one message the run ends with.
-using Failure = std::optional<std::string>;
+// A fatal failure: the one message the run ends with and, for a file that
+// failed, the system's reason, which goes to standard error on its own
+// line ("leafmark: book.txt: No such file or directory").
+struct FatalFailure {
+  std::string message;
+  std::string path;    // the file that failed, or empty
+  std::string reason;  // why, or empty
+};
+using Failure = std::optional<FatalFailure>;
+
+Failure failure(std::string message) {
+  return FatalFailure{std::move(message), {}, {}};
+}
+
+Failure fileFailure(std::string message, const std::string& path,
+                    std::string reason) {
+  return FatalFailure{std::move(message), path, std::move(reason)};
+}
 
 void print(std::FILE* out, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), out);
@@ -46,12 +62,13 @@ void printSettings(const RunSettings& settings, std::FILE* out) {
 Failure checkDestination(const RunSettings& settings) {
   const std::string& destination = settings.destinationPath;
   if (isSameFile(destination, settings.sourcePath)) {
-    return stringPrintf("Destination file %s is the source text file\n",
-                        destination.c_str());
+    return failure(stringPrintf("Destination file %s is the source text file\n",
+                                destination.c_str()));
   }
   if (isSameFile(destination, settings.patternPath)) {
-    return stringPrintf("Destination file %s is the regular expression file\n",
-                        destination.c_str());
+    return failure(
+        stringPrintf("Destination file %s is the regular expression file\n",
+                     destination.c_str()));
   }
   return std::nullopt;
 }
@@ -59,12 +76,14 @@ Failure checkDestination(const RunSettings& settings) {
 Failure readBook(const RunSettings& settings, MappedFile* book) {
   *book = mapWholeFile(settings.sourcePath, kMaxBookSize);
   if (book->status() == ReadStatus::kTooLarge) {
-    return stringPrintf("Source text file %s is larger than %zu bytes\n",
-                        settings.sourcePath.c_str(), kMaxBookSize);
+    return failure(
+        stringPrintf("Source text file %s is larger than %zu bytes\n",
+                     settings.sourcePath.c_str(), kMaxBookSize));
   }
   if (book->status() != ReadStatus::kOk) {
-    return stringPrintf("Unable to read source %s\n",
-                        settings.sourcePath.c_str());
+    return fileFailure(
+        stringPrintf("Unable to read source %s\n", settings.sourcePath.c_str()),
+        settings.sourcePath, book->reason());
   }
   return std::nullopt;
 }
@@ -73,8 +92,9 @@ Failure buildTocList(const RunSettings& settings, std::string_view book,
                      ScanFunction scan, std::FILE* out, TocList* list) {
   FileContents patterns = readWholeFile(settings.patternPath, SIZE_MAX);
   if (patterns.status != ReadStatus::kOk) {
-    return stringPrintf("Unable to read regexp file %s\n",
-                        settings.patternPath.c_str());
+    return fileFailure(stringPrintf("Unable to read regexp file %s\n",
+                                    settings.patternPath.c_str()),
+                       settings.patternPath, patterns.reason());
   }
   *list = buildToc(
       book, splitPatternLines(patterns.bytes),
@@ -82,17 +102,19 @@ Failure buildTocList(const RunSettings& settings, std::string_view book,
   return std::nullopt;
 }
 
-Failure unableToWrite(const RunSettings& settings) {
-  return stringPrintf("Unable to write dest file %s\n",
-                      settings.destinationPath.c_str());
+Failure unableToWrite(const RunSettings& settings,
+                      const FileReplacement& output) {
+  return fileFailure(stringPrintf("Unable to write dest file %s\n",
+                                  settings.destinationPath.c_str()),
+                     settings.destinationPath, output.reason());
 }
 
 // The book's bytes are trusted only while the file stays as it was mapped.
 Failure checkBookUnchanged(const RunSettings& settings,
                            const MappedFile& book) {
   if (book.intact()) return std::nullopt;
-  return stringPrintf("Source text file %s changed while it was read\n",
-                      settings.sourcePath.c_str());
+  return failure(stringPrintf("Source text file %s changed while it was read\n",
+                              settings.sourcePath.c_str()));
 }
 
 // Reads the TOC text back from the new file and makes the database its
@@ -101,18 +123,19 @@ Failure packTocDatabase(const RunSettings& settings, FileReplacement* output,
                         std::string* summary) {
   FileContents text = output->readBack(kMaxTocTextSize);
   if (text.status == ReadStatus::kTooLarge) {
-    return stringPrintf(
-        "TOC text %s is larger than %zu bytes, too large for "
-        "a database\n",
-        settings.destinationPath.c_str(), kMaxTocTextSize);
+    return failure(
+        stringPrintf("TOC text %s is larger than %zu bytes, too large for "
+                     "a database\n",
+                     settings.destinationPath.c_str(), kMaxTocTextSize));
   }
   if (text.status != ReadStatus::kOk) {
-    return stringPrintf("Unable to read temp source %s\n",
-                        settings.destinationPath.c_str());
+    return fileFailure(stringPrintf("Unable to read temp source %s\n",
+                                    settings.destinationPath.c_str()),
+                       settings.destinationPath, text.reason());
   }
   PackedDatabase database =
       buildDatabase(settings.deviceName, kTocTypeName, text.bytes);
-  if (!output->write(database.bytes)) return unableToWrite(settings);
+  if (!output->write(database.bytes)) return unableToWrite(settings, *output);
   *summary =
       formatCompressionSummary(text.bytes.size(), database.compressedTotal);
   return std::nullopt;
@@ -127,7 +150,7 @@ Failure saveToc(const RunSettings& settings, const TocList& list,
     return output.append(piece);
   };
   if (!output.open() || !writeTocText(list, kTocPieceSize, append)) {
-    return unableToWrite(settings);
+    return unableToWrite(settings, output);
   }
   std::string summary;
   if (settings.packDatabase) {
@@ -135,7 +158,7 @@ Failure saveToc(const RunSettings& settings, const TocList& list,
       return failure;
     }
   }
-  if (!output.commit()) return unableToWrite(settings);
+  if (!output.commit()) return unableToWrite(settings, output);
   print(out, summary);
   return std::nullopt;
 }
@@ -163,24 +186,27 @@ Failure runPhases(const RunSettings& settings, ScanFunction scan,
 }  // namespace
 
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
-                ScanFunction scan) {
+                std::FILE* err, ScanFunction scan) {
   std::optional<RunSettings> settings = parseArguments(args);
   if (!settings) {
     print(out, kUsageText);
     return kExitFailure;
   }
   printSettings(*settings, out);
-  Failure failure;
+  Failure fatal;
   try {
-    failure = runPhases(*settings, scan, out);
+    fatal = runPhases(*settings, scan, out);
   } catch (const std::bad_alloc&) {
-    failure = "Out of memory\n";
+    fatal = failure("Out of memory\n");
   }
-  if (failure) {
-    print(out, *failure);
-    return kExitFailure;
+  if (!fatal) return kExitSuccess;
+  print(out, fatal->message);
+  if (!fatal->reason.empty()) {
+    std::fflush(out);
+    print(err, stringPrintf("leafmark: %s: %s\n", fatal->path.c_str(),
+                            fatal->reason.c_str()));
   }
-  return kExitSuccess;
+  return kExitFailure;
 }
 
 }  // namespace leafmark

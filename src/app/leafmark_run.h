@@ -2,7 +2,8 @@
 // announce the settings, read the book, build the TOC, write the TOC text
 // file and, with -zhdb, pack it into the device database in its place.
 // Every message goes to `out`; a fatal failure prints one message and gives
-// kExitFailure, with nothing written after it.
+// kExitFailure, with nothing written after it. When a file failed, the
+// system's reason follows on `err`: "leafmark: PATH: REASON".
 #ifndef LEAFMARK_APP_LEAFMARK_RUN_H_
 #define LEAFMARK_APP_LEAFMARK_RUN_H_
 
@@ -18,7 +19,7 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = -1;  // seen as 255 by the shell
 
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
-                ScanFunction scan = scanPatterns);
+                std::FILE* err, ScanFunction scan = scanPatterns);
 
 }  // namespace leafmark
 

@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  return leafmark::runLeafmark(args, stdout);
+  return leafmark::runLeafmark(args, stdout, stderr);
 }

@@ -2,11 +2,10 @@
 
 #include <cstddef>
 
+#include "database/toc_database.h"
 #include "util/text.h"
 
 namespace leafmark {
-
-const char kTocPrefix[] = "TOC.";
 
 const char kUsageText[] =
     "LEAFMARK v1.0:\n"

@@ -21,9 +21,6 @@ struct RunSettings {
   int packDatabase = 0;  // 1 once -zhdb has been seen
 };
 
-// The prefix of every TOC's name, on the device and on disk.
-extern const char kTocPrefix[];
-
 extern const char kUsageText[];
 
 // `args` is the whole argument vector, the program's own path first. No

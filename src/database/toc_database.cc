@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "util/string_printf.h"
@@ -12,10 +13,11 @@
 namespace leafmark {
 
 const char kTocTypeName[] = "PageLens TOC";
+const char kTocPrefix[] = "TOC.";
 
 namespace {
 
-constexpr std::size_t kNameFieldSize = 32;
+constexpr std::size_t kNameFieldSize = kMaxNameLength + 1;
 constexpr std::size_t kTypeNameOffset = 32;
 constexpr std::size_t kHeaderWordOffset = 64;
 constexpr std::size_t kRecordCountOffset = 88;
@@ -39,7 +41,7 @@ void appendU32(std::uint32_t value, std::string* out) {
 }
 
 void appendNameField(std::string_view name, std::string* out) {
-  name = name.substr(0, kNameFieldSize - 1);
+  name = name.substr(0, kMaxNameLength);
   out->append(name.data(), name.size());
   out->append(kNameFieldSize - name.size(), '\0');
 }
@@ -68,11 +70,20 @@ std::size_t chunkLength(std::size_t textSize, std::uint32_t index) {
   return std::min(kChunkSize, textSize - start);
 }
 
+// zlib's bound on the compressed size of a chunk (compressBound's formula)
+// fits the buffer, so compress() cannot run out of room: it fails only for
+// want of memory, which is then reported as any allocation's failure is.
+static_assert(kCompressBufferSize >= kChunkSize + (kChunkSize >> 12) +
+                                         (kChunkSize >> 14) +
+                                         (kChunkSize >> 25) + 13);
+
 std::string compressChunk(std::string_view chunk) {
   unsigned char buffer[kCompressBufferSize];
   uLongf length = sizeof buffer;
-  compress(buffer, &length, reinterpret_cast<const Bytef*>(chunk.data()),
-           static_cast<uLong>(chunk.size()));
+  if (compress(buffer, &length, reinterpret_cast<const Bytef*>(chunk.data()),
+               static_cast<uLong>(chunk.size())) != Z_OK) {
+    throw std::bad_alloc();
+  }
   return std::string(reinterpret_cast<const char*>(buffer), length);
 }
 

@@ -34,6 +34,12 @@
 namespace leafmark {
 
 extern const char kTocTypeName[];  // "PageLens TOC"
+// The prefix of every TOC's name, on the device and on disk: a book's TOC
+// database is named "TOC." followed by the book's own name.
+extern const char kTocPrefix[];  // "TOC."
+
+// The longest name a name field holds.
+constexpr std::size_t kMaxNameLength = 31;
 
 constexpr std::size_t kChunkSize = 2048;
 constexpr std::size_t kHeaderSize = 92;
@@ -50,8 +56,8 @@ struct PackedDatabase {
   std::uint64_t compressedTotal;  // sum of the zlib stream lengths
 };
 
-// Packs `tocText` (at most kMaxTocTextSize bytes). Names longer than 31
-// bytes are cut.
+// Packs `tocText` (at most kMaxTocTextSize bytes). Names longer than
+// kMaxNameLength bytes are cut there, whatever they hold.
 PackedDatabase buildDatabase(std::string_view name, std::string_view typeName,
                              std::string_view tocText);
 

@@ -81,6 +81,7 @@ long long modificationTimeNs(const struct stat& info) {
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   FileDescriptor& operator=(FileDescriptor&& other) noexcept {
@@ -123,6 +124,10 @@ ssize_t readSome(int fd, char* into, std::size_t count) {
   return got;
 }
 
+FileContents failedRead(ReadStatus status, int error) {
+  return FileContents{status, error, {}};
+}
+
 // Reads to the end of the file, whatever size it claims: a pipe or a
 // device claims none, and some files claim less than they hold.
 FileContents readToEnd(int fd, std::size_t expectedSize, std::size_t maxBytes) {
@@ -132,10 +137,10 @@ FileContents readToEnd(int fd, std::size_t expectedSize, std::size_t maxBytes) {
   for (;;) {
     result.bytes.resize(have + kReadBlock);
     ssize_t got = readSome(fd, &result.bytes[have], kReadBlock);
-    if (got < 0) return FileContents{};
+    if (got < 0) return failedRead(ReadStatus::kFailed, errno);
     if (got == 0) break;
     have += static_cast<std::size_t>(got);
-    if (have > maxBytes) return FileContents{ReadStatus::kTooLarge, {}};
+    if (have > maxBytes) return failedRead(ReadStatus::kTooLarge, EFBIG);
   }
   result.bytes.resize(have);
   result.status = ReadStatus::kOk;
@@ -147,27 +152,43 @@ FileContents readToEnd(int fd, std::size_t expectedSize, std::size_t maxBytes) {
 // otherwise the size a regular file claims (0 when it claims none).
 struct FileShape {
   ReadStatus status;
+  int error;  // why the status is not kOk
   std::size_t claimedSize;
   long long mtimeNs;
 };
 
-FileShape inspect(const FileDescriptor& file, std::size_t maxBytes) {
+// Opens `path` for reading; `*error` receives the errno when it cannot.
+FileDescriptor openForReading(const std::string& path, int* error) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  *error = file.valid() ? 0 : errno;
+  return file;
+}
+
+FileShape inspect(const FileDescriptor& file, int openError,
+                  std::size_t maxBytes) {
+  if (!file.valid()) return {ReadStatus::kFailed, openError, 0, 0};
   struct stat info;
-  if (!file.valid() || ::fstat(file.get(), &info) != 0 ||
-      S_ISDIR(info.st_mode)) {
-    return {ReadStatus::kFailed, 0, 0};
+  if (::fstat(file.get(), &info) != 0) {
+    return {ReadStatus::kFailed, errno, 0, 0};
   }
+  if (S_ISDIR(info.st_mode)) return {ReadStatus::kFailed, EISDIR, 0, 0};
   if (!S_ISREG(info.st_mode) || info.st_size <= 0) {
-    return {ReadStatus::kOk, 0, 0};
+    return {ReadStatus::kOk, 0, 0, 0};
   }
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    return {ReadStatus::kTooLarge, 0, 0};
+    return {ReadStatus::kTooLarge, EFBIG, 0, 0};
   }
-  return {ReadStatus::kOk, static_cast<std::size_t>(info.st_size),
+  return {ReadStatus::kOk, 0, static_cast<std::size_t>(info.st_size),
           modificationTimeNs(info)};
 }
 
 }  // namespace
+
+std::string systemReason(int error) {
+  char buffer[256];
+  // glibc's strerror_r returns the text, which may or may not be in buffer.
+  return ::strerror_r(error, buffer, sizeof buffer);
+}
 
 MappedFile::MappedFile(MappedFile&& other) noexcept {
   *this = std::move(other);
@@ -177,6 +198,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   if (this != &other) {
     release();
     status_ = other.status_;
+    error_ = other.error_;
     mapping_ = other.mapping_;
     mappedSize_ = other.mappedSize_;
     guardSlot_ = other.guardSlot_;
@@ -220,8 +242,9 @@ std::string_view MappedFile::bytes() const {
 
 MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
   MappedFile result;
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  FileShape shape = inspect(file, maxBytes);
+  int openError = 0;
+  FileDescriptor file = openForReading(path, &openError);
+  FileShape shape = inspect(file, openError, maxBytes);
   if (shape.status == ReadStatus::kOk && shape.claimedSize > 0) {
     void* mapping = ::mmap(nullptr, shape.claimedSize, PROT_READ, MAP_PRIVATE,
                            file.get(), 0);
@@ -234,27 +257,33 @@ MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
       result.fd_ = file.release();
       if (result.guardSlot_ >= 0) return result;
       result.release();  // not guarded: read it instead
-      file = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+      file = openForReading(path, &openError);
       if (!file.valid()) {
         result.status_ = ReadStatus::kFailed;
+        result.error_ = openError;
         return result;
       }
     }
   }
   if (shape.status != ReadStatus::kOk) {
     result.status_ = shape.status;
+    result.error_ = shape.error;
     return result;
   }
   FileContents contents = readToEnd(file.get(), shape.claimedSize, maxBytes);
   result.status_ = contents.status;
+  result.error_ = contents.error;
   result.copy_ = std::move(contents.bytes);
   return result;
 }
 
 FileContents readWholeFile(const std::string& path, std::size_t maxBytes) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  FileShape shape = inspect(file, maxBytes);
-  if (shape.status != ReadStatus::kOk) return FileContents{shape.status, {}};
+  int openError = 0;
+  FileDescriptor file = openForReading(path, &openError);
+  FileShape shape = inspect(file, openError, maxBytes);
+  if (shape.status != ReadStatus::kOk) {
+    return failedRead(shape.status, shape.error);
+  }
   return readToEnd(file.get(), shape.claimedSize, maxBytes);
 }
 
@@ -262,22 +291,27 @@ FileContents readOpenFile(int fd, std::size_t maxBytes) {
   return readToEnd(fd, 0, maxBytes);
 }
 
-bool writeToFile(int fd, std::string_view bytes) {
+WriteResult writeToFile(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put < 0) return WriteResult{errno};
+    // No progress and no error: nothing more will go.
+    if (put == 0) return WriteResult{EIO};
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
-  return true;
+  return WriteResult{};
 }
 
-bool writeFileInPlace(const std::string& path, std::string_view bytes) {
+WriteResult writeFileInPlace(const std::string& path, std::string_view bytes) {
   FileDescriptor file(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!file.valid()) return false;
-  if (!writeToFile(file.get(), bytes)) return false;
-  return file.close();
+  if (!file.valid()) return WriteResult{errno};
+  if (WriteResult written = writeToFile(file.get(), bytes); !written) {
+    return written;
+  }
+  if (!file.close()) return WriteResult{errno};
+  return WriteResult{};
 }
 
 bool isSameFile(const std::string& a, const std::string& b) {

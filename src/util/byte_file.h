@@ -1,6 +1,8 @@
 // Whole-file input and output as raw bytes. Every failure is reported to the
 // caller: a file that cannot be opened, read to its end, written or closed
-// never passes for a good one. Nothing here prints.
+// never passes for a good one, and the errno of the step that failed comes
+// with it, so that the caller can give the system's reason ("No such file
+// or directory"). Nothing here prints.
 #ifndef LEAFMARK_UTIL_BYTE_FILE_H_
 #define LEAFMARK_UTIL_BYTE_FILE_H_
 
@@ -16,9 +18,24 @@ enum class ReadStatus {
   kTooLarge,  // holds more than the caller's limit
 };
 
+// strerror's text for the errno value `error`.
+std::string systemReason(int error);
+
 struct FileContents {
   ReadStatus status = ReadStatus::kFailed;
+  int error = 0;  // why it is not kOk: an errno value (EFBIG for kTooLarge)
   std::string bytes;
+
+  std::string reason() const { return systemReason(error); }
+};
+
+// The outcome of a write: ok, or the errno of the step that failed.
+struct WriteResult {
+  int error = 0;
+
+  bool ok() const { return error == 0; }
+  explicit operator bool() const { return ok(); }
+  std::string reason() const { return systemReason(error); }
 };
 
 // A whole file mapped into memory for reading (or, when it cannot be
@@ -37,6 +54,9 @@ class MappedFile {
   ~MappedFile();
 
   ReadStatus status() const { return status_; }
+  // Why the status is not kOk: an errno value, as FileContents::error.
+  int error() const { return error_; }
+  std::string reason() const { return systemReason(error_); }
   std::string_view bytes() const;
 
   // False when the file has changed since it was mapped: a page of it is
@@ -48,6 +68,7 @@ class MappedFile {
   void release();
 
   ReadStatus status_ = ReadStatus::kFailed;
+  int error_ = 0;
   void* mapping_ = nullptr;
   std::size_t mappedSize_ = 0;
   int guardSlot_ = -1;  // where the SIGBUS handler finds the mapping
@@ -68,13 +89,13 @@ MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes);
 // Reads the open file `fd` from where it stands to its end.
 FileContents readOpenFile(int fd, std::size_t maxBytes);
 
-// Writes all of `bytes` to `fd`. False when a write fails.
-bool writeToFile(int fd, std::string_view bytes);
+// Writes all of `bytes` to `fd`. Fails when a write fails.
+WriteResult writeToFile(int fd, std::string_view bytes);
 
 // Creates or truncates `path` and writes `bytes` into it, in place (see
-// file_replacement.h for the whole-file replacement outputs use). False
+// file_replacement.h for the whole-file replacement outputs use). Fails
 // when the file cannot be opened or a write or the close fails.
-bool writeFileInPlace(const std::string& path, std::string_view bytes);
+WriteResult writeFileInPlace(const std::string& path, std::string_view bytes);
 
 // True when both paths name one existing file (same device and inode, so
 // hard links and symbolic links count). False when either does not exist.

@@ -93,31 +93,37 @@ std::string folderOf(const std::string& path) {
 }
 
 // The file a path names once its symbolic links are followed, and what
-// lstat says of it (errno set when it does not exist). False for a loop
-// of links or a link that cannot be read.
-bool followLinks(const std::string& path, std::string* target,
-                 struct stat* info, bool* exists) {
+// lstat says of it. Fails (with errno's reason) for a loop of links, a link
+// that cannot be read, or a path that cannot be looked at; a path that
+// names nothing is no failure.
+WriteResult followLinks(const std::string& path, std::string* target,
+                        struct stat* info, bool* exists) {
   *target = path;
+  *exists = false;
   for (int hop = 0; hop < kMaxSymlinkHops; ++hop) {
     if (::lstat(target->c_str(), info) != 0) {
-      *exists = false;
-      return errno == ENOENT;
+      return WriteResult{errno == ENOENT ? 0 : errno};
     }
     if (!S_ISLNK(info->st_mode)) {
       *exists = true;
-      return true;
+      return WriteResult{};
     }
     char link[PATH_MAX];
     ssize_t size = ::readlink(target->c_str(), link, sizeof link);
-    if (size < 0 || static_cast<std::size_t>(size) >= sizeof link) return false;
+    if (size < 0) return WriteResult{errno};
+    if (static_cast<std::size_t>(size) >= sizeof link) {
+      return WriteResult{ENAMETOOLONG};
+    }
     std::string next(link, static_cast<std::size_t>(size));
     *target = next[0] == '/' ? next : folderOf(*target) + "/" + next;
   }
-  return false;
+  return WriteResult{ELOOP};
 }
 
-bool truncateAndWrite(int fd, std::string_view bytes) {
-  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) return false;
+WriteResult truncateAndWrite(int fd, std::string_view bytes) {
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    return WriteResult{errno};
+  }
   return writeToFile(fd, bytes);
 }
 
@@ -127,6 +133,11 @@ FileReplacement::FileReplacement(std::string destination)
     : destination_(std::move(destination)) {}
 
 FileReplacement::~FileReplacement() { discard(); }
+
+bool FileReplacement::fail(int error) {
+  if (error_ == 0) error_ = error;
+  return false;
+}
 
 void FileReplacement::discard() {
   if (fd_ >= 0) ::close(fd_);
@@ -140,9 +151,12 @@ void FileReplacement::discard() {
 bool FileReplacement::open() {
   struct stat old;
   bool exists = false;
-  if (!followLinks(destination_, &target_, &old, &exists)) return false;
+  if (WriteResult found = followLinks(destination_, &target_, &old, &exists);
+      !found) {
+    return fail(found.error);
+  }
   if (exists && !S_ISREG(old.st_mode)) {
-    if (S_ISDIR(old.st_mode)) return false;
+    if (S_ISDIR(old.st_mode)) return fail(EISDIR);
     inPlace_ = true;
     return true;
   }
@@ -170,11 +184,12 @@ bool FileReplacement::open() {
       inPlace_ = true;
       return true;
     }
-    return false;
+    return fail(errno);
   }
   if (exists && ::fchmod(fd_, old.st_mode & 07777) != 0) {
+    int error = errno;
     discard();
-    return false;
+    return fail(error);
   }
   return true;
 }
@@ -184,7 +199,9 @@ bool FileReplacement::write(std::string_view bytes) {
     inPlaceBytes_.assign(bytes.data(), bytes.size());
     return true;
   }
-  return fd_ >= 0 && truncateAndWrite(fd_, bytes);
+  if (fd_ < 0) return fail(EBADF);
+  WriteResult written = truncateAndWrite(fd_, bytes);
+  return written || fail(written.error);
 }
 
 bool FileReplacement::append(std::string_view bytes) {
@@ -192,29 +209,40 @@ bool FileReplacement::append(std::string_view bytes) {
     inPlaceBytes_.append(bytes.data(), bytes.size());
     return true;
   }
-  return fd_ >= 0 && writeToFile(fd_, bytes);
+  if (fd_ < 0) return fail(EBADF);
+  WriteResult written = writeToFile(fd_, bytes);
+  return written || fail(written.error);
 }
 
 FileContents FileReplacement::readBack(std::size_t maxBytes) const {
   if (inPlace_) {
     if (inPlaceBytes_.size() > maxBytes) {
-      return FileContents{ReadStatus::kTooLarge, {}};
+      return FileContents{ReadStatus::kTooLarge, EFBIG, {}};
     }
-    return FileContents{ReadStatus::kOk, inPlaceBytes_};
+    return FileContents{ReadStatus::kOk, 0, inPlaceBytes_};
   }
-  if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return FileContents{};
+  if (fd_ < 0) return FileContents{ReadStatus::kFailed, EBADF, {}};
+  if (::lseek(fd_, 0, SEEK_SET) != 0) {
+    return FileContents{ReadStatus::kFailed, errno, {}};
+  }
   return readOpenFile(fd_, maxBytes);
 }
 
 bool FileReplacement::commit() {
-  if (inPlace_) return writeFileInPlace(target_, inPlaceBytes_);
-  if (fd_ < 0) return false;
-  bool flushed = ::fsync(fd_) == 0;
-  bool closed = ::close(fd_) == 0;
+  if (inPlace_) {
+    WriteResult written = writeFileInPlace(target_, inPlaceBytes_);
+    return written || fail(written.error);
+  }
+  if (fd_ < 0) return fail(EBADF);
+  int error = ::fsync(fd_) == 0 ? 0 : errno;
+  if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (!flushed || !closed || ::rename(newPath_.c_str(), target_.c_str()) != 0) {
+  if (error == 0 && ::rename(newPath_.c_str(), target_.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
     discard();
-    return false;
+    return fail(error);
   }
   newPath_.clear();
   unregisterPendingFile(slot_);
@@ -222,9 +250,12 @@ bool FileReplacement::commit() {
   return true;
 }
 
-bool replaceWholeFile(const std::string& path, std::string_view bytes) {
+WriteResult replaceWholeFile(const std::string& path, std::string_view bytes) {
   FileReplacement replacement(path);
-  return replacement.open() && replacement.write(bytes) && replacement.commit();
+  if (replacement.open() && replacement.write(bytes) && replacement.commit()) {
+    return WriteResult{};
+  }
+  return WriteResult{replacement.error()};
 }
 
 }  // namespace leafmark

@@ -8,7 +8,8 @@
 // in place when the replacement is committed. A replacement that is not
 // committed removes its new file, and so do SIGINT, SIGTERM and SIGHUP
 // before they end the program. SIGXFSZ is ignored, so that a file-size
-// limit fails the write rather than ending the program mid-way.
+// limit fails the write rather than ending the program mid-way. A step
+// that fails keeps the errno that says why.
 #ifndef LEAFMARK_UTIL_FILE_REPLACEMENT_H_
 #define LEAFMARK_UTIL_FILE_REPLACEMENT_H_
 
@@ -46,8 +47,13 @@ class FileReplacement {
   // is then as it was, unless it is written in place.
   bool commit();
 
+  // Why the first step that failed did: an errno value, 0 while none has.
+  int error() const { return error_; }
+  std::string reason() const { return systemReason(error_); }
+
  private:
   void discard();
+  bool fail(int error);  // notes `error` (the first one only); false
 
   std::string destination_;  // the path given
   std::string target_;       // the file replaced: the links followed
@@ -55,12 +61,13 @@ class FileReplacement {
   int fd_ = -1;
   int slot_ = -1;  // where the signal handlers find newPath_
   bool inPlace_ = false;
+  int error_ = 0;
   std::string inPlaceBytes_;  // what is written in place on commit
 };
 
-// Replaces the file at `path` with `bytes`, as above. False when the file
+// Replaces the file at `path` with `bytes`, as above. Fails when the file
 // cannot be made, or a write, the flush, the close or the rename fails.
-bool replaceWholeFile(const std::string& path, std::string_view bytes);
+WriteResult replaceWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace leafmark
 

@@ -1,0 +1,301 @@
+#include "app/command_table.h"
+
+#include <algorithm>
+
+#include "util/byte_file.h"
+#include "util/text.h"
+
+namespace leafmark {
+namespace {
+
+// Where the help of each form starts in the usage text.
+constexpr std::size_t kHelpColumn = 25;
+
+// A word of the command line as a message quotes it.
+std::string quoted(std::string_view word) {
+  return "'" + escapeForTerminal(word) + "'";
+}
+
+std::string operandSynopsis(const OperandSpec& operand) {
+  switch (operand.count) {
+    case OperandCount::kOne:
+      return operand.name;
+    case OperandCount::kOptional:
+      return std::string("[") + operand.name + "]";
+    case OperandCount::kMany:
+      return std::string(operand.name) + "...";
+  }
+  return operand.name;
+}
+
+std::string optionSynopsis(const OptionSpec& option) {
+  std::string text = option.name;
+  if (option.value != nullptr) text += std::string(" ") + option.value;
+  return option.required ? text : "[" + text + "]";
+}
+
+const OptionSpec* findOption(const CommandForm& form, std::string_view name) {
+  for (const OptionSpec& option : form.options) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
+bool looksLikeOption(std::string_view word) {
+  return word.size() > 1 && word[0] == '-';
+}
+
+// The spec of operand `index`; a repeated last operand covers the rest.
+const OperandSpec& operandSpec(const CommandForm& form, std::size_t index) {
+  return form.operands[std::min(index, form.operands.size() - 1)];
+}
+
+// The form whose complaint a command line that fits no form gets: the
+// first that knows one of its options, or else the first.
+const CommandForm* formToBlame(const std::vector<const CommandForm*>& forms,
+                               const std::vector<std::string>& args) {
+  for (const CommandForm* form : forms) {
+    for (const std::string& word : args) {
+      if (looksLikeOption(word) && findOption(*form, word) != nullptr) {
+        return form;
+      }
+    }
+  }
+  return forms.front();
+}
+
+// Edit distance in which a swap of two neighbours counts as one edit.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(
+      a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// `text` broken at spaces into lines of at most `width` columns (a longer
+// word stands alone on its line).
+std::vector<std::string> wrapWords(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text.remove_prefix(space == text.npos ? text.size() : space + 1);
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// `first` in the left column and `text` wrapped beside it, from
+// kHelpColumn on; on a line of its own when `first` is too wide for that.
+std::string twoColumns(const std::string& first, std::string_view text,
+                       std::size_t width) {
+  std::string out = first;
+  const std::vector<std::string> lines =
+      wrapWords(text, width > kHelpColumn ? width - kHelpColumn : 1);
+  if (out.size() + 2 > kHelpColumn && !lines.empty()) {
+    out += '\n';
+    out.append(kHelpColumn, ' ');
+  } else {
+    out.append(kHelpColumn - out.size(), ' ');
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out.append(kHelpColumn, ' ');
+    out += lines[i] + "\n";
+  }
+  if (lines.empty()) out += '\n';
+  return out;
+}
+
+}  // namespace
+
+const std::string* Invocation::operand(std::size_t index) const {
+  return index < operands.size() ? &operands[index] : nullptr;
+}
+
+bool Invocation::hasOption(std::string_view name) const {
+  return optionValue(name) != nullptr;
+}
+
+const std::string* Invocation::optionValue(std::string_view name) const {
+  const std::string* value = nullptr;
+  for (const auto& option : options) {
+    if (option.first == name) value = &option.second;
+  }
+  return value;
+}
+
+std::string formSynopsis(const CommandForm& form) {
+  std::string synopsis = form.name;
+  for (const OptionSpec& option : form.options) {
+    synopsis += " " + optionSynopsis(option);
+  }
+  for (const OperandSpec& operand : form.operands) {
+    synopsis += " " + operandSynopsis(operand);
+  }
+  return synopsis;
+}
+
+namespace {
+
+// What a command line that does not fit `form` is told: "pack needs
+// TOCFILE NAME DATABASE".
+std::string whatFormNeeds(const CommandForm& form) {
+  const std::string synopsis = formSynopsis(form);
+  const std::size_t name = std::string_view(form.name).size();
+  if (synopsis.size() == name) return synopsis + " takes no operand";
+  return std::string(form.name) + " needs " + synopsis.substr(name + 1);
+}
+
+}  // namespace
+
+std::string matchForm(const CommandForm& form,
+                      const std::vector<std::string>& args,
+                      Invocation* invocation) {
+  *invocation = Invocation();
+  invocation->form = &form;
+  const std::string needs = whatFormNeeds(form);
+  bool optionsEnded = form.options.empty();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (!optionsEnded && word == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && looksLikeOption(word)) {
+      const OptionSpec* option = findOption(form, word);
+      if (option == nullptr) {
+        return std::string(form.name) + ": unknown option " + quoted(word);
+      }
+      std::string value;
+      if (option->value != nullptr) {
+        if (i + 1 == args.size()) {
+          return std::string(form.name) + ": option " + word + " needs " +
+                 option->value;
+        }
+        value = args[++i];
+      }
+      invocation->options.emplace_back(word, value);
+    } else {
+      invocation->operands.push_back(word);
+    }
+  }
+  for (const OptionSpec& option : form.options) {
+    if (option.required && !invocation->hasOption(option.name)) return needs;
+  }
+  std::size_t least = 0, most = 0;
+  for (const OperandSpec& operand : form.operands) {
+    if (operand.count != OperandCount::kOptional) ++least;
+    most = operand.count == OperandCount::kMany ? args.size() : most + 1;
+  }
+  const std::vector<std::string>& operands = invocation->operands;
+  if (operands.size() < least) return needs;
+  if (operands.size() > most) {
+    return needs + "; extra operand " + quoted(operands[most]);
+  }
+  return std::string();
+}
+
+std::string matchCommandLine(const std::vector<CommandForm>& table,
+                             const std::vector<std::string>& args,
+                             Invocation* invocation) {
+  if (args.empty()) return "missing command";
+  std::vector<const CommandForm*> forms;
+  for (const CommandForm& form : table) {
+    if (args[0] == form.name) forms.push_back(&form);
+  }
+  if (forms.empty()) {
+    std::string complaint = "unknown command " + quoted(args[0]);
+    const std::string nearest = nearestName(commandNames(table), args[0]);
+    if (!nearest.empty())
+      complaint += "; did you mean " + quoted(nearest) + "?";
+    return complaint;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  for (const CommandForm* form : forms) {
+    if (matchForm(*form, rest, invocation).empty()) return std::string();
+  }
+  return matchForm(*formToBlame(forms, rest), rest, invocation);
+}
+
+std::string checkOutputsAreNotInputs(const Invocation& invocation) {
+  const CommandForm& form = *invocation.form;
+  const std::vector<std::string>& operands = invocation.operands;
+  for (std::size_t out = 0; out < operands.size(); ++out) {
+    if (operandSpec(form, out).role != OperandRole::kOutput) continue;
+    for (std::size_t in = 0; in < operands.size(); ++in) {
+      const OperandSpec& input = operandSpec(form, in);
+      if (input.role == OperandRole::kInput &&
+          isSameFile(operands[in], operands[out])) {
+        return std::string("will not overwrite ") +
+               (input.guardName ? input.guardName : "an input") + " " +
+               escapeForTerminal(operands[out]);
+      }
+    }
+  }
+  return std::string();
+}
+
+std::vector<std::string> commandNames(const std::vector<CommandForm>& table) {
+  std::vector<std::string> names;
+  for (const CommandForm& form : table) {
+    if (std::find(names.begin(), names.end(), form.name) == names.end()) {
+      names.push_back(form.name);
+    }
+  }
+  return names;
+}
+
+std::string formatCommandList(const std::vector<CommandForm>& table,
+                              std::size_t width) {
+  std::string text;
+  const char* section = nullptr;
+  for (const CommandForm& form : table) {
+    if (section == nullptr || std::string_view(section) != form.section) {
+      section = form.section;
+      text += std::string(text.empty() ? "" : "\n") + section + ":\n";
+    }
+    text += twoColumns("  " + formSynopsis(form), form.help, width);
+    for (const OptionSpec& option : form.options) {
+      if (option.help == nullptr) continue;
+      std::string name = option.name;
+      if (option.value != nullptr) name += std::string(" ") + option.value;
+      text += twoColumns("    " + name, option.help, width);
+    }
+  }
+  return text;
+}
+
+std::string nearestName(const std::vector<std::string>& names,
+                        std::string_view typed) {
+  constexpr std::size_t kMostEdits = 2;
+  std::string nearest;
+  std::size_t best = kMostEdits + 1;
+  for (const std::string& name : names) {
+    const std::size_t distance = editDistance(typed, name);
+    // An edit or two, and at most one for every two letters of the name.
+    if (distance < best && 2 * distance <= name.size()) {
+      best = distance;
+      nearest = name;
+    }
+  }
+  return nearest;
+}
+
+}  // namespace leafmark

@@ -1,0 +1,44 @@
+// Where leafmark-db's words go: results to `out`, reports and complaints to
+// `err`. Every complaint goes through fail(), warn() or usageError(), which
+// put the program's name in front ("leafmark-db: cannot read x: No such
+// file or directory"), so that the tool speaks with one voice. The exit
+// statuses: kExitOk, kExitFailed for a failure, kExitUsage for a command
+// line that makes no sense.
+#ifndef LEAFMARK_APP_CONSOLE_H_
+#define LEAFMARK_APP_CONSOLE_H_
+
+#include <cstdio>
+#include <string_view>
+
+namespace leafmark {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+class Console {
+ public:
+  Console(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+
+  // A result, to standard output.
+  void print(std::string_view text) const;
+  // A report on the work, to standard error.
+  void report(std::string_view text) const;
+  // "leafmark-db: <complaint>"; gives kExitFailed.
+  int fail(std::string_view complaint) const;
+  // "leafmark-db: warning: <warning>".
+  void warn(std::string_view warning) const;
+  // "leafmark-db: <complaint>" and the line that points to --help; gives
+  // kExitUsage.
+  int usageError(std::string_view complaint) const;
+
+  std::FILE* out() const { return out_; }
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+};
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_APP_CONSOLE_H_
