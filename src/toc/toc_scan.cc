@@ -277,15 +277,17 @@ class Candidates {
   explicit Candidates(const CompiledPattern& pattern) {
     for (int byte = 0; byte < 256; ++byte) {
       auto b = static_cast<unsigned char>(byte);
-      bytes_[b] =
+      has_[b] =
           !isLineEnd(b) && (pattern.canBeEmpty() || pattern.canStartWith(b));
+      bytes_[b] = has_[b];
     }
   }
 
-  bool has(unsigned char byte) const { return bytes_[byte]; }
+  bool has(unsigned char byte) const { return has_[byte]; }
   const ByteSet& bytes() const { return bytes_; }
 
  private:
+  std::array<bool, 256> has_{};  // looked up for every byte a search skips
   ByteSet bytes_;
 };
 
@@ -477,12 +479,19 @@ class Stops {
       bytes_.reset();
       bytes_[static_cast<unsigned char>(literal_[rarest_])] = true;
     }
+    if (bytes_.count() == 1) {
+      for (int b = 0; b < 256; ++b) {
+        if (bytes_[b]) onlyByte_ = b;
+      }
+    }
   }
 
   // Whether no line can give an entry.
   bool never() const { return never_; }
   // Whether the stops look for a string that every match holds.
   bool findLiteral() const { return !literal_.empty(); }
+  // The one byte stopped at, or -1 when there are several.
+  int onlyByte() const { return onlyByte_; }
   const std::string& literal() const { return literal_; }
   const ByteSet& bytes() const { return bytes_; }
   // How often the book should hold a stop, per byte.
@@ -506,6 +515,7 @@ class Stops {
   ByteSet bytes_;
   std::string literal_;
   std::size_t rarest_ = 0;  // where its rarest byte is
+  int onlyByte_ = -1;
   bool never_ = false;
 };
 
@@ -599,6 +609,7 @@ class LineEndWalk {
       }
     }
     empty_ = false;
+    hasStarts_ = true;
   }
   void addByEnd(PatternScan* scan) {
     for (int b = 0; b < 256; ++b) {
@@ -616,7 +627,7 @@ class LineEndWalk {
     std::size_t lineStart = 0;  // of the line after the last LF
     for (;;) {
       const std::size_t lineFeed = book.find('\n', lineStart);
-      if (lineStart < size) visitLineStart(book, lineStart);
+      if (hasStarts_ && lineStart < size) visitLineStart(book, lineStart);
       if (hasEnds_) {
         if (lineFeed < size) {
           visitLineEnd(book, lineFeed, lineStart);
@@ -663,6 +674,7 @@ class LineEndWalk {
   std::array<std::vector<PatternScan*>, 256> byFirstByte_;
   std::array<std::vector<PatternScan*>, 256> byLastByte_;
   bool empty_ = true;
+  bool hasStarts_ = false;
   bool hasEnds_ = false;
 };
 
@@ -713,13 +725,28 @@ class StopSearch {
   // The same for one pattern, which goes on past each line it is given.
   static void runAlone(const Book& book, const ByteSetFinder& finder,
                        PatternScan& scan) {
-    std::size_t next = 0;  // always a line start
-    for (std::size_t at = finder.next(book, 0); at < book.size();
-         at = finder.next(book, at + 1)) {
-      if (!scan.stops.confirm(book, at)) continue;
+    const int byte = scan.stops.onlyByte();
+    if (byte >= 0) {
+      runAloneWith(book, scan, [&](std::size_t from) {
+        return from < book.size() ? book.find(byte, from) : book.size();
+      });
+    } else {
+      runAloneWith(book, scan,
+                   [&](std::size_t from) { return finder.next(book, from); });
+    }
+  }
+
+  template <typename NextStop>
+  static void runAloneWith(const Book& book, PatternScan& scan,
+                           NextStop nextStop) {
+    const bool confirming = scan.stops.findLiteral();
+    std::size_t floor = 0;  // always a line start
+    for (std::size_t at = nextStop(0); at < book.size();
+         at = nextStop(at + 1)) {
+      if (confirming && !scan.stops.confirm(book, at)) continue;
       const std::size_t lineEnd = book.lineEndFrom(at);
-      scan.scanLine(book, book.lineStartOf(at, next), lineEnd);
-      next = lineEnd + 1;
+      scan.scanLine(book, book.lineStartOf(at, floor), lineEnd);
+      floor = lineEnd + 1;
       at = lineEnd;
     }
   }
