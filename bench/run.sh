@@ -47,20 +47,7 @@ with as for on but Starbuck captain white 1851 deck boat harpoon", w, " ");
 fi
 book_bytes=$(wc -c < book.txt)
 
-# Best wall time of $runs runs of a command, in seconds.
-best_time() {
-  local best="" t0 t1 t i
-  for ((i = 0; i < runs; i++)); do
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    t=$(( t1 - t0 ))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+source "$here/bench/timing.sh"
 
 leafmark_run() { "$leafmark" -regexp "$1" book.txt; }
 literal_run() { "$literal" -regexp "$1" book.txt; }

@@ -13,6 +13,7 @@
 #include "toc/pattern_file.h"
 #include "toc/toc_list.h"
 #include "toc/toc_scan.h"
+#include "toc/toc_text.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/run_settings.h"
+#include "app/version.h"
 #include "database/toc_database.h"
 #include "test_support.h"
 #include "toc/toc_list.h"
@@ -73,8 +74,21 @@ struct ShapeCase {
   std::string errors = "";  // standard error
 };
 
-TEST(UsageTextTest, IsExactlyTheProgramsText) {
-  const char kExpected[] = R"(LEAFMARK v1.0:
+TEST(HelpTextTest, NamesTheCompanionToolAndNoOther) {
+  const std::string help = kLeafmarkHelpText;
+  EXPECT_EQ(help.rfind("Usage: leafmark ", 0), 0u);
+  EXPECT_NE(help.find("leafmark-db pack"), std::string::npos);
+  EXPECT_EQ(help.find("CRUNCHER"), std::string::npos);
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
+}
+
+TEST_F(CliTest, CommandLineShapes) {
+  // The old program's usage text, to the byte.
+  const std::string usage = R"(LEAFMARK v1.0:
 Creates table of contents files (TOC.*) for use with PageLens on the Helio.
 
  Uses file "regexp.txt" in current directory to perform a pattern match and
@@ -95,11 +109,6 @@ leafmark [-regexp c:\regexp.txt] -zhdb filename.txt "Helio Filename" tocfile.hdb
 Do not specify the "TOC." part of the filename when run with -zhdb switch.
 
 )";
-  EXPECT_EQ(std::string(kUsageText), kExpected);
-}
-
-TEST_F(CliTest, CommandLineShapes) {
-  const std::string usage = kUsageText;
   const std::string checkChapter = "Checking for matches against: ^Chapter.*\n";
   writeBytes(dir_.file("-foo"), "Chapter x\n");
   ::mkdir(dir_.file("sub").c_str(), 0755);
@@ -159,6 +168,36 @@ TEST_F(CliTest, CommandLineShapes) {
        nullptr,
        "",
        "leafmark: TOC.sub/book.txt: No such file or directory\n"},
+      {"help", {"--help"}, 0, kLeafmarkHelpText, nullptr, ""},
+      {"help, short", {"-h"}, 0, kLeafmarkHelpText, nullptr, ""},
+      {"version",
+       {"--version"},
+       0,
+       "leafmark " LEAFMARK_VERSION "\n",
+       nullptr,
+       ""},
+      {"help only alone: otherwise an argument skipped",
+       {"--help", "book.txt"},
+       0,
+       plainSettings("book.txt", "TOC.book.txt") + progress(checkChapter),
+       "TOC.book.txt",
+       kBookToc},
+      {"help only alone: otherwise the book",
+       {"-regexp", "p.txt", "--help"},
+       kFailureStatus,
+       plainSettings("--help", "TOC.--help", "p.txt") +
+           "Reading source...\nUnable to read source --help\n",
+       nullptr,
+       "",
+       "leafmark: --help: No such file or directory\n"},
+      {"help as typed only",
+       {"--HELP"},
+       kFailureStatus,
+       plainSettings("--HELP", "TOC.--HELP") +
+           "Reading source...\nUnable to read source --HELP\n",
+       nullptr,
+       "",
+       "leafmark: --HELP: No such file or directory\n"},
       {"zhdb with one operand too many",
        {"-zhdb", "book.txt", "My Book", "out.hdb", "more"},
        kFailureStatus,
@@ -226,6 +265,37 @@ TEST_F(CliTest, LongArgumentsAreHeldWhole) {
   EXPECT_EQ(result.output.substr(0, settings.size()), settings);
   EXPECT_EQ(readBytes(dir_.file("out.hdb")).substr(0, 32),
             "TOC." + std::string(27, 'n') + '\0');
+  EXPECT_EQ(result.errors, "leafmark: warning: device name TOC." + longName +
+                               " is longer than 31 bytes: the database names "
+                               "it TOC." +
+                               std::string(27, 'n') + "\n");
+}
+
+TEST_F(CliTest, DeviceNameCutAsEverWithAWarning) {
+  const std::string name26(26, 'a');
+  const struct {
+    std::string name;
+    std::string header;  // the name field's first 31 bytes, as ever
+    std::string errors;
+  } cases[] = {
+      {name26 + "b", "TOC." + name26 + "b", ""},
+      {name26 + "bc", "TOC." + name26 + "b",
+       "leafmark: warning: device name TOC." + name26 +
+           "bc is longer than 31 bytes: the database names it TOC." + name26 +
+           "b\n"},
+      {name26 + "\xC3\xA9", "TOC." + name26 + "\xC3",
+       "leafmark: warning: device name TOC." + name26 +
+           "\xC3\xA9 is longer than 31 bytes: the database names it TOC." +
+           name26 + "\\xc3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun result = run({"-zhdb", "book.txt", c.name, "out.hdb"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(readBytes(dir_.file("out.hdb")).substr(0, 32),
+              c.header + std::string(32 - c.header.size(), '\0'));
+  }
 }
 
 TEST_F(CliTest, EmptyTocInDatabaseMode) {
@@ -240,18 +310,53 @@ TEST_F(CliTest, EmptyTocInDatabaseMode) {
   EXPECT_EQ(readBytes(dir_.file("out.hdb")).size(), 142u);
 }
 
-TEST_F(CliTest, BadPatternIsReportedAndTheRunGoesOn) {
-  writeBytes(dir_.file("regexp.txt"), "*abc\r\n\r\n\n(x\n^Chapter.*\r\n");
-  ProgramRun result = run({"book.txt"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output,
-            plainSettings("book.txt", "TOC.book.txt") +
-                progress("Regular expression ERROR:\n*abc\r\n\n\tInvalid "
-                         "preceding regular expression\n"
-                         "Regular expression ERROR:\n(x\n\n\tUnmatched ( or "
-                         "\\(\n"
-                         "Checking for matches against: ^Chapter.*\r\n"));
-  EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")), kBookToc);
+// What the run shows of each line of the pattern file, and what it finds.
+TEST_F(CliTest, PatternLinesAsTheRunShowsThem) {
+  const struct {
+    const char* name;
+    std::string patterns;
+    std::string shown;  // the messages between "Generating" and "Saving"
+    std::string toc;
+  } cases[] = {
+      {"a bad pattern is reported and the run goes on",
+       "*abc\r\n\r\n\n(x\n^Chapter.*\r\n",
+       "Regular expression ERROR:\n*abc\r\n\n\tInvalid preceding regular "
+       "expression\n"
+       "Regular expression ERROR:\n(x\n\n\tUnmatched ( or \\(\n"
+       "Checking for matches against: ^Chapter.*\r\n",
+       kBookToc},
+      {"a byte-order mark is no part of the first pattern",
+       "\xEF\xBB\xBF^Chapter.*\r\nText\r\n",
+       "Checking for matches against: ^Chapter.*\r\n"
+       "Checking for matches against: Text\r\n",
+       "0 Chapter 1\r\n11 Text\r\n17 Chapter 2\r\n"},
+      {"a pattern cut at a NUL is shown escaped with its line end",
+       std::string("Chap\0ter\r\nText\r\n", 17),
+       "Checking for matches against: Chap\\x00ter\r\n"
+       "Checking for matches against: Text\r\n",
+       "0 Chap\r\n11 Text\r\n17 Chap\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir_.file("regexp.txt"), c.patterns);
+    ProgramRun result = run({"book.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output,
+              plainSettings("book.txt", "TOC.book.txt") + progress(c.shown));
+    EXPECT_EQ(readBytes(dir_.file("TOC.book.txt")), c.toc);
+  }
+  // leafmark-db try skips the byte-order mark as well.
+  writeBytes(dir_.file("regexp.txt"), "\xEF\xBB\xBF^Chapter.*\r\n");
+  ProgramRun tried = testing::runLeafmarkDbBinary(
+      {"try", "book.txt", "regexp.txt"}, dir_.path());
+  EXPECT_EQ(tried.status, 0) << tried.errors;
+  EXPECT_EQ(tried.output.rfind(
+                "note: the pattern file opens with a UTF-8 byte-order mark; "
+                "leafmark skips it, as it is no part of a pattern\n"
+                "pattern 1: ^Chapter.*\n  2 entries",
+                0),
+            0u)
+      << tried.output;
 }
 
 TEST_F(CliTest, EmptyBookGivesAnEmptyTocFile) {
@@ -422,6 +527,27 @@ TEST_F(CliTest, BookBeyondSigned32BitOffsetsIsRefused) {
                 "Reading source...\nSource text file big.txt is larger than "
                 "2147483647 bytes\n");
   EXPECT_FALSE(fileExists(dir_.file("TOC.big.txt")));
+  // leafmark-db reads a book the same way, and refuses it too.
+  writeBytes(dir_.file("toc.txt"), "0 Chapter\r\n");
+  const std::vector<std::string> commands[] = {
+      {"suggest", "big.txt"},
+      {"try", "big.txt", "regexp.txt"},
+      {"titles", "big.txt", "toc.txt"},
+      {"auto", "big.txt", "Big", "big.hdb"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0]);
+    ProgramRun db = testing::runLeafmarkDbBinary(args, dir_.path());
+    EXPECT_EQ(db.status, 1);
+    EXPECT_EQ(db.output, "");
+    EXPECT_EQ(db.errors.rfind("leafmark-db: cannot read big.txt: it holds more "
+                              "than 2147483647 bytes, the largest book "
+                              "leafmark reads",
+                              0),
+              0u)
+        << db.errors;
+  }
+  EXPECT_FALSE(fileExists(dir_.file("big.hdb")));
 }
 
 // The largest books: sparse files of 2^31 - 2 and 2^31 - 1 bytes, mostly
@@ -457,17 +583,19 @@ TEST_F(CliTest, LargestBooksGiveTheEntriesNearTheirEnds) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LEAFMARK_UNDER_ASAN 1
+// AddressSanitizer and ThreadSanitizer reserve far more address space
+// than a limit on it leaves.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LEAFMARK_UNDER_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEAFMARK_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LEAFMARK_UNDER_SANITIZER 1
 #endif
 #endif
 
 TEST_F(CliTest, MemoryExhaustionEndsTheRunWithAMessage) {
-#ifdef LEAFMARK_UNDER_ASAN
-  GTEST_SKIP() << "address space limits and AddressSanitizer do not mix";
+#ifdef LEAFMARK_UNDER_SANITIZER
+  GTEST_SKIP() << "address space limits and the sanitizers do not mix";
 #else
   // Six million entries of 12 bytes: more than 60 MB leave room for.
   std::string book;
@@ -491,8 +619,8 @@ TEST_F(CliTest, MemoryExhaustionEndsTheRunWithAMessage) {
 // exponential in its length. Where memory runs out the pattern is
 // reported like any bad one and the run goes on.
 TEST_F(CliTest, PatternTooBigForMemoryIsReportedAndTheRunGoesOn) {
-#ifdef LEAFMARK_UNDER_ASAN
-  GTEST_SKIP() << "address space limits and AddressSanitizer do not mix";
+#ifdef LEAFMARK_UNDER_SANITIZER
+  GTEST_SKIP() << "address space limits and the sanitizers do not mix";
 #else
   // Within the size leafmark accepts, but not within 30 MB.
   const std::string large = "a{1,2000}";

@@ -1,5 +1,6 @@
 // The bash completion scripts, run by bash as the shell runs them on Tab.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -41,10 +42,25 @@ std::string commandNameLines() {
   return lines;
 }
 
+// The options of every form of `command` in leafmark-db's table, one per
+// line.
+std::string optionLines(const std::string& command) {
+  std::vector<std::string> names;
+  for (const CommandForm& form : leafmarkDbCommands()) {
+    if (form.name != command) continue;
+    for (const OptionSpec& option : form.options) names.push_back(option.name);
+  }
+  std::sort(names.begin(), names.end());
+  std::string lines;
+  for (const std::string& name : names) lines += name + "\n";
+  return lines;
+}
+
 TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
   TempDir dir;
   writeBytes(dir.file("book.txt"), "");
   writeBytes(dir.file("book.hdb"), "");
+  ASSERT_EQ(::mkdir(dir.file("library").c_str(), 0755), 0);
   const struct {
     std::string script, function;
     std::vector<std::string> words;
@@ -60,7 +76,27 @@ TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
        {"leafmark-db", "info", "book.h"},
        "book.hdb\n"},
       {"leafmark-db.bash", "_leafmark_db", {"leafmark-db", "--help", ""}, "\n"},
-      {"leafmark.bash", "_leafmark", {"leafmark", "-"}, "-regexp\n-zhdb\n"},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "auto", "-"},
+       optionLines("auto")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "auto", "-o", ""},
+       "library\n"},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "auto", "-o", "library", "b"},
+       "book.hdb\nbook.txt\n"},
+      {"leafmark.bash",
+       "_leafmark",
+       {"leafmark", "-"},
+       "--help\n--version\n-h\n-regexp\n-zhdb\n"},
+      {"leafmark.bash", "_leafmark", {"leafmark", "--"}, "--help\n--version\n"},
+      {"leafmark.bash",
+       "_leafmark",
+       {"leafmark", "-regexp", "p.txt", "-"},
+       "-regexp\n-zhdb\n"},
       {"leafmark.bash", "_leafmark", {"leafmark", "b"}, "book.hdb\nbook.txt\n"},
       {"leafmark.bash",
        "_leafmark",
@@ -70,6 +106,29 @@ TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.back());
     EXPECT_EQ(completions(c.script, c.function, c.words, dir.path()),
+              c.expected);
+  }
+}
+
+TEST(CompletionTest, FileNamesWithSpacesStayWhole) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("my folder").c_str(), 0755), 0);
+  writeBytes(dir.file("my book.txt"), "");
+  writeBytes(dir.file("my folder/inner file.hdb"), "");
+  const struct {
+    std::string typed;
+    std::string expected;
+  } cases[] = {
+      {"my", "my book.txt\nmy folder\n"},
+      {"my\\ b", "my book.txt\n"},
+      {"\"my b", "my book.txt\n"},
+      {"my\\ folder/", "my folder/inner file.hdb\n"},
+      {"\"my folder\"/in", "my folder/inner file.hdb\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(completions("leafmark-db.bash", "_leafmark_db",
+                          {"leafmark-db", "info", c.typed}, dir.path()),
               c.expected);
   }
 }

@@ -2,7 +2,6 @@
 // run stopped or cut short while it writes, outputs through links, with
 // permission bits, and on devices; the system's reason a failure carries;
 // and the pattern size estimate.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/leafmark_db.h"
 #include "app/leafmark_run.h"
 #include "database/toc_database.h"
 #include "test_support.h"
@@ -32,23 +32,11 @@ using testing::fileExists;
 using testing::ProgramRun;
 using testing::readBytes;
 using testing::runLeafmarkBinary;
+using testing::strayNewFiles;
 using testing::TempDir;
 using testing::writeBytes;
 
 constexpr int kFailureStatus = 255;
-
-// The names in `dir` that a replacement left behind.
-std::vector<std::string> strayNewFiles(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* folder = ::opendir(dir.c_str());
-  if (folder == nullptr) return names;
-  while (dirent* entry = ::readdir(folder)) {
-    std::string name = entry->d_name;
-    if (name.rfind(".leafmark-", 0) == 0) names.push_back(name);
-  }
-  ::closedir(folder);
-  return names;
-}
 
 // A book of many short chapters: a large TOC, so that writing takes a while.
 std::string bookOfManyChapters(int chapters) {
@@ -111,6 +99,72 @@ TEST(BookChangeTest, ShrunkOrRewrittenBookEndsTheRunWithAMessage) {
         << printed;
     EXPECT_FALSE(fileExists(database));
     EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// Maps the book, then spoils it: a command that reads it is past its
+// start by then.
+MappedFile mapThenSpoil(const std::string& path, std::size_t maxBytes) {
+  MappedFile book = mapWholeFile(path, maxBytes);
+  writeBytes(path, gSpoiledContents);
+  return book;
+}
+
+std::string readAll(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  for (int ch; (ch = std::fgetc(file)) != EOF;) bytes += char(ch);
+  std::fclose(file);
+  return bytes;
+}
+
+TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
+  std::string book;
+  for (int i = 1; i <= 400; ++i) {
+    book += "CHAPTER " + std::to_string(i) +
+            "\r\n\r\nThe rain kept on over the long road to the north.\r\n\r\n";
+  }
+  const struct {
+    const char* name;
+    std::string spoiled;
+  } spoils[] = {
+      {"shrunk to a page", book.substr(0, 4096)},
+      {"rewritten, same size", std::string(book.size(), 'x')},
+  };
+  for (const auto& spoil : spoils) {
+    TempDir dir;
+    const std::string path = dir.file("book.txt");
+    writeBytes(dir.file("toc.txt"), "0 CHAPTER 1\n");
+    writeBytes(dir.file("p.txt"), "^CHAPTER [0-9]+\n");
+    const std::vector<std::string> commands[] = {
+        {"auto", path, "Book", dir.file("out.hdb")},
+        {"suggest", path, dir.file("out.txt")},
+        {"titles", path, dir.file("toc.txt"), dir.file("out.txt")},
+        {"try", path, dir.file("p.txt")},
+    };
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(spoil.name) + ": " + command[0]);
+      writeBytes(path, book);
+      // Let the modification time move even on coarse clocks.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      gSpoiledContents = spoil.spoiled;
+      std::vector<std::string> args = {"leafmark-db"};
+      args.insert(args.end(), command.begin(), command.end());
+      std::FILE* out = std::tmpfile();
+      std::FILE* err = std::tmpfile();
+      const int status = runLeafmarkDb(args, out, err, mapThenSpoil);
+      const std::string printed = readAll(out);
+      const std::string complaints = readAll(err);
+      EXPECT_EQ(status, 1);
+      const std::string message =
+          "leafmark-db: " + path + " changed while it was read\n";
+      ASSERT_GE(complaints.size(), message.size()) << complaints;
+      EXPECT_EQ(complaints.substr(complaints.size() - message.size()), message);
+      if (command[0] != "try") EXPECT_EQ(printed, "");
+      EXPECT_FALSE(fileExists(dir.file("out.hdb")));
+      EXPECT_FALSE(fileExists(dir.file("out.txt")));
+      EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
+    }
   }
 }
 
@@ -234,28 +288,6 @@ TEST_F(ReplacementTest, DevicesAreWrittenInPlace) {
   EXPECT_EQ(null.status, 0);
   EXPECT_NE(null.output.find("Compressed 13 into "), std::string::npos)
       << null.output;
-}
-
-TEST(FileReplacementTest, UncommittedReplacementLeavesTheOldFile) {
-  TempDir dir;
-  const std::string path = dir.file("out.txt");
-  writeBytes(path, "old");
-  {
-    FileReplacement replacement(path);
-    ASSERT_TRUE(replacement.open());
-    ASSERT_TRUE(replacement.write("new, longer"));
-    ASSERT_TRUE(replacement.write("new"));
-    FileContents back = replacement.readBack(SIZE_MAX);
-    EXPECT_EQ(back.bytes, "new");
-    EXPECT_EQ(readBytes(path), "old");
-    EXPECT_EQ(strayNewFiles(dir.path()).size(), 1u);
-  }
-  EXPECT_EQ(readBytes(path), "old");
-  EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
-  EXPECT_TRUE(replaceWholeFile(path, "new"));
-  EXPECT_EQ(readBytes(path), "new");
-  EXPECT_FALSE(replaceWholeFile(dir.path(), "a folder"));
-  EXPECT_FALSE(replaceWholeFile(dir.file("no/such/folder"), "x"));
 }
 
 // --- The system's reason for a failure ---------------------------------

@@ -1,6 +1,8 @@
 // leafmark-db suggest, try, titles and auto, run as a user runs them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -56,18 +58,15 @@ class HeadingsCliTest : public ::testing::Test {
 };
 
 TEST_F(HeadingsCliTest, SuggestWritesPatternsThatLeafmarkReads) {
-  ProgramRun toStdout = db({"suggest", "book.txt"});
-  EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
-  EXPECT_EQ(toStdout.output, "^CHAPTER [IVXLCDM]+\n");
-  EXPECT_EQ(toStdout.errors,
+  ProgramRun run = db({"suggest", "book.txt"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "^CHAPTER [IVXLCDM]+\n");
+  EXPECT_EQ(run.errors,
             "body: lines 2 to 32 (bytes 54 to 1029), between the start and "
             "end markers\n"
             "pattern 1: ^CHAPTER [IVXLCDM]+\n"
             "  3 entries, first 56 CHAPTER I, last 702 CHAPTER III\n");
-  ProgramRun toFile = db({"suggest", "book.txt", "patterns.txt"});
-  EXPECT_EQ(toFile.status, 0);
-  EXPECT_EQ(toFile.output, "");
-  EXPECT_EQ(file("patterns.txt"), toStdout.output);
+  writeBytes(dir_.file("patterns.txt"), run.output);
   ProgramRun leafmark =
       runLeafmarkBinary({"-regexp", "patterns.txt", "book.txt"}, dir_.path());
   EXPECT_EQ(leafmark.status, 0);
@@ -75,20 +74,42 @@ TEST_F(HeadingsCliTest, SuggestWritesPatternsThatLeafmarkReads) {
             "56 CHAPTER I\r\n379 CHAPTER II\r\n702 CHAPTER III\r\n");
 }
 
-TEST_F(HeadingsCliTest, TitlesAddsTheLinesBelowTheHeadings) {
-  writeBytes(dir_.file("toc.txt"),
-             "56 CHAPTER I\n379 CHAPTER II. Kept As It Is\n702 CHAPTER III\n");
-  const std::string expected =
-      "56 CHAPTER I. THE PIER\r\n379 CHAPTER II. Kept As It Is\r\n"
-      "702 CHAPTER III. THE CHAPEL\r\n";
-  ProgramRun toStdout = db({"titles", "book.txt", "toc.txt"});
-  EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
-  EXPECT_EQ(toStdout.output, expected);
-  ProgramRun toFile = db({"titles", "book.txt", "toc.txt", "titled.txt"});
-  EXPECT_EQ(toFile.status, 0);
-  EXPECT_EQ(file("titled.txt"), expected);
-  EXPECT_EQ(file("toc.txt"),
-            "56 CHAPTER I\n379 CHAPTER II. Kept As It Is\n702 CHAPTER III\n");
+TEST_F(HeadingsCliTest, EachOutputGoesToItsFileOrToStandardOutputAlike) {
+  const std::string toc =
+      "56 CHAPTER I\n379 CHAPTER II. Kept As It Is\n702 CHAPTER III\n";
+  writeBytes(dir_.file("toc.txt"), toc);
+  ASSERT_EQ(db({"pack", "toc.txt", "Test", "test.hdb"}).status, 0);
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+    std::string expected;
+  } cases[] = {
+      {{"suggest", "book.txt"}, "patterns.txt", "^CHAPTER [IVXLCDM]+\n"},
+      // Titles go where the book sets them; a title given stays.
+      {{"titles", "book.txt", "toc.txt"},
+       "titled.txt",
+       "56 CHAPTER I. THE PIER\r\n379 CHAPTER II. Kept As It Is\r\n"
+       "702 CHAPTER III. THE CHAPEL\r\n"},
+      {{"unpack", "test.hdb"},
+       "back.txt",
+       "56 CHAPTER I\r\n379 CHAPTER II. Kept As It Is\r\n"
+       "702 CHAPTER III\r\n"},
+  };
+  const std::string book = file("book.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ProgramRun toStdout = db(c.args);
+    EXPECT_EQ(toStdout.status, 0) << toStdout.errors;
+    EXPECT_EQ(toStdout.output, c.expected);
+    std::vector<std::string> args = c.args;
+    args.push_back(c.out);
+    ProgramRun toFile = db(args);
+    EXPECT_EQ(toFile.status, 0) << toFile.errors;
+    EXPECT_EQ(toFile.output, "");
+    EXPECT_EQ(file(c.out), c.expected);
+  }
+  EXPECT_EQ(file("toc.txt"), toc);
+  EXPECT_EQ(file("book.txt"), book);
 }
 
 TEST_F(HeadingsCliTest, AutoPacksWhatPackWouldForTheTitledToc) {
@@ -122,7 +143,7 @@ TEST_F(HeadingsCliTest, TryReportsEachPatternAndTheToc) {
             std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("TOC as leafmark would write it, 3 entries:\n"
-                            "       56 CHAPTER I"),
+                            " 56 CHAPTER I"),
             std::string::npos)
       << run.output;
   EXPECT_FALSE(fileExists(dir_.file("TOC.book.txt")));
@@ -131,25 +152,55 @@ TEST_F(HeadingsCliTest, TryReportsEachPatternAndTheToc) {
 TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
   ASSERT_EQ(::mkdir(dir_.file("folder").c_str(), 0755), 0);
   const std::string hint = "Try 'leafmark-db --help' for more information.\n";
+  const std::string bookSize = std::to_string(file("book.txt").size());
+  // A sparse file one byte over the limit costs no disk.
+  const int huge =
+      ::open(dir_.file("huge.txt").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_EQ(::ftruncate(huge, 2147483648), 0);
+  ::close(huge);
+  writeBytes(dir_.file("far.txt"),
+             "56 CHAPTER I\n" + bookSize + " CHAPTER IX\n");
   const struct {
     std::vector<std::string> args;
     int status;
     std::string errorsEnd;  // how standard error ends
   } cases[] = {
-      {{"suggest", "missing.txt"}, 1, "leafmark-db: cannot read missing.txt\n"},
+      {{"suggest", "missing.txt"},
+       1,
+       "leafmark-db: cannot read missing.txt: No such file or directory\n"},
       {{"auto", "missing.txt", "X", "x.hdb"},
        1,
-       "leafmark-db: cannot read missing.txt\n"},
+       "leafmark-db: cannot read missing.txt: No such file or directory\n"},
       {{"try", "book.txt", "missing.txt"},
        1,
-       "leafmark-db: cannot read missing.txt\n"},
+       "leafmark-db: cannot read missing.txt: No such file or directory\n"},
       {{"titles", "missing.txt", "toc.txt"},
        1,
-       "leafmark-db: cannot read missing.txt\n"},
-      {{"info", "missing.hdb"}, 1, "leafmark-db: cannot read missing.hdb\n"},
+       "leafmark-db: cannot read missing.txt: No such file or directory\n"},
+      {{"info", "missing.hdb"},
+       1,
+       "leafmark-db: cannot read missing.hdb: No such file or directory\n"},
       {{"pack", "missing.txt", "N", "o.hdb"},
        1,
-       "leafmark-db: cannot read missing.txt\n"},
+       "leafmark-db: cannot read missing.txt: No such file or directory\n"},
+      {{"try", "folder", "p.txt"},
+       1,
+       "leafmark-db: cannot read folder: Is a directory\n"},
+      {{"unpack", "folder"},
+       1,
+       "leafmark-db: cannot read folder: Is a directory\n"},
+      {{"auto", "huge.txt", "X", "x.hdb"},
+       1,
+       "leafmark-db: cannot read huge.txt: it holds more than 2147483647 "
+       "bytes, the largest book leafmark reads\n"},
+      {{"pack", "huge.txt", "X", "x.hdb"},
+       1,
+       "leafmark-db: cannot read huge.txt: it holds more than 2147483647 "
+       "bytes, the most a database holds\n"},
+      {{"titles", "book.txt", "far.txt", "titled.txt"},
+       1,
+       "leafmark-db: far.txt:2: offset " + bookSize +
+           " is beyond the end of book.txt (" + bookSize + " bytes)\n"},
       {{"suggest", "prose.txt", "patterns.txt"},
        1,
        "leafmark-db: found no headings in prose.txt\n"},
@@ -167,10 +218,10 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
        "leafmark-db: will not overwrite the book book.txt\n"},
       {{"suggest", "book.txt", "folder"},
        1,
-       "leafmark-db: cannot write folder\n"},
+       "leafmark-db: cannot write folder: Is a directory\n"},
       {{"auto", "book.txt", "X", "no/such/x.hdb"},
        1,
-       "leafmark-db: cannot write no/such/x.hdb\n"},
+       "leafmark-db: cannot write no/such/x.hdb: No such file or directory\n"},
       {{"suggest"},
        2,
        "leafmark-db: suggest needs BOOK [PATTERNFILE]\n" + hint},
@@ -195,6 +246,7 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
   EXPECT_FALSE(fileExists(dir_.file("patterns.txt")));
   EXPECT_FALSE(fileExists(dir_.file("x.hdb")));
   EXPECT_FALSE(fileExists(dir_.file("o.hdb")));
+  EXPECT_FALSE(fileExists(dir_.file("titled.txt")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "test_support.h"
 #include "toc/pattern_file.h"
 #include "toc/toc_scan.h"
+#include "toc/toc_text.h"
 
 namespace leafmark {
 namespace {
@@ -350,7 +351,7 @@ TEST(PatternReportTest, SaysWhatIsWrongWithEachPattern) {
       "^Nothing here\n"
       "CHAPTER [IVX]+\\..*\n"
       "^CHAPTER II\\.\n";
-  const std::string report = reportPatterns(lines, patterns, 80);
+  const std::string report = reportPatterns(lines, "book.txt", patterns, 80);
   const char* const expected[] = {
       "pattern 1: ^CHAPTER [IVX]+\\.$\n  0 entries\n  problem: it can never "
       "match in this book: \"$\" needs an LF",
@@ -377,7 +378,8 @@ TEST(PatternReportTest, BarsShowHowMuchOfTheBookEachEntryCovers) {
   const std::string book = section("CHAPTER 1.") + section("CHAPTER 2.") +
                            prose(7) + section("CHAPTER 3.");
   const BookLines lines(book);
-  const std::string report = reportPatterns(lines, "^CHAPTER [0-9]+\\.\n", 80);
+  const std::string report =
+      reportPatterns(lines, "book.txt", "^CHAPTER [0-9]+\\.\n", 80);
   std::vector<std::size_t> bars;
   std::size_t at = report.find("TOC as leafmark");
   while ((at = report.find('\n', at)) != std::string::npos &&

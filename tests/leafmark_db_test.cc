@@ -10,7 +10,6 @@
 #include "app/version.h"
 #include "database/toc_database.h"
 #include "test_support.h"
-#include "toc/toc_text.h"
 
 namespace leafmark {
 namespace {
@@ -23,56 +22,6 @@ using testing::runLeafmarkDbBinary;
 using testing::TempDir;
 using testing::u32At;
 using testing::writeBytes;
-
-std::string parseError(const std::string& text) {
-  ParsedTocText parsed;
-  std::string error;
-  return parseTocText(text, "toc.txt", &parsed, &error) ? "" : error;
-}
-
-TEST(TocTextParserTest, RefusesMalformedLinesSayingWhere) {
-  const struct {
-    std::string text;
-    std::string error;
-  } cases[] = {
-      {"abc\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {"0 ok\n12\n",
-       "toc.txt:2: expected a decimal offset, one space and a text"},
-      {"12abc\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {" 12 x\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {"-5 x\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {"1 a\n\n2 b\n",
-       "toc.txt:2: expected a decimal offset, one space and a text"},
-      {"1\tx\n", "toc.txt:1: expected a decimal offset, one space and a text"},
-      {"1 " + std::string(64, 'x') + "\n",
-       "toc.txt:1: text of 64 bytes is longer than 63"},
-      {"2147483648 x\n", "toc.txt:1: offset 2147483648 is beyond 2147483647"},
-      {"0 a\r\n99999999999999999999 x\r\n",
-       "toc.txt:2: offset 99999999999999999999 is beyond 2147483647"},
-      {"20 b\n10 a\n", "toc.txt:2: offset 10 is below the offset 20 before it"},
-      {"1 a\rb\n", "toc.txt:1: text holds a CR"},
-      {"1 last\r", "toc.txt:1: text holds a CR"},
-      {std::string("1 a\0b\n", 6), "toc.txt:1: text holds a NUL"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(parseError(c.text), c.error) << ::testing::PrintToString(c.text);
-  }
-}
-
-TEST(TocTextParserTest, AcceptsLfAndCrLfAndGivesCrLf) {
-  ParsedTocText parsed;
-  std::string error;
-  const std::string text =
-      "0 A\n0 B\r\n5  two spaces\n9 \n2147483647 " + std::string(63, 'z');
-  ASSERT_TRUE(parseTocText(text, "t", &parsed, &error)) << error;
-  EXPECT_EQ(parsed.crlfText,
-            "0 A\r\n0 B\r\n5  two spaces\r\n9 \r\n2147483647 " +
-                std::string(63, 'z') + "\r\n");
-  EXPECT_EQ(formatTocText(parsed.entries), parsed.crlfText);
-  EXPECT_TRUE(parseTocText("", "t", &parsed, &error));
-  EXPECT_EQ(parsed.crlfText, "");
-  EXPECT_TRUE(parsed.entries.empty());
-}
 
 class LeafmarkDbTest : public ::testing::Test {
  protected:
@@ -112,15 +61,11 @@ TEST_F(LeafmarkDbTest, PackGivesWhatLeafmarkZhdbWrites) {
 TEST_F(LeafmarkDbTest, EditedLfTextPacksAndUnpacksAsCrLf) {
   writeBytes(dir_.file("edited.txt"), "0 Title\n120 CHAPTER 1\n560 The End");
   ASSERT_EQ(db({"pack", "edited.txt", "Book", "e.hdb"}).status, 0);
-  ProgramRun toStdout = db({"unpack", "e.hdb"});
-  EXPECT_EQ(toStdout.status, 0);
-  EXPECT_EQ(toStdout.output, "0 Title\r\n120 CHAPTER 1\r\n560 The End\r\n");
-  ProgramRun toFile = db({"unpack", "e.hdb", "back.txt"});
-  EXPECT_EQ(toFile.status, 0);
-  EXPECT_EQ(toFile.output, "");
-  EXPECT_EQ(file("back.txt"), toStdout.output);
+  ProgramRun unpacked = db({"unpack", "e.hdb"});
+  EXPECT_EQ(unpacked.status, 0);
+  EXPECT_EQ(unpacked.output, "0 Title\r\n120 CHAPTER 1\r\n560 The End\r\n");
   ProgramRun described = db({"info", "e.hdb"});
-  const std::string& text = toStdout.output;
+  const std::string& text = unpacked.output;
   PackedDatabase expected = buildDatabase("TOC.Book", kTocTypeName, text);
   // "Compressed A into B (S percent savings)\n" gives "(S percent savings)".
   std::string summary =
@@ -148,7 +93,7 @@ TEST_F(LeafmarkDbTest, PackRefusesBadTextAndWritesNothing) {
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.errors,
             "leafmark-db: bad.txt:3: offset 40 is below the offset 50 before "
-            "it\n");
+            "it: \"40 c\"\n");
   EXPECT_FALSE(fileExists(dir_.file("out.hdb")));
 }
 
@@ -175,7 +120,66 @@ TEST_F(LeafmarkDbTest, PackReportsWriteFailures) {
   ProgramRun result = db({"pack", "toc.txt", "Book", "full.hdb"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.errors, "leafmark-db: cannot write full.hdb\n");
+  EXPECT_EQ(result.errors,
+            "leafmark-db: cannot write full.hdb: No space left on device\n");
+}
+
+TEST_F(LeafmarkDbTest, InfoShowsTheTextItCannotParseAndEscapesWhatItShows) {
+  const std::string text = "5 b\r\n1 a\r\n";
+  writeBytes(dir_.file("bad.hdb"),
+             buildDatabase("TOC.Book", kTocTypeName, text).bytes);
+  ProgramRun bad = db({"info", "bad.hdb"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find("records:      2\n"), std::string::npos);
+  EXPECT_NE(bad.output.find("TOC text:     10 bytes\n"), std::string::npos);
+  EXPECT_EQ(bad.output.substr(bad.output.rfind("entries:")),
+            "entries:      unreadable\n");
+  EXPECT_EQ(bad.errors,
+            "leafmark-db: the TOC text in bad.hdb:2: offset 1 is below the "
+            "offset 5 before it: \"1 a\"\n");
+
+  writeBytes(dir_.file("odd.hdb"),
+             buildDatabase("TOC.\x1b]0;x\x07", kTocTypeName,
+                           "0 \x1b[2J\r\n9 caf\xE9\r\n")
+                 .bytes);
+  ProgramRun odd = db({"info", "odd.hdb"});
+  EXPECT_EQ(odd.status, 0) << odd.errors;
+  EXPECT_NE(odd.output.find("name:         TOC.\\x1b]0;x\\x07\n"),
+            std::string::npos)
+      << odd.output;
+  EXPECT_NE(odd.output.find("first entry:  0 \\x1b[2J\n"
+                            "last entry:   9 caf\\xe9\n"),
+            std::string::npos)
+      << odd.output;
+  // unpack gives the bytes as they are.
+  EXPECT_EQ(db({"unpack", "odd.hdb"}).output, "0 \x1b[2J\r\n9 caf\xE9\r\n");
+}
+
+TEST_F(LeafmarkDbTest, DeviceNamesAreCutBetweenCharactersAndNeverEmpty) {
+  writeBytes(dir_.file("toc.txt"), "0 a\n");
+  // "TOC." and 26 letters leave one byte of the 31 for a two-byte letter.
+  const std::string name = std::string(26, 'n') +
+                           "\xC3\xA9"
+                           "e";
+  ProgramRun cut = db({"pack", "toc.txt", name, "cut.hdb"});
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.errors, "leafmark-db: warning: the device name \"TOC." + name +
+                            "\" is longer than 31 bytes; cut to \"TOC." +
+                            std::string(26, 'n') + "\"\n");
+  EXPECT_EQ(file("cut.hdb").substr(0, 32),
+            "TOC." + std::string(26, 'n') + std::string(2, '\0'));
+  ProgramRun fits = db({"pack", "toc.txt", std::string(27, 'n'), "f.hdb"});
+  EXPECT_EQ(fits.errors, "");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"pack", "toc.txt", "", "empty.hdb"},
+        std::vector<std::string>{"auto", "book.txt", "", "empty.hdb"}}) {
+    ProgramRun empty = db(args);
+    EXPECT_EQ(empty.status, 1) << args[0];
+    EXPECT_EQ(empty.output, "") << args[0];
+    EXPECT_EQ(empty.errors, "leafmark-db: the device name is empty\n")
+        << args[0];
+    EXPECT_FALSE(fileExists(dir_.file("empty.hdb")));
+  }
 }
 
 TEST_F(LeafmarkDbTest, DamagedDatabasesAreRefusedWithWhatAndWhere) {

@@ -15,6 +15,7 @@
 #include "toc/compiled_pattern.h"
 #include "toc/pattern_syntax.h"
 #include "toc/toc_scan.h"
+#include "toc/toc_text.h"
 
 namespace leafmark {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "test_support.h"
 #include "toc/toc_scan.h"
+#include "toc/toc_text.h"
 #include "util/byte_file.h"
 
 namespace leafmark {

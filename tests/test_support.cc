@@ -1,10 +1,13 @@
 #include "test_support.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +50,27 @@ std::string readBytes(const std::string& path) {
   return bytes.str();
 }
 
+std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return names;
+  while (dirent* entry = ::readdir(folder)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> strayNewFiles(const std::string& dir) {
+  std::vector<std::string> strays;
+  for (const std::string& name : namesIn(dir)) {
+    if (name.rfind(".leafmark-", 0) == 0) strays.push_back(name);
+  }
+  return strays;
+}
+
 bool fileExists(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;
@@ -66,11 +90,13 @@ std::string drain(int fd) {
   return bytes;
 }
 
-}  // namespace
-
-ProgramRun runProgram(const std::string& program,
-                      const std::vector<std::string>& args,
-                      const std::string& dir) {
+// Runs `program` as runProgram does; the child calls `becomeUser` (when
+// given) before it starts the program.
+ProgramRun runChild(const std::string& program,
+                    const std::vector<std::string>& args,
+                    const std::string& dir,
+                    bool (*becomeUser)(unsigned, unsigned), unsigned uid,
+                    unsigned gid) {
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
     throw std::runtime_error("pipe failed");
@@ -89,6 +115,7 @@ ProgramRun runProgram(const std::string& program,
     ::close(errPipe[0]);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
+    if (becomeUser != nullptr && !becomeUser(uid, gid)) ::_exit(125);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
@@ -103,6 +130,26 @@ ProgramRun runProgram(const std::string& program,
   ::waitpid(child, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+bool becomeUser(unsigned uid, unsigned gid) {
+  if (::geteuid() == uid && ::getegid() == gid) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 &&
+         ::setuid(uid) == 0;
+}
+
+}  // namespace
+
+ProgramRun runProgram(const std::string& program,
+                      const std::vector<std::string>& args,
+                      const std::string& dir) {
+  return runChild(program, args, dir, nullptr, 0, 0);
+}
+
+ProgramRun runProgramAs(unsigned uid, unsigned gid, const std::string& program,
+                        const std::vector<std::string>& args,
+                        const std::string& dir) {
+  return runChild(program, args, dir, becomeUser, uid, gid);
 }
 
 ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,

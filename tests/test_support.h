@@ -26,6 +26,12 @@ class TempDir {
 };
 
 void writeBytes(const std::string& path, std::string_view bytes);
+
+// The names in the folder `dir` other than "." and "..", sorted.
+std::vector<std::string> namesIn(const std::string& dir);
+
+// Those of them that a replacement's new file left behind.
+std::vector<std::string> strayNewFiles(const std::string& dir);
 std::string readBytes(const std::string& path);
 bool fileExists(const std::string& path);
 
@@ -39,6 +45,12 @@ struct ProgramRun {
 ProgramRun runProgram(const std::string& program,
                       const std::vector<std::string>& args,
                       const std::string& dir);
+
+// The same, run as the user `uid` with the group `gid` and no other
+// groups. Only root may ask for another user.
+ProgramRun runProgramAs(unsigned uid, unsigned gid, const std::string& program,
+                        const std::vector<std::string>& args,
+                        const std::string& dir);
 
 // The same for the leafmark binary built beside the tests.
 ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,

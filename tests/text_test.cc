@@ -110,5 +110,48 @@ TEST(TextTest, TerminalEscapesControlsAndBadBytes) {
   }
 }
 
+TEST(TextTest, DisplayWidthCountsColumnsNotBytes) {
+  const struct {
+    const char* text;
+    std::size_t columns;
+  } cases[] = {
+      {"", 0},
+      {"CHAPTER I", 9},
+      {"Cap\xC3\xADtulo", 8},  // í, one column in two bytes
+      {"Cape\xCC\x81", 4},     // e and a combining acute
+      {"\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0", 6},  // three ideographs
+      {"\xEF\xBC\xA1", 2},                          // fullwidth A
+      {"\xEA\xB0\x80", 2},                          // a Hangul syllable
+      {"a\xE2\x80\x8B"
+       "b",
+       2},                       // a zero-width space
+      {"\xF0\x9F\x93\x96", 2},   // an emoji
+      {"\xE2\x80\xA2", 1},       // a bullet
+      {"Sechsunddrei\xDF", 13},  // a lone Latin-1 byte
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(displayWidth(c.text), c.columns) << c.text;
+  }
+}
+
+TEST(TextTest, CutsToADisplayWidthBetweenCharacters) {
+  const struct {
+    const char* text;
+    std::size_t columns;
+    const char* kept;
+  } cases[] = {
+      {"CHAPTER I", 4, "CHAP"},
+      {"CHAPTER I", 40, "CHAPTER I"},
+      {"Cap\xC3\xADtulo", 4, "Cap\xC3\xAD"},
+      {"Cape\xCC\x81s", 4, "Cape\xCC\x81"},  // the mark stays with its e
+      {"\xE7\xAC\xAC\xE4\xB8\x80", 3, "\xE7\xAC\xAC"},  // never half
+      {"\xE7\xAC\xAC", 1, ""},
+      {"ab", 0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cutToDisplayWidth(c.text, c.columns), c.kept) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace leafmark

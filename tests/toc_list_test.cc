@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "toc/toc_text.h"
+
 namespace leafmark {
 namespace {
 
@@ -121,50 +123,6 @@ TEST(TocListTest, TextsLeftInTheBookReadAsCopiedOnes) {
   EXPECT_EQ(formatTocText(borrowed), formatTocText(copied));
   EXPECT_EQ(formatTocText(borrowed), "0 CHAPTER\r\n8 ONE\r\n13 ab\r\n20 " +
                                          std::string(63, 'x') + "\r\n");
-}
-
-TEST(TocTextTest, WrittenInPiecesIsTheSameText) {
-  TocList list;
-  for (std::uint32_t i = 0; i < 1000; ++i) list.add(i * 7, "Chapter");
-  for (std::size_t pieceSize :
-       {std::size_t{1}, std::size_t{100}, std::size_t{1} << 20}) {
-    std::string written;
-    std::size_t pieces = 0;
-    EXPECT_TRUE(writeTocText(list, pieceSize, [&](std::string_view piece) {
-      written += piece;
-      ++pieces;
-      return true;
-    }));
-    EXPECT_EQ(written, formatTocText(list)) << pieceSize;
-    EXPECT_GE(pieces, pieceSize == 1 ? 1000u : 1u);
-  }
-  // A failed write stops the writing and says so.
-  std::size_t calls = 0;
-  EXPECT_FALSE(writeTocText(list, 100, [&](std::string_view) {
-    ++calls;
-    return false;
-  }));
-  EXPECT_EQ(calls, 1u);
-}
-
-TEST(TocTextTest, FormatsOneCrLfLinePerEntry) {
-  TocList list;
-  list.add(25, "Chapter");
-  list.add(0, "Chapter");
-  const std::string text = formatTocText(list);
-  EXPECT_EQ(text, "0 Chapter\r\n25 Chapter\r\n");
-  EXPECT_EQ(text.size(), 23u);
-}
-
-TEST(TocTextTest, EmptyListGivesEmptyText) {
-  EXPECT_EQ(formatTocText(TocList()), "");
-}
-
-TEST(TocTextTest, PrintsOffsetsAsSigned32BitNumbers) {
-  TocList list;
-  list.add(2147483647u, "max");
-  list.add(0x80000000u, "wrapped");
-  EXPECT_EQ(formatTocText(list), "2147483647 max\r\n-2147483648 wrapped\r\n");
 }
 
 }  // namespace

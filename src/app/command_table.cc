@@ -228,10 +228,16 @@ std::string matchCommandLine(const std::vector<CommandForm>& table,
     return complaint;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
+  // A form whose option the line names comes first: "auto -o DIR BOOK"
+  // would otherwise fit `auto BOOK NAME DATABASE` with a book called "-o".
+  const CommandForm* named = formToBlame(forms, rest);
+  if (matchForm(*named, rest, invocation).empty()) return std::string();
   for (const CommandForm* form : forms) {
-    if (matchForm(*form, rest, invocation).empty()) return std::string();
+    if (form != named && matchForm(*form, rest, invocation).empty()) {
+      return std::string();
+    }
   }
-  return matchForm(*formToBlame(forms, rest), rest, invocation);
+  return matchForm(*named, rest, invocation);
 }
 
 std::string checkOutputsAreNotInputs(const Invocation& invocation) {

@@ -6,7 +6,8 @@
 // dispatch all come from the table, so a command is added in one place.
 //
 // A command may have several forms (`auto BOOK NAME DATABASE` and a form
-// with options, say); a command line runs the first form it fits. A form
+// with options, say); a command line runs the first form it fits, trying
+// first the first form that knows an option the line names. A form
 // without options takes every word as an operand, so a file may be called
 // "-x"; a form with options reads a word that starts with "-" (before a
 // "--") as an option, wherever it stands. Nothing here prints.
@@ -46,7 +47,13 @@ struct OptionSpec {
 };
 
 class Console;
+class MappedFile;
 struct Invocation;
+
+// How a command maps a book into memory: mapWholeFile, or a stand-in for
+// tests that must change the book under a command.
+using BookMapper = MappedFile (*)(const std::string& path,
+                                  std::size_t maxBytes);
 
 struct CommandForm {
   const char* name;     // the command word: "pack"
@@ -63,6 +70,7 @@ struct Invocation {
   const CommandForm* form = nullptr;
   std::vector<std::string> operands;
   std::vector<std::pair<std::string, std::string>> options;
+  BookMapper mapBook = nullptr;  // set by the tool before it runs the form
 
   // The operand at `index`, or nullptr for an optional one not given.
   const std::string* operand(std::size_t index) const;

@@ -33,6 +33,7 @@ class Console {
   int usageError(std::string_view complaint) const;
 
   std::FILE* out() const { return out_; }
+  std::FILE* err() const { return err_; }
 
  private:
   std::FILE* out_;

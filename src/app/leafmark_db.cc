@@ -6,8 +6,10 @@
 #include <new>
 #include <optional>
 
+#include "app/book_file.h"
 #include "app/console.h"
 #include "app/leafmark_run.h"
+#include "app/library_auto.h"
 #include "app/version.h"
 #include "database/toc_database.h"
 #include "headings/book_lines.h"
@@ -38,12 +40,30 @@ constexpr std::size_t kUsageWidth = 79;
 // A path or other word of the user's as a message shows it.
 std::string shown(std::string_view text) { return escapeForTerminal(text); }
 
-std::string cannotRead(const std::string& path) {
-  return "cannot read " + shown(path);
+// Entry `at` of `entries` as reports show it: "offset text", escaped.
+std::string shownEntry(const TocList& entries, std::size_t at) {
+  return shown(std::to_string(entries.offsetAt(at)) + " " +
+               std::string(entries.textAt(at)));
 }
 
-std::string cannotWrite(const std::string& path) {
-  return "cannot write " + shown(path);
+// Every file error names the file and the system's reason.
+std::string cannotRead(const std::string& path, const std::string& reason) {
+  return "cannot read " + shown(path) + ": " + reason;
+}
+
+std::string cannotWrite(const std::string& path, const WriteResult& result) {
+  return "cannot write " + shown(path) + ": " + result.reason();
+}
+
+// Why reading `path` failed: the system's reason, or the limit it broke.
+std::string readFailure(const std::string& path, ReadStatus status,
+                        const std::string& reason, std::size_t limit,
+                        const char* limitFor) {
+  if (status == ReadStatus::kTooLarge) {
+    return cannotRead(path, "it holds more than " + std::to_string(limit) +
+                                " bytes, " + limitFor);
+  }
+  return cannotRead(path, reason);
 }
 
 // Reads and checks a database, or says why not.
@@ -51,7 +71,7 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
                                              const Console& console) {
   FileContents file = readWholeFile(path, SIZE_MAX);
   if (file.status != ReadStatus::kOk) {
-    console.fail(cannotRead(path));
+    console.fail(cannotRead(path, file.reason()));
     return std::nullopt;
   }
   DatabaseContents contents;
@@ -67,12 +87,9 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
 std::optional<ParsedTocText> loadTocText(const std::string& path,
                                          const Console& console) {
   FileContents toc = readWholeFile(path, kMaxTocTextSize);
-  if (toc.status == ReadStatus::kTooLarge) {
-    console.fail("too large for a database: " + shown(path));
-    return std::nullopt;
-  }
   if (toc.status != ReadStatus::kOk) {
-    console.fail(cannotRead(path));
+    console.fail(readFailure(path, toc.status, toc.reason(), kMaxTocTextSize,
+                             "the most a database holds"));
     return std::nullopt;
   }
   ParsedTocText parsed;
@@ -84,26 +101,31 @@ std::optional<ParsedTocText> loadTocText(const std::string& path,
   return parsed;
 }
 
-std::optional<MappedFile> readBook(const std::string& path,
+std::optional<MappedFile> readBook(const std::string& path, BookMapper mapBook,
                                    std::string* error) {
-  MappedFile book = mapWholeFile(path, kMaxBookSize);
-  if (book.status() == ReadStatus::kTooLarge) {
-    *error = "too large: " + shown(path);
-    return std::nullopt;
-  }
+  MappedFile book = mapBook(path, kMaxBookSize);
   if (book.status() != ReadStatus::kOk) {
-    *error = cannotRead(path);
+    *error = readFailure(path, book.status(), book.reason(), kMaxBookSize,
+                         "the largest book leafmark reads");
     return std::nullopt;
   }
   return book;
 }
 
-std::optional<MappedFile> readBook(const std::string& path,
+std::optional<MappedFile> readBook(const Invocation& invocation,
                                    const Console& console) {
   std::string error;
-  std::optional<MappedFile> book = readBook(path, &error);
+  std::optional<MappedFile> book =
+      readBook(invocation.operands[0], invocation.mapBook, &error);
   if (!book) console.fail(error);
   return book;
+}
+
+// The book's bytes are trusted only while the file stays as it was mapped.
+std::string checkBookUnchanged(const std::string& path,
+                               const MappedFile& book) {
+  if (book.intact()) return std::string();
+  return shown(path) + " changed while it was read";
 }
 
 // Writes `bytes` to `outPath`, or to standard output when there is none.
@@ -113,8 +135,8 @@ int writeOutput(const std::string* outPath, const std::string& bytes,
     console.print(bytes);
     return kExitOk;
   }
-  if (!replaceWholeFile(*outPath, bytes)) {
-    return console.fail(cannotWrite(*outPath));
+  if (WriteResult written = replaceWholeFile(*outPath, bytes); !written) {
+    return console.fail(cannotWrite(*outPath, written));
   }
   return kExitOk;
 }
@@ -124,8 +146,9 @@ int writePacked(const PackedToc& packed, const std::string& databasePath,
                 const Console& console) {
   if (!packed.ok()) return console.fail(packed.error);
   if (!packed.warning.empty()) console.warn(packed.warning);
-  if (!replaceWholeFile(databasePath, packed.database)) {
-    return console.fail(cannotWrite(databasePath));
+  if (WriteResult written = replaceWholeFile(databasePath, packed.database);
+      !written) {
+    return console.fail(cannotWrite(databasePath, written));
   }
   console.print(packed.summary);
   return kExitOk;
@@ -148,8 +171,7 @@ int unpack(const Invocation& invocation, const Console& console) {
 
 std::string describeEnd(const TocList& entries, bool last) {
   if (entries.empty()) return "none";
-  return describeEntry(last ? entries.entries().back()
-                            : entries.entries().front());
+  return shownEntry(entries, last ? entries.size() - 1 : 0);
 }
 
 int info(const Invocation& invocation, const Console& console) {
@@ -163,8 +185,9 @@ int info(const Invocation& invocation, const Console& console) {
       "records:      %u\n"
       "TOC text:     %zu bytes\n"
       "compressed:   %llu bytes (%2.1f percent savings)\n",
-      contents->name.c_str(), contents->typeName.c_str(), contents->recordCount,
-      size, static_cast<unsigned long long>(contents->compressedTotal),
+      shown(contents->name).c_str(), shown(contents->typeName).c_str(),
+      contents->recordCount, size,
+      static_cast<unsigned long long>(contents->compressedTotal),
       compressionSavings(size, contents->compressedTotal)));
   ParsedTocText parsed;
   std::string error;
@@ -194,10 +217,12 @@ std::size_t terminalColumns(std::FILE* out) {
 
 int suggest(const Invocation& invocation, const Console& console) {
   const std::string& bookPath = invocation.operands[0];
-  std::optional<MappedFile> book = readBook(bookPath, console);
+  std::optional<MappedFile> book = readBook(invocation, console);
   if (!book) return kExitFailed;
   const BookLines lines(book->bytes());
   Suggestion suggestion = suggestPatterns(lines);
+  const std::string changed = checkBookUnchanged(bookPath, *book);
+  if (!changed.empty()) return console.fail(changed);
   console.report(describeSuggestion(suggestion, lines));
   if (suggestion.patterns.empty()) {
     return console.fail("found no headings in " + shown(bookPath));
@@ -206,33 +231,65 @@ int suggest(const Invocation& invocation, const Console& console) {
 }
 
 int tryPatterns(const Invocation& invocation, const Console& console) {
+  const std::string& bookPath = invocation.operands[0];
   const std::string& patternPath = invocation.operands[1];
-  std::optional<MappedFile> book = readBook(invocation.operands[0], console);
+  std::optional<MappedFile> book = readBook(invocation, console);
   if (!book) return kExitFailed;
   FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
   if (patterns.status != ReadStatus::kOk) {
-    return console.fail(cannotRead(patternPath));
+    return console.fail(cannotRead(patternPath, patterns.reason()));
   }
   const BookLines lines(book->bytes());
-  console.print(
-      reportPatterns(lines, patterns.bytes, terminalColumns(console.out())));
+  reportPatterns(lines, bookPath, patterns.bytes,
+                 terminalColumns(console.out()),
+                 [&](std::string_view piece) { console.print(piece); });
+  // The report is out by now; the check says it cannot be trusted.
+  const std::string changed = checkBookUnchanged(bookPath, *book);
+  if (!changed.empty()) return console.fail(changed);
   return kExitOk;
 }
 
+// An entry must point into the book: "toc.txt:3: offset 5000 is beyond
+// the end of book.txt (1029 bytes)", or empty.
+std::string checkEntriesInBook(const ParsedTocText& parsed,
+                               const std::string& tocPath,
+                               const std::string& bookPath,
+                               std::size_t bookSize) {
+  const TocList& entries = parsed.entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries.offsetAt(i) >= bookSize) {
+      return stringPrintf(
+          "%s:%zu: offset %u is beyond the end of %s (%zu "
+          "bytes)",
+          shown(tocPath).c_str(), i + 1, entries.offsetAt(i),
+          shown(bookPath).c_str(), bookSize);
+    }
+  }
+  return std::string();
+}
+
 int titles(const Invocation& invocation, const Console& console) {
-  std::optional<MappedFile> book = readBook(invocation.operands[0], console);
+  const std::string& bookPath = invocation.operands[0];
+  const std::string& tocPath = invocation.operands[1];
+  std::optional<MappedFile> book = readBook(invocation, console);
   if (!book) return kExitFailed;
-  std::optional<ParsedTocText> parsed =
-      loadTocText(invocation.operands[1], console);
+  std::optional<ParsedTocText> parsed = loadTocText(tocPath, console);
   if (!parsed) return kExitFailed;
+  std::string complaint =
+      checkEntriesInBook(*parsed, tocPath, bookPath, book->bytes().size());
+  if (!complaint.empty()) return console.fail(complaint);
   const BookLines lines(book->bytes());
-  return writeOutput(invocation.operand(2),
-                     formatTocText(addTitles(lines, parsed->entries)), console);
+  const std::string titled = formatTocText(addTitles(lines, parsed->entries));
+  complaint = checkBookUnchanged(bookPath, *book);
+  if (!complaint.empty()) return console.fail(complaint);
+  return writeOutput(invocation.operand(2), titled, console);
 }
 
 int autoToc(const Invocation& invocation, const Console& console) {
   const std::vector<std::string>& operands = invocation.operands;
-  AutoOutcome outcome = autoOneBook(operands[0], operands[1], operands[2]);
+  AutoOutcome outcome =
+      autoOneBook(operands[0], operands[1], operands[2], nullptr,
+                  invocation.mapBook);
   console.report(outcome.report);
   if (!outcome.nameWarning.empty()) console.warn(outcome.nameWarning);
   if (!outcome.ok()) return console.fail(outcome.error);
@@ -295,6 +352,18 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        "find the headings of BOOK, add their titles and pack the TOC into "
        "DATABASE, in one run",
        autoToc},
+      {"auto",
+       kHeadingWork,
+       {{"-j", "N", false,
+         "make N databases at once (default: one per processor)"},
+        {"--report", "FILE", false,
+         "write a tab-separated line per book to FILE"},
+        {"-r", nullptr, false, "take the books of subfolders too"},
+        {"-o", "DIR", true, "the folder the databases go to"}},
+       {{"BOOK", OperandRole::kInput, OperandCount::kMany, "the book"}},
+       "the same for every BOOK, into DIR/NAME.hdb, NAME being the book's "
+       "file name; a folder means its *.txt files",
+       runLibraryAuto},
       {"suggest",
        kHeadingWork,
        {},
@@ -368,15 +437,22 @@ PackedToc packToc(std::string_view crlfText, std::string_view name) {
 }
 
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
-                        const std::string& databasePath) {
+                        const std::string& databasePath,
+                        const std::atomic<bool>* stop, BookMapper mapBook) {
   AutoOutcome outcome;
+  auto stopped = [&] {
+    outcome.stopped = stop != nullptr && stop->load();
+    return outcome.stopped;
+  };
   const DeviceName device = deviceNameFor(name);
   outcome.error = device.error;
-  if (!outcome.ok()) return outcome;
-  std::optional<MappedFile> book = readBook(bookPath, &outcome.error);
+  if (!outcome.ok() || stopped()) return outcome;
+  std::optional<MappedFile> book = readBook(bookPath, mapBook, &outcome.error);
   if (!book) return outcome;
   const BookLines lines(book->bytes());
   const Suggestion suggestion = suggestPatterns(lines);
+  outcome.error = checkBookUnchanged(bookPath, *book);
+  if (!outcome.ok() || stopped()) return outcome;
   outcome.report = describeSuggestion(suggestion, lines);
   outcome.warnings = suggestion.warnings;
   outcome.patterns = suggestion.patterns.size();
@@ -386,26 +462,35 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
   }
   const TocList toc = bodyTocWithTitles(lines, suggestion);
   PackedToc packed = packToc(formatTocText(toc), name);
+  outcome.error = checkBookUnchanged(bookPath, *book);
+  if (!outcome.ok()) return outcome;
   if (!packed.ok()) {
     outcome.error = packed.error;
     return outcome;
   }
   outcome.nameWarning = packed.warning;
-  if (!replaceWholeFile(databasePath, packed.database)) {
-    outcome.error = cannotWrite(databasePath);
+  FileReplacement replacement(databasePath);
+  if (!replacement.open() || !replacement.write(packed.database)) {
+    outcome.error = cannotWrite(databasePath, WriteResult{replacement.error()});
+    return outcome;
+  }
+  // Not committed, the replacement removes its new file.
+  if (stopped()) return outcome;
+  if (!replacement.commit()) {
+    outcome.error = cannotWrite(databasePath, WriteResult{replacement.error()});
     return outcome;
   }
   outcome.summary = packed.summary;
   outcome.entries = toc.size();
   if (!toc.empty()) {
-    outcome.firstEntry = shown(describeEntry(toc.entries().front()));
-    outcome.lastEntry = shown(describeEntry(toc.entries().back()));
+    outcome.firstEntry = shownEntry(toc, 0);
+    outcome.lastEntry = shownEntry(toc, toc.size() - 1);
   }
   return outcome;
 }
 
 int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
-                  std::FILE* err) {
+                  std::FILE* err, BookMapper mapBook) {
   Console console(out, err);
   try {
     Invocation invocation;
@@ -414,6 +499,7 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
     std::string complaint =
         matchCommandLine(leafmarkDbCommands(), words, &invocation);
     if (!complaint.empty()) return console.usageError(complaint);
+    invocation.mapBook = mapBook;
     complaint = checkOutputsAreNotInputs(invocation);
     if (!complaint.empty()) return console.fail(complaint);
     return invocation.form->run(invocation, console);

@@ -16,6 +16,7 @@
 #ifndef LEAFMARK_APP_LEAFMARK_DB_H_
 #define LEAFMARK_APP_LEAFMARK_DB_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "util/byte_file.h"
 
 namespace leafmark {
 
@@ -33,7 +35,7 @@ const std::vector<CommandForm>& leafmarkDbCommands();
 std::string leafmarkDbUsage();
 
 int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
-                  std::FILE* err);
+                  std::FILE* err, BookMapper mapBook = mapWholeFile);
 
 // A TOC packed into the device database, not yet written anywhere.
 struct PackedToc {
@@ -74,15 +76,21 @@ struct AutoOutcome {
   std::size_t entries = 0;  // in the database
   std::string firstEntry;   // "offset text" as reports show it, or empty
   std::string lastEntry;
+  bool stopped = false;  // abandoned at a stop; nothing was written
 
-  bool ok() const { return error.empty(); }
+  bool ok() const { return error.empty() && !stopped; }
 };
 
 // The whole of `auto` for one book: reads it, finds its headings, adds
 // their titles, packs the TOC under the device name "TOC." + `name` and
-// replaces `databasePath` with it. On any failure nothing is written.
+// replaces `databasePath` with it. On any failure, a book that changed
+// while it was read among them, nothing is written. When `stop` is given
+// and becomes true, the book is abandoned at the next step, up to the last
+// moment before the database replaces the old file.
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
-                        const std::string& databasePath);
+                        const std::string& databasePath,
+                        const std::atomic<bool>* stop = nullptr,
+                        BookMapper mapBook = mapWholeFile);
 
 }  // namespace leafmark
 

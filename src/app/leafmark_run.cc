@@ -4,13 +4,15 @@
 #include <new>
 #include <optional>
 
+#include "app/book_file.h"
 #include "app/run_settings.h"
 #include "database/toc_database.h"
 #include "toc/pattern_file.h"
-#include "toc/toc_list.h"
+#include "toc/toc_text.h"
 #include "util/byte_file.h"
 #include "util/file_replacement.h"
 #include "util/string_printf.h"
+#include "util/text.h"
 
 namespace leafmark {
 namespace {
@@ -58,6 +60,20 @@ void printSettings(const RunSettings& settings, std::FILE* out) {
                           settings.patternPath.c_str()));
 }
 
+// The header holds the first kMaxNameLength bytes of the device name, as
+// it always has, cut wherever they end; the user is told on `err`.
+void warnOfCutDeviceName(const RunSettings& settings, std::FILE* out,
+                         std::FILE* err) {
+  const std::string& name = settings.deviceName;
+  if (!settings.packDatabase || name.size() <= kMaxNameLength) return;
+  std::fflush(out);
+  print(err, stringPrintf(
+                 "leafmark: warning: device name %s is longer than %zu bytes: "
+                 "the database names it %s\n",
+                 escapeForTerminal(name).c_str(), kMaxNameLength,
+                 escapeForTerminal(name.substr(0, kMaxNameLength)).c_str()));
+}
+
 // The destination is overwritten, so it must be neither input.
 Failure checkDestination(const RunSettings& settings) {
   const std::string& destination = settings.destinationPath;
@@ -74,7 +90,7 @@ Failure checkDestination(const RunSettings& settings) {
 }
 
 Failure readBook(const RunSettings& settings, MappedFile* book) {
-  *book = mapWholeFile(settings.sourcePath, kMaxBookSize);
+  *book = loadBook(settings.sourcePath);
   if (book->status() == ReadStatus::kTooLarge) {
     return failure(
         stringPrintf("Source text file %s is larger than %zu bytes\n",
@@ -187,12 +203,23 @@ Failure runPhases(const RunSettings& settings, ScanFunction scan,
 
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
                 std::FILE* err, ScanFunction scan) {
+  switch (informationRequested(args)) {
+    case InformationRequest::kHelp:
+      print(out, kLeafmarkHelpText);
+      return kExitSuccess;
+    case InformationRequest::kVersion:
+      print(out, kLeafmarkVersionText);
+      return kExitSuccess;
+    case InformationRequest::kNone:
+      break;
+  }
   std::optional<RunSettings> settings = parseArguments(args);
   if (!settings) {
     print(out, kUsageText);
     return kExitFailure;
   }
   printSettings(*settings, out);
+  warnOfCutDeviceName(*settings, out, err);
   Failure fatal;
   try {
     fatal = runPhases(*settings, scan, out);
@@ -203,7 +230,8 @@ int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
   print(out, fatal->message);
   if (!fatal->reason.empty()) {
     std::fflush(out);
-    print(err, stringPrintf("leafmark: %s: %s\n", fatal->path.c_str(),
+    print(err, stringPrintf("leafmark: %s: %s\n",
+                            escapeForTerminal(fatal->path).c_str(),
                             fatal->reason.c_str()));
   }
   return kExitFailure;

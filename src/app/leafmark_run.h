@@ -3,7 +3,9 @@
 // file and, with -zhdb, pack it into the device database in its place.
 // Every message goes to `out`; a fatal failure prints one message and gives
 // kExitFailure, with nothing written after it. When a file failed, the
-// system's reason follows on `err`: "leafmark: PATH: REASON".
+// system's reason follows on `err`: "leafmark: PATH: REASON"; a device name
+// the database cuts is warned of there too. --help and --version print
+// their text to `out` and give kExitSuccess.
 #ifndef LEAFMARK_APP_LEAFMARK_RUN_H_
 #define LEAFMARK_APP_LEAFMARK_RUN_H_
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "app/version.h"
 #include "database/toc_database.h"
 #include "util/text.h"
 
@@ -32,6 +33,44 @@ const char kUsageText[] =
     "Do not specify the \"TOC.\" part of the filename when run with -zhdb "
     "switch.\n\n";
 
+const char kLeafmarkHelpText[] =
+    "Usage: leafmark [-regexp PATTERNFILE]... BOOK\n"
+    "  or:  leafmark [-regexp PATTERNFILE]... -zhdb BOOK DEVICENAME "
+    "DATABASE\n"
+    "Makes the table of contents (TOC) of a plain-text book for the "
+    "PageLens\n"
+    "reader on the Helio. Each line of PATTERNFILE is a regular expression "
+    "(POSIX\n"
+    "extended, as GNU regex reads it); every place one matches in a line of "
+    "BOOK\n"
+    "gives the TOC an entry: a byte offset and the text matched.\n"
+    "\n"
+    "With BOOK alone the TOC goes to the text file TOC.BOOK, one \"OFFSET "
+    "TEXT\"\n"
+    "line per entry, to edit and then pack with \"leafmark-db pack\". With "
+    "-zhdb it\n"
+    "is packed at once into the device database DATABASE, named \"TOC.\" "
+    "followed\n"
+    "by DEVICENAME.\n"
+    "\n"
+    "Options:\n"
+    "  -regexp FILE  read the patterns from FILE, not regexp.txt in the "
+    "current\n"
+    "                folder (also -regex, -regexpfile; the last one wins)\n"
+    "  -zhdb         write the database; its three operands end the command "
+    "line\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "-regexp and -zhdb are matched in any letter case.\n"
+    "\n"
+    "leafmark-db packs, unpacks and checks TOC databases, and finds the "
+    "headings of\n"
+    "a book without a pattern: see \"leafmark-db --help\".\n"
+    "Exit status: 0 on success, 255 when the run fails or the usage text is "
+    "shown.\n";
+
+const char kLeafmarkVersionText[] = "leafmark " LEAFMARK_VERSION "\n";
+
 namespace {
 
 bool equalsIgnoringCase(const std::string& argument, const char* name) {
@@ -53,6 +92,13 @@ constexpr std::size_t kDatabaseOperands = 3;
 
 }  // namespace
 
+InformationRequest informationRequested(const std::vector<std::string>& args) {
+  if (args.size() != 2) return InformationRequest::kNone;
+  if (args[1] == "--help" || args[1] == "-h") return InformationRequest::kHelp;
+  if (args[1] == "--version") return InformationRequest::kVersion;
+  return InformationRequest::kNone;
+}
+
 std::optional<RunSettings> parseArguments(
     const std::vector<std::string>& args) {
   RunSettings settings;
@@ -65,7 +111,7 @@ std::optional<RunSettings> parseArguments(
       settings.patternPath = args[i + 1];
       i += 2;
     } else if (equalsIgnoringCase(argument, "-zhdb")) {
-      settings.packDatabase = 1;
+      settings.packDatabase = true;
       if (count != i + 1 + kDatabaseOperands) return std::nullopt;
       settings.sourcePath = args[i + 1];
       settings.deviceName = kTocPrefix + args[i + 2];

@@ -1,8 +1,9 @@
 #include "headings/pattern_report.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdint>
 #include <optional>
+#include <queue>
 #include <vector>
 
 #include "headings/heading_finder.h"
@@ -17,69 +18,324 @@ namespace leafmark {
 namespace {
 
 constexpr std::size_t kEntriesShown = 3;
-constexpr std::size_t kOffsetWidth = 9;
-constexpr std::size_t kTextWidth = 40;
+// The TOC's text column is never cut below this many columns, and its
+// bars have at least this many to grow in.
+constexpr std::size_t kMinText = 12;
 constexpr std::size_t kMinBar = 10;
+// The report is handed out in pieces of about this size.
+constexpr std::size_t kPrintPiece = 1 << 16;
+
+// Gathers the report and hands it on a piece at a time.
+class ReportWriter {
+ public:
+  explicit ReportWriter(const ReportSink& print) : print_(print) {}
+  ReportWriter(const ReportWriter&) = delete;
+  ReportWriter& operator=(const ReportWriter&) = delete;
+  ~ReportWriter() { flush(); }
+
+  ReportWriter& operator<<(std::string_view text) {
+    text_ += text;
+    if (text_.size() >= kPrintPiece) flush();
+    return *this;
+  }
+
+  void flush() {
+    if (!text_.empty()) print_(text_);
+    text_.clear();
+  }
+
+ private:
+  const ReportSink& print_;
+  std::string text_;
+};
+
+// What the report needs to know of the book beside its lines.
+struct BookFacts {
+  std::string_view path;
+  std::size_t size = 0;
+  bool crlf = false;        // its lines end in CR LF
+  bool loneCr = false;      // they end in a CR alone: it holds no LF
+  std::size_t bodyEnd = 0;  // the first byte after the body
+};
+
+BookFacts factsOf(const BookLines& lines, const BookBody& body,
+                  std::string_view path) {
+  BookFacts facts;
+  const std::string_view book = lines.book();
+  facts.path = path;
+  facts.size = book.size();
+  facts.crlf = lines.usesCrLf();
+  facts.loneCr = book.find('\n') == book.npos && book.find('\r') != book.npos;
+  facts.bodyEnd =
+      body.endLine < lines.size() ? lines.start(body.endLine) : book.size();
+  return facts;
+}
+
+// `path` as a shell word, shown on a terminal.
+std::string shellWord(std::string_view path) {
+  constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/+,:@-";
+  if (!path.empty() && path.find_first_not_of(kPlain) == path.npos) {
+    return escapeForTerminal(path);
+  }
+  std::string quoted = "'";
+  for (char c : path)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return escapeForTerminal(quoted + "'");
+}
+
+// The name of a converted copy of `path`: "book.txt" gives "book-lf.txt".
+std::string copyName(std::string_view path, std::string_view suffix) {
+  std::string name(path);
+  const std::size_t dot = name.rfind('.');
+  const std::size_t slash = name.rfind('/');
+  const std::size_t base = slash == name.npos ? 0 : slash + 1;
+  if (dot != name.npos && dot > base) {
+    name.insert(dot, suffix);
+  } else {
+    name += suffix;
+  }
+  return name;
+}
+
+// "138,903".
+std::string withThousands(std::size_t value) {
+  std::string digits = std::to_string(value);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) {
+    digits.insert(at - 3, ",");
+  }
+  return digits;
+}
+
+std::string shownEntry(std::uint32_t offset, std::string_view text) {
+  return escapeForTerminal(std::to_string(offset) + " " + std::string(text));
+}
+
+// What is wrong with the inputs as a whole.
+std::string inputNotes(const BookFacts& book, std::string_view bookBytes,
+                       std::string_view patternFile) {
+  std::string notes;
+  const Utf16ByteOrder order = utf16ByteOrderMark(bookBytes);
+  if (order != Utf16ByteOrder::kNone) {
+    notes += "note: " + escapeForTerminal(book.path) + " is UTF-16 (" +
+             (order == Utf16ByteOrder::kLittleEndian ? "little" : "big") +
+             "-endian), not a text of bytes: leafmark matches patterns "
+             "against its bytes, where every letter has a zero byte beside "
+             "it, so no pattern of words finds anything\n"
+             "  fix: convert it to UTF-8 first: iconv -f UTF-16 -t UTF-8 " +
+             shellWord(book.path) + " > " +
+             shellWord(copyName(book.path, "-utf8")) + "\n";
+  }
+  if (startsWithUtf8ByteOrderMark(patternFile)) {
+    notes +=
+        "note: the pattern file opens with a UTF-8 byte-order mark; "
+        "leafmark skips it, as it is no part of a pattern\n";
+  }
+  for (const LongPatternLine& line : findLongPatternLines(patternFile)) {
+    notes += "note: line " + std::to_string(line.number) +
+             " of the pattern file is " + withThousands(line.length) +
+             " bytes: leafmark reads it as " + withThousands(line.pieces) +
+             " pieces of at most " + withThousands(kMaxPieceLength) +
+             " bytes, each a pattern of its own\n";
+  }
+  return notes;
+}
+
+bool containsAnchor(const SyntaxNode& node, char anchor) {
+  if (node.kind == SyntaxKind::kAnchor && node.anchor == anchor) return true;
+  return std::any_of(
+      node.children.begin(), node.children.end(),
+      [&](const SyntaxNode& child) { return containsAnchor(child, anchor); });
+}
 
 // ": PATTERN" with its final "$" written as the line end that holds
 // before CR too, or nothing when the "$" is elsewhere.
 std::string withLineEndFixed(const std::string& pattern) {
   if (!patternEndsWithLineEndAnchor(pattern)) return "";
-  return ": " + pattern.substr(0, pattern.size() - 1) + kAnyLineEnd;
+  return ": " + escapeForTerminal(pattern.substr(0, pattern.size() - 1)) +
+         kAnyLineEnd;
 }
 
 struct PatternResult {
-  const PatternLine* line;
-  std::string error;
-  TocList entries;
+  const PatternLine* line = nullptr;
+  std::string error;             // why it does not compile, or empty
+  TocList entries;               // what the scan gives, texts left in the book
+  bool startAnchor = false;      // it holds a "^"
+  bool endAnchor = false;        // it holds a "$"
+  bool missesFirstLine = false;  // the book's byte-order mark keeps it off
+  std::size_t shared = 0;        // entries another pattern gives too
 };
 
-std::string problemsOf(const PatternResult& result, const BookLines& lines,
-                       const BookBody& body,
-                       const std::map<std::uint32_t, int>& patternsAtOffset) {
-  std::string problems;
-  const auto& entries = result.entries.entries();
-  const std::string& pattern = result.line->pattern;
-  if (entries.empty()) {
-    if (lines.usesCrLf() && hasLineEndAnchor(pattern)) {
-      problems +=
-          "  problem: it can never match in this book: \"$\" needs an LF right "
-          "after the match, and this book ends its lines with CR LF\n"
-          "  fix: write \"" +
-          std::string(kAnyLineEnd) +
-          "\" for the line end, which holds before CR and LF alike" +
-          withLineEndFixed(pattern) + "\n";
-    } else {
-      problems += "  problem: it found nothing in this book\n";
+// Whether the book's first line, its byte-order mark left out, gives the
+// pattern an entry that the book as it is does not.
+bool missesFirstLineBehindMark(const CompiledPattern& pattern,
+                               const BookLines& lines, const TocList& entries) {
+  if (!lines.hasByteOrderMark() || lines.size() == 0) return false;
+  if (!entries.empty() && entries.offsetAt(0) == 0) return false;
+  const std::string_view book = lines.book();
+  const std::size_t start = kUtf8ByteOrderMark.size();
+  std::size_t end = start + lines.text(0).size();
+  for (std::size_t ends = 0; ends < 2 && end < book.size() &&
+                             (book[end] == '\r' || book[end] == '\n');
+       ++ends) {
+    ++end;
+  }
+  const std::string firstLine(book.substr(start, end - start));
+  const std::string_view withoutMark(firstLine);
+  TocList found;
+  scanBook(pattern, withoutMark, &found);
+  return !found.empty() && found.offsetAt(0) == 0;
+}
+
+PatternResult runPattern(const PatternLine& line, const BookLines& lines,
+                         std::string_view book) {
+  PatternResult result;
+  result.line = &line;
+  CompiledPattern pattern = CompiledPattern::compile(line.pattern);
+  if (!pattern.ok()) {
+    result.error = pattern.error();
+    return result;
+  }
+  if (std::optional<SyntaxNode> tree = parsePatternSyntax(line.pattern)) {
+    result.startAnchor = containsAnchor(*tree, '^');
+    result.endAnchor = containsAnchor(*tree, '$');
+  }
+  if (lines.book().empty()) return result;
+  scanBook(pattern, book, &result.entries);
+  result.missesFirstLine =
+      missesFirstLineBehindMark(pattern, lines, result.entries);
+  return result;
+}
+
+// Calls visit(offset, text, list) for each entry of the TOC that adding
+// the entries of `lists` one list after another gives: ascending by
+// offset, entries with one offset in the order of the lists.
+template <typename Visit>
+void forEachMergedEntry(const std::vector<const TocList*>& lists, Visit visit) {
+  struct Cursor {
+    std::uint32_t offset;
+    std::size_t list;
+    std::size_t index;
+  };
+  auto later = [](const Cursor& a, const Cursor& b) {
+    return a.offset != b.offset ? a.offset > b.offset : a.list > b.list;
+  };
+  std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> next(later);
+  for (std::size_t list = 0; list < lists.size(); ++list) {
+    if (!lists[list]->empty()) next.push({lists[list]->offsetAt(0), list, 0});
+  }
+  while (!next.empty()) {
+    Cursor cursor = next.top();
+    next.pop();
+    const TocList& list = *lists[cursor.list];
+    visit(cursor.offset, list.textAt(cursor.index), cursor.list);
+    if (++cursor.index < list.size()) {
+      cursor.offset = list.offsetAt(cursor.index);
+      next.push(cursor);
     }
+  }
+}
+
+// Sets each result's count of entries at an offset another pattern gives
+// too; `compiled` are the results that were scanned, as `lists` are.
+void countShared(const std::vector<const TocList*>& lists,
+                 const std::vector<PatternResult*>& compiled) {
+  std::vector<std::size_t> here;  // the lists with an entry at `offset`
+  std::uint32_t offset = 0;
+  auto closeOffset = [&] {
+    if (here.size() > 1) {
+      for (std::size_t list : here) ++compiled[list]->shared;
+    }
+    here.clear();
+  };
+  forEachMergedEntry(lists,
+                     [&](std::uint32_t at, std::string_view, std::size_t list) {
+                       if (!here.empty() && at != offset) closeOffset();
+                       offset = at;
+                       if (here.empty() || here.back() != list)
+                         here.push_back(list);
+                     });
+  closeOffset();
+}
+
+std::string lineEndProblems(const PatternResult& result, const BookLines& lines,
+                            const BookFacts& book) {
+  std::string problems;
+  if (book.loneCr && result.startAnchor) {
+    problems +=
+        "  problem: \"^\" holds only at the start of the book and right "
+        "after an LF, and this book ends its lines with a CR alone: it can "
+        "match on the first line only\n"
+        "  fix: give the book LF line ends first: tr '\\r' '\\n' < " +
+        shellWord(book.path) + " > " + shellWord(copyName(book.path, "-lf")) +
+        "\n";
+  }
+  if (result.missesFirstLine) {
+    problems +=
+        "  problem: the book opens with a UTF-8 byte-order mark, which "
+        "leafmark reads as part of line 1, so \"^\" does not hold there and "
+        "line 1 gets no entry: \"" +
+        escapeForTerminal(lines.text(0)) +
+        "\"\n"
+        "  fix: take the mark out of the book first: sed "
+        "'1s/^\\xEF\\xBB\\xBF//' " +
+        shellWord(book.path) + " > " +
+        shellWord(copyName(book.path, "-nobom")) + "\n";
+  }
+  const char* lineEnds = book.crlf     ? "CR LF"
+                         : book.loneCr ? "a CR alone"
+                                       : nullptr;
+  if (result.entries.empty() && result.endAnchor && lineEnds != nullptr) {
+    problems +=
+        std::string(
+            "  problem: it can never match in this book: \"$\" needs an LF "
+            "right after the match, and this book ends its lines with ") +
+        lineEnds +
+        "\n"
+        "  fix: write \"" +
+        kAnyLineEnd +
+        "\" for the line end, which holds before CR and LF alike" +
+        withLineEndFixed(result.line->pattern) + "\n";
+  }
+  return problems;
+}
+
+std::string problemsOf(const PatternResult& result, const BookLines& lines,
+                       const BookBody& body, const BookFacts& book) {
+  std::string problems = lineEndProblems(result, lines, book);
+  const TocList& entries = result.entries;
+  if (entries.empty()) {
+    if (problems.empty())
+      problems = "  problem: it found nothing in this book\n";
     return problems;
   }
-  std::size_t outside = 0, shared = 0, split = 0;
-  const TocEntry* firstOutside = nullptr;
-  for (const TocEntry& entry : entries) {
-    if (!body.covers(lines.lineAt(entry.offset))) {
-      if (outside++ == 0) firstOutside = &entry;
+  std::size_t outside = 0, split = 0, firstOutside = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!body.covers(lines.lineAt(entries.offsetAt(i))) && outside++ == 0) {
+      firstOutside = i;
     }
-    if (patternsAtOffset.at(entry.offset) > 1) ++shared;
-    if (std::string_view(entryText(entry)).size() == kMaxEntryText &&
-        endsInsideUtf8Character(entryText(entry))) {
+    const std::string_view text = entries.textAt(i);
+    if (text.size() == kMaxEntryText && endsInsideUtf8Character(text)) {
       ++split;
     }
   }
+  const std::string& pattern = result.line->pattern;
   if (outside > 0) {
     problems += stringPrintf(
         "  problem: %s outside the body (front matter, contents "
         "list, license), the first: %s\n",
-        countOfEntries(outside).c_str(), describeEntry(*firstOutside).c_str());
+        countOfEntries(outside).c_str(),
+        shownEntry(entries.offsetAt(firstOutside), entries.textAt(firstOutside))
+            .c_str());
     if (!pattern.empty() && pattern[0] != '^') {
       problems += "  fix: anchor it at the line start with \"^\"\n";
     }
   }
-  if (shared > 0) {
+  if (result.shared > 0) {
     problems += stringPrintf(
         "  problem: %s that another pattern also gives at the same "
         "offset\n",
-        countOfEntries(shared).c_str());
+        countOfEntries(result.shared).c_str());
   }
   if (split > 0) {
     problems += stringPrintf(
@@ -89,32 +345,99 @@ std::string problemsOf(const PatternResult& result, const BookLines& lines,
   return problems;
 }
 
-// The TOC with a bar per entry for the stretch of book up to the next one.
-std::string tocWithBars(const TocList& toc, std::size_t bookSize,
-                        std::size_t columns) {
-  const auto& entries = toc.entries();
-  std::vector<std::size_t> spans;
-  std::size_t longest = 1;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::size_t next =
-        i + 1 < entries.size() ? entries[i + 1].offset : bookSize;
-    spans.push_back(next > entries[i].offset ? next - entries[i].offset : 0);
-    longest = std::max(longest, spans.back());
+std::string describePattern(std::size_t number, const PatternResult& result,
+                            const BookLines& lines, const BookBody& body,
+                            const BookFacts& book) {
+  std::string text = "pattern " + std::to_string(number) + ": " +
+                     escapeForTerminal(result.line->pattern) + "\n";
+  if (!result.error.empty()) {
+    return text + "  problem: it does not compile: " + result.error + "\n";
   }
-  const std::size_t used = kOffsetWidth + 1 + kTextWidth + 1;
-  const std::size_t barWidth =
-      columns > used + kMinBar ? columns - used : kMinBar;
-  std::string text;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::string_view title = entryText(entries[i]);
-    if (title.size() > kTextWidth) title = title.substr(0, kTextWidth);
-    std::size_t bar = (spans[i] * barWidth + longest - 1) / longest;
-    text += stringPrintf("%*u %-*.*s ", static_cast<int>(kOffsetWidth),
-                         entries[i].offset, static_cast<int>(kTextWidth),
-                         static_cast<int>(title.size()), title.data());
-    text += std::string(bar, '#') + "\n";
+  const TocList& entries = result.entries;
+  text += "  " + countOfEntries(entries.size()) + "\n";
+  for (std::size_t i = 0; i < entries.size() && i < kEntriesShown; ++i) {
+    text += "    " + shownEntry(entries.offsetAt(i), entries.textAt(i)) + "\n";
   }
-  return text;
+  return text + problemsOf(result, lines, body, book);
+}
+
+// How the TOC's lines are laid out in `columns` columns: the offsets
+// right-aligned, the texts cut and padded to one width, the bars scaled to
+// the rest.
+struct TocLayout {
+  std::size_t offsetWidth = 1;
+  std::size_t textWidth = 0;
+  std::size_t barWidth = kMinBar;
+  std::size_t longestStretch = 1;
+};
+
+std::string tocLine(const TocLayout& layout, std::uint32_t offset,
+                    std::string_view text, std::size_t stretch) {
+  const std::string digits = std::to_string(offset);
+  const std::string shown = escapeForTerminal(text);
+  const std::string_view cut = cutToDisplayWidth(shown, layout.textWidth);
+  const std::size_t bar =
+      (stretch * layout.barWidth + layout.longestStretch - 1) /
+      layout.longestStretch;
+  std::string line(
+      layout.offsetWidth - std::min(digits.size(), layout.offsetWidth), ' ');
+  line += digits + " ";
+  line += cut;
+  line.append(layout.textWidth - displayWidth(cut), ' ');
+  line += " " + std::string(bar, '#');
+  while (line.back() == ' ') line.pop_back();
+  return line + "\n";
+}
+
+// The TOC leafmark would write with the patterns that compiled, a line
+// per entry with a bar for the stretch of book up to the next entry (for
+// the last, up to the end of the body, or of the book past it).
+void writeToc(const std::vector<const TocList*>& lists, const BookFacts& book,
+              std::size_t columns, ReportWriter& out) {
+  auto stretchEnd = [&](std::uint32_t offset) {
+    return offset < book.bodyEnd ? book.bodyEnd : book.size;
+  };
+  std::size_t count = 0, widest = 0;
+  std::uint32_t previous = 0;
+  TocLayout layout;
+  forEachMergedEntry(
+      lists, [&](std::uint32_t offset, std::string_view text, std::size_t) {
+        if (count++ > 0) {
+          layout.longestStretch =
+              std::max<std::size_t>(layout.longestStretch, offset - previous);
+        }
+        previous = offset;
+        widest = std::max(widest, displayWidth(escapeForTerminal(text)));
+      });
+  out << "\nTOC as leafmark would write it, " << countOfEntries(count) << ":\n";
+  if (count == 0) return;
+  layout.longestStretch =
+      std::max(layout.longestStretch, stretchEnd(previous) - previous);
+  layout.offsetWidth = std::to_string(previous).size();
+  const std::size_t spaces = 2;
+  const std::size_t room = columns > layout.offsetWidth + spaces + kMinBar
+                               ? columns - layout.offsetWidth - spaces - kMinBar
+                               : 0;
+  layout.textWidth = std::min(widest, std::max(kMinText, room));
+  const std::size_t used = layout.offsetWidth + spaces + layout.textWidth;
+  layout.barWidth = columns > used + kMinBar ? columns - used : kMinBar;
+
+  // Each line waits for the next entry, which ends its stretch.
+  bool pending = false;
+  std::uint32_t pendingOffset = 0;
+  std::string_view pendingText;
+  forEachMergedEntry(
+      lists, [&](std::uint32_t offset, std::string_view text, std::size_t) {
+        if (pending) {
+          out << tocLine(layout, pendingOffset, pendingText,
+                         offset - pendingOffset);
+        }
+        pending = true;
+        pendingOffset = offset;
+        pendingText = text;
+      });
+  out << tocLine(layout, pendingOffset, pendingText,
+                 stretchEnd(pendingOffset) - pendingOffset);
 }
 
 }  // namespace
@@ -123,55 +446,42 @@ bool hasLineEndAnchor(std::string_view pattern) {
   return patternHasLineEndAnchor(pattern);
 }
 
-std::string reportPatterns(const BookLines& lines, std::string_view patternFile,
-                           std::size_t columns) {
+void reportPatterns(const BookLines& lines, std::string_view bookPath,
+                    std::string_view patternFile, std::size_t columns,
+                    const ReportSink& print) {
   const BookBody body = findBody(lines);
-  const std::vector<PatternLine> patternLines = splitPatternLines(patternFile);
-  const std::string_view book = lines.book();
-  std::vector<PatternResult> results;
-  std::map<std::uint32_t, int> patternsAtOffset;
-  for (const PatternLine& line : patternLines) {
-    if (line.pattern.empty()) continue;
-    PatternResult result{&line, "", TocList()};
-    CompiledPattern pattern = CompiledPattern::compile(line.pattern);
-    if (!pattern.ok()) {
-      result.error = pattern.error();
-    } else if (!lines.book().empty()) {
-      scanBook(pattern, book, &result.entries);
-      std::vector<std::uint32_t> seen;
-      for (const TocEntry& entry : result.entries.entries()) {
-        if (seen.empty() || seen.back() != entry.offset) {
-          ++patternsAtOffset[entry.offset];
-          seen.push_back(entry.offset);
-        }
-      }
-    }
-    results.push_back(std::move(result));
-  }
+  const BookFacts book = factsOf(lines, body, bookPath);
+  ReportWriter out(print);
+  out << inputNotes(book, lines.book(), patternFile);
 
-  std::string report;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    const PatternResult& result = results[i];
-    report +=
-        stringPrintf("pattern %zu: %s", i + 1, result.line->asRead.c_str());
-    if (result.line->asRead.empty() || result.line->asRead.back() != '\n') {
-      report += "\n";
-    }
-    if (!result.error.empty()) {
-      report += "  problem: it does not compile: " + result.error + "\n";
-      continue;
-    }
-    const auto& entries = result.entries.entries();
-    report += "  " + countOfEntries(entries.size()) + "\n";
-    for (std::size_t e = 0; e < entries.size() && e < kEntriesShown; ++e) {
-      report += "    " + describeEntry(entries[e]) + "\n";
-    }
-    report += problemsOf(result, lines, body, patternsAtOffset);
+  const std::vector<PatternLine> patternLines = splitPatternLines(patternFile);
+  const std::string_view scanned = lines.book();
+  std::vector<PatternResult> results;
+  results.reserve(patternLines.size());
+  for (const PatternLine& line : patternLines) {
+    results.push_back(runPattern(line, lines, scanned));
   }
-  TocList toc = buildToc(lines.book(), patternLines, [](const std::string&) {});
-  report +=
-      "\nTOC as leafmark would write it, " + countOfEntries(toc.size()) + ":\n";
-  report += tocWithBars(toc, lines.book().size(), columns);
+  std::vector<const TocList*> lists;
+  std::vector<PatternResult*> compiled;
+  for (PatternResult& result : results) {
+    if (result.error.empty()) {
+      lists.push_back(&result.entries);
+      compiled.push_back(&result);
+    }
+  }
+  countShared(lists, compiled);
+
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    out << describePattern(i + 1, results[i], lines, body, book);
+  }
+  writeToc(lists, book, columns, out);
+}
+
+std::string reportPatterns(const BookLines& lines, std::string_view bookPath,
+                           std::string_view patternFile, std::size_t columns) {
+  std::string report;
+  reportPatterns(lines, bookPath, patternFile, columns,
+                 [&](std::string_view piece) { report += piece; });
   return report;
 }
 

@@ -47,9 +47,10 @@ bool isTooBigToCompile(const CompiledSizeEstimate& size) {
 constexpr double kBytesPerNode = 64;
 constexpr double kBytesPerClosureEntry = 8;
 
-// The syntax is a global of the library; it is set once, before the first
-// compilation, and never changes after.
-void setSyntaxOnce() {
+// The library reads the syntax from a global. It is set once, before the
+// first compile, so that patterns compiled on several threads at once
+// never write it while another compile reads it.
+void useExtendedSyntax() {
   static std::once_flag once;
   std::call_once(once, [] { re_syntax_options = RE_SYNTAX_POSIX_EXTENDED; });
 }
@@ -119,7 +120,7 @@ CompiledPattern CompiledPattern::compile(std::string_view pattern) {
   buffer->fastmap = static_cast<char*>(std::malloc(kFastmapSize));
   if (buffer->fastmap == nullptr) throw std::bad_alloc();
 
-  setSyntaxOnce();
+  useExtendedSyntax();
   // re_compile_pattern turns newline anchoring on by itself.
   const char* message =
       re_compile_pattern(pattern.data(), pattern.size(), buffer);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/text.h"
+
 namespace leafmark {
 namespace {
 
@@ -27,17 +29,57 @@ std::string_view withoutLineEnd(std::string_view line) {
   return line;
 }
 
+// The bytes read as patterns: those after a byte-order mark and before a
+// Ctrl-Z.
+std::string_view readableBytes(std::string_view fileBytes) {
+  if (startsWithUtf8ByteOrderMark(fileBytes)) {
+    fileBytes.remove_prefix(kUtf8ByteOrderMark.size());
+  }
+  return fileBytes.substr(0, fileBytes.find(kEndOfFileMark));
+}
+
 }  // namespace
 
-std::vector<PatternLine> splitPatternLines(std::string_view fileBytes) {
-  fileBytes = fileBytes.substr(0, fileBytes.find(kEndOfFileMark));
-  std::vector<PatternLine> lines;
+std::string PatternLine::shown() const {
+  if (fromNul.empty()) return asRead;
+  const std::string_view rest = withoutLineEnd(fromNul);
+  return escapeForTerminal(asRead + std::string(rest)) +
+         fromNul.substr(rest.size());
+}
+
+PatternFile readPatternFile(std::string_view fileBytes) {
+  PatternFile file;
+  file.byteOrderMarkSkipped = startsWithUtf8ByteOrderMark(fileBytes);
+  fileBytes = readableBytes(fileBytes);
   while (!fileBytes.empty()) {
-    std::string_view piece = takePiece(&fileBytes);
-    piece = piece.substr(0, piece.find('\0'));
+    std::string_view whole = takePiece(&fileBytes);
+    std::string_view piece = whole.substr(0, whole.find('\0'));
     std::string_view pattern = withoutLineEnd(piece);
     if (pattern.empty()) continue;
-    lines.push_back(PatternLine{std::string(piece), std::string(pattern)});
+    file.lines.push_back(PatternLine{std::string(piece), std::string(pattern),
+                                     std::string(whole.substr(piece.size()))});
+  }
+  return file;
+}
+
+std::vector<PatternLine> splitPatternLines(std::string_view fileBytes) {
+  return readPatternFile(fileBytes).lines;
+}
+
+std::vector<LongPatternLine> findLongPatternLines(std::string_view fileBytes) {
+  fileBytes = readableBytes(fileBytes);
+  std::vector<LongPatternLine> lines;
+  LongPatternLine line{1, 0, 0};
+  while (!fileBytes.empty()) {
+    std::string_view piece = takePiece(&fileBytes);
+    const std::size_t length = withoutLineEnd(piece).size();
+    // A piece that holds only the line end is no pattern.
+    if (length > 0) ++line.pieces;
+    line.length += length;
+    if (piece.back() == '\n' || fileBytes.empty()) {
+      if (line.pieces > 1) lines.push_back(line);
+      line = LongPatternLine{line.number + 1, 0, 0};
+    }
   }
   return lines;
 }

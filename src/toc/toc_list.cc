@@ -1,7 +1,6 @@
 #include "toc/toc_list.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 namespace leafmark {
@@ -28,6 +27,16 @@ std::string_view TocList::textOf(const Record& record) const {
   const char* bytes = (record.inBook ? book_ : copies_.data()) + record.start;
   // Up to the first zero byte, as a zero-terminated text reads.
   return std::string_view(bytes, ::strnlen(bytes, record.length));
+}
+
+std::uint32_t TocList::offsetAt(std::size_t index) const {
+  settle();
+  return records_[index].offset;
+}
+
+std::string_view TocList::textAt(std::size_t index) const {
+  settle();
+  return textOf(records_[index]);
 }
 
 const std::vector<TocEntry>& TocList::entries() const {
@@ -62,26 +71,6 @@ std::string_view entryText(const TocEntry& entry) {
 
 std::string describeEntry(const TocEntry& entry) {
   return std::to_string(entry.offset) + " " + std::string(entryText(entry));
-}
-
-void appendTocLine(std::uint32_t offset, std::string_view entry,
-                   std::string* text) {
-  constexpr std::size_t kOffsetDigits = 11;  // "-2147483648"
-  char digits[kOffsetDigits];
-  auto printed = std::to_chars(digits, digits + kOffsetDigits,
-                               static_cast<std::int32_t>(offset));
-  text->append(digits, printed.ptr);
-  *text += ' ';
-  *text += entry;
-  *text += "\r\n";
-}
-
-std::string formatTocText(const TocList& list) {
-  std::string text;
-  list.forEachEntry([&](std::uint32_t offset, std::string_view entry) {
-    appendTocLine(offset, entry, &text);
-  });
-  return text;
 }
 
 }  // namespace leafmark

@@ -1,7 +1,7 @@
 // The table of contents: entries kept in ascending offset order, entries
 // with equal offsets by their rank (the place of the pattern that found
-// them) and then in the order they were added, and their text form, one
-// "offset text" line per entry ending in CR LF.
+// them) and then in the order they were added. Their text form, the TOC
+// text file, is toc_text.h's.
 //
 // Adding is O(1); the order is settled lazily, one stable sort and merge of
 // what was added since the last look, so a scan that adds each pattern's
@@ -65,6 +65,11 @@ class TocList {
     for (const Record& record : records_) visit(record.offset, textOf(record));
   }
 
+  // Entry `index` of that order: its offset, and its text as
+  // forEachEntry gives it.
+  std::uint32_t offsetAt(std::size_t index) const;
+  std::string_view textAt(std::size_t index) const;
+
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
 
@@ -96,34 +101,6 @@ std::string_view entryText(const TocEntry& entry);
 
 // An entry as reports show it: "offset text", no line end.
 std::string describeEntry(const TocEntry& entry);
-
-// The TOC text file: "%d %s" per entry, offset printed as a signed 32-bit
-// number, each line ended by CR LF. An empty list gives an empty text.
-std::string formatTocText(const TocList& list);
-
-// The same, handed to `write` a piece of at most about `pieceSize` bytes at
-// a time; false as soon as `write` returns false.
-template <typename Write>
-bool writeTocText(const TocList& list, std::size_t pieceSize, Write write);
-
-// One line of the TOC text, appended to `text`.
-void appendTocLine(std::uint32_t offset, std::string_view entry,
-                   std::string* text);
-
-template <typename Write>
-bool writeTocText(const TocList& list, std::size_t pieceSize, Write write) {
-  std::string piece;
-  bool ok = true;
-  list.forEachEntry([&](std::uint32_t offset, std::string_view text) {
-    if (!ok) return;
-    appendTocLine(offset, text, &piece);
-    if (piece.size() >= pieceSize) {
-      ok = write(std::string_view(piece));
-      piece.clear();
-    }
-  });
-  return ok && (piece.empty() || write(std::string_view(piece)));
-}
 
 }  // namespace leafmark
 

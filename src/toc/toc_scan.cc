@@ -950,7 +950,7 @@ TocList buildToc(std::string_view book, const std::vector<PatternLine>& lines,
           pattern.error() + "\n");
       continue;
     }
-    say("Checking for matches against: " + line.asRead);
+    say("Checking for matches against: " + line.shown());
     if (!compiled.empty() &&
         compiledBytes + pattern.sizeEstimate() > kMaxCompiledBytesAtOnce) {
       scanCompiled();

@@ -11,108 +11,76 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/file_descriptor.h"
+#include "util/signal_slots.h"
+
 namespace leafmark {
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 16;
 
-// The mappings the SIGBUS handler may mend, in storage a handler may read:
-// a slot's range is set before it is marked in use.
-constexpr int kGuardSlots = 8;
-std::atomic<std::uintptr_t> gGuardBegin[kGuardSlots];
-std::atomic<std::uintptr_t> gGuardEnd[kGuardSlots];
-volatile sig_atomic_t gGuardUsed[kGuardSlots];
-volatile sig_atomic_t gGuardFaulted[kGuardSlots];
+// The mappings the SIGBUS handler may mend. Each mapped book holds a slot
+// while it is mapped; the batch runs hold one each, from several threads.
+struct GuardedRange {
+  std::atomic<std::uintptr_t> begin{0};
+  std::atomic<std::uintptr_t> end{0};
+  std::atomic<bool> faulted{false};
+};
+static_assert(std::atomic<std::uintptr_t>::is_always_lock_free);
+constexpr int kGuardSlots = 64;
+SignalSlots<GuardedRange, kGuardSlots> gGuards;
 
 // A read past the end of a file that shrank: the page is replaced by one
 // of zeros, the mapping marked, and the read goes on. A fault anywhere
 // else is a real one, and ends the program as it would have.
 extern "C" void mendLostPage(int signal, siginfo_t* info, void*) {
   auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  for (int i = 0; i < kGuardSlots; ++i) {
-    if (gGuardUsed[i] && address >= gGuardBegin[i].load() &&
-        address < gGuardEnd[i].load()) {
-      std::uintptr_t pageSize = static_cast<std::uintptr_t>(::getpagesize());
-      void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
-      if (::mmap(page, pageSize, PROT_READ,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
-                 0) != MAP_FAILED) {
-        gGuardFaulted[i] = 1;
-        return;
-      }
+  bool mended = false;
+  gGuards.visitPublished([&](GuardedRange& range) {
+    if (address < range.begin.load() || address >= range.end.load()) {
+      return false;
     }
-  }
-  ::signal(signal, SIG_DFL);  // the fault repeats, and ends the program
+    std::uintptr_t pageSize = static_cast<std::uintptr_t>(::getpagesize());
+    void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
+    if (::mmap(page, pageSize, PROT_READ,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+      return false;
+    }
+    range.faulted.store(true);
+    mended = true;
+    return true;
+  });
+  if (!mended) ::signal(signal, SIG_DFL);  // the fault repeats, and ends
 }
 
+// Installs the handler once, before any thread's mapping is guarded.
 void installGuard() {
-  static std::atomic<bool> installed{false};
-  if (installed.exchange(true)) return;
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_sigaction = mendLostPage;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGBUS, &action, nullptr);
+  static const bool installed = [] {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = mendLostPage;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGBUS, &action, nullptr) == 0;
+  }();
+  (void)installed;
 }
 
 // The slot now guarding [begin, begin + size), or -1 when all are taken.
 int guardMapping(const void* begin, std::size_t size) {
   installGuard();
-  for (int i = 0; i < kGuardSlots; ++i) {
-    if (!gGuardUsed[i]) {
-      auto at = reinterpret_cast<std::uintptr_t>(begin);
-      gGuardBegin[i] = at;
-      gGuardEnd[i] = at + size;
-      gGuardFaulted[i] = 0;
-      gGuardUsed[i] = 1;
-      return i;
-    }
-  }
-  return -1;
+  auto at = reinterpret_cast<std::uintptr_t>(begin);
+  return gGuards.claim([&](GuardedRange& range) {
+    range.begin.store(at);
+    range.end.store(at + size);
+    range.faulted.store(false);
+  });
 }
 
 long long modificationTimeNs(const struct stat& info) {
   return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000 +
          info.st_mtim.tv_nsec;
 }
-
-// A file descriptor that closes itself.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.release();
-    return *this;
-  }
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  // Gives up the descriptor without closing it.
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
-  // Closes now and tells whether the close succeeded.
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Reads up to `count` bytes, retrying after signals. Returns the number
 // read (0 at the end of the file) or -1 on an error.
@@ -216,7 +184,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 MappedFile::~MappedFile() { release(); }
 
 void MappedFile::release() {
-  if (guardSlot_ >= 0) gGuardUsed[guardSlot_] = 0;
+  gGuards.release(guardSlot_);  // before the range can be mapped again
   if (mapping_ != nullptr) ::munmap(mapping_, mappedSize_);
   if (fd_ >= 0) ::close(fd_);
   guardSlot_ = -1;
@@ -226,7 +194,9 @@ void MappedFile::release() {
 
 bool MappedFile::intact() const {
   if (mapping_ == nullptr) return true;
-  if (guardSlot_ >= 0 && gGuardFaulted[guardSlot_]) return false;
+  if (guardSlot_ >= 0 && gGuards.record(guardSlot_).faulted.load()) {
+    return false;
+  }
   struct stat info;
   return ::fstat(fd_, &info) == 0 &&
          static_cast<unsigned long long>(info.st_size) == mappedSize_ &&

@@ -44,6 +44,8 @@ struct WriteResult {
 // A mapped file that shrinks under the program would end it with SIGBUS
 // when a page past its new end is read. Instead the page reads as zeros,
 // and intact() tells the holder, who must then not trust what it read.
+// Files may be mapped, read and released on several threads at once; past
+// 64 mappings held at one time a file is read into memory instead.
 class MappedFile {
  public:
   MappedFile() = default;

@@ -54,6 +54,17 @@ std::string_view cutAtUtf8Boundary(std::string_view text, std::size_t limit);
 // complete.
 bool endsInsideUtf8Character(std::string_view text);
 
+// The columns `text` takes on a terminal, without asking a locale: 2 for
+// an East Asian wide or fullwidth character, 0 for a combining mark or a
+// zero-width character, 1 for any other character and for each byte that
+// is not part of a well-formed UTF-8 character (reports escape those
+// first: escapeForTerminal).
+std::size_t displayWidth(std::string_view text);
+
+// The longest start of `text` that takes at most `columns` columns, cut
+// between characters; the combining marks of the last character kept stay.
+std::string_view cutToDisplayWidth(std::string_view text, std::size_t columns);
+
 // The UTF-8 byte-order mark, and whether `bytes` open with it.
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 bool startsWithUtf8ByteOrderMark(std::string_view bytes);

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Peak memory of `leafmark-db try` against leafmark itself on the same book
+# and pattern files: try keeps each pattern's entries once, as leafmark
+# keeps its list, and must stay within twice leafmark's peak.
+#
+#   bench/try_memory.sh [BUILD_DIR]      (default: build-bench, a Release build)
+#
+# Needs GNU time (/usr/bin/time). Uses ../shared/corpus/pg2701.txt 32 times
+# over (about 40 MB) when it is there, else a generated book of that size.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build-bench}
+export LC_ALL=C
+
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j4 --target leafmark leafmark-db >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+corpus=$here/../shared/corpus/pg2701.txt
+if [ -f "$corpus" ]; then
+  for _ in $(seq 32); do cat "$corpus"; done > book.txt
+  source_note="pg2701.txt x 32"
+else
+  awk 'BEGIN {
+    srand(2701); split("the whale sea ship Ahab and of a to in that 1851", w, " ");
+    n = length(w); size = 0; chapter = 0;
+    while (size < 40000000) {
+      if (size % 9000 < 80) { chapter++; line = "CHAPTER " chapter ". The Chase" }
+      else { line = ""; for (i = 0; i < 11; i++) line = line w[int(rand() * n) + 1] " " }
+      printf "%s\r\n\r\n", line; size += length(line) + 4;
+    }
+  }' > book.txt
+  source_note="generated"
+fi
+
+printf '%s\n' '^CHAPTER.*' > headings.txt
+printf '%s\n' '[a-z]+' > words.txt
+printf '%s\n' '\<[A-Z][a-z]+\>' '^CHAPTER.*' '[0-9]+' > mixed.txt
+
+# Peak resident memory of a command, in KiB.
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+
+echo "book: $source_note, $(wc -c < book.txt) bytes"
+printf '| patterns | entries | leafmark | try | try / leafmark |\n| --- | --- | --- | --- | --- |\n'
+for patterns in headings.txt words.txt mixed.txt; do
+  leafmark_kb=$(peak "$build/leafmark" -regexp "$patterns" book.txt)
+  entries=$(wc -l < TOC.book.txt)
+  try_kb=$(peak "$build/leafmark-db" try book.txt "$patterns")
+  awk -v p="$patterns" -v e="$entries" -v l="$leafmark_kb" -v t="$try_kb" 'BEGIN {
+    printf "| %s | %d | %.1f MiB | %.1f MiB | %.2f |\n", p, e, l / 1024, t / 1024, t / l }'
+done
