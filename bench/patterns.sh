@@ -3,14 +3,18 @@
 # heading files of 1, 5, 20 and 100 anchored patterns and a mixed file
 # (anchored and unanchored), on books of about 40 MB and 200 MB made of
 # copies of ../shared/corpus/pg2701.txt, with its CR LF line ends and with
-# LF line ends. Prints one table: the best wall time of each tool, the
+# LF line ends. Prints one table: the median wall time of each tool, the
 # ratios, and leafmark's peak memory over the size of the book.
 #
 #   bench/patterns.sh [BUILD_DIR]      (default: build-bench, a Release build)
 #
-# RUNS=N sets the runs per cell (default 5); SIZES="40" leaves out the
-# 200 MB books. Needs bash, GNU grep, GNU time (/usr/bin/time) and ripgrep,
-# which it installs with apt-get when it is missing and it may.
+# RUNS=N sets the paired runs per cell (default 5; each round runs every
+# tool once, and the table gives the medians, and the medians of the
+# per-round ratios); SIZES="40" leaves out the 200 MB books; BASELINE=PATH
+# adds another leafmark binary (say, one built from an older commit) as a
+# further column, leafmark's time over its time. Needs bash, GNU grep, GNU
+# time (/usr/bin/time) and ripgrep, which it installs with apt-get when it
+# is missing and it may.
 # The peers: LC_ALL=C grep -E -b -o -f FILE, rg -a --no-unicode -b -o -f
 # FILE (which spells GNU's \> as \b), each writing its output to a file.
 set -euo pipefail
@@ -19,6 +23,7 @@ build=${1:-$here/build-bench}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 runs=${RUNS:-5}
 sizes=${SIZES:-"40 200"}
+baseline=${BASELINE:-}
 export LC_ALL=C
 
 corpus=$here/../shared/corpus/pg2701.txt
@@ -71,30 +76,30 @@ printf '%s\n' '^CHAPTER [0-9]+\..*' '^BOOK .*' '^(ETYMOLOGY|EXTRACTS|Epilogue)\>
   'Ahab.*Starbuck' '^THE END' > mixed.txt
 for file in h1 h5 h20 h100 mixed; do sed 's/\\>/\\b/g' "$file.txt" > "$file.rg"; done
 
-# Best wall time of $runs runs of a command, in seconds.
-best_time() {
-  local best="" t0 t1 t i
-  for ((i = 0; i < runs; i++)); do
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    t=$((t1 - t0))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+# shellcheck source=bench/timing.sh
+. "$here/bench/timing.sh"
 
 leafmark_run() { "$leafmark" -regexp "$1.txt" "$2"; }
+baseline_run() { "$baseline" -regexp "$1.txt" "$2"; }
 grep_run() { grep -E -b -o -f "$1.txt" "$2" > grep.out; }
 rg_run() { rg -a --no-unicode -b -o -f "$1.rg" "$2" > rg.out || true; }
+worse() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > a ? b : a) }'; }
 
-echo "books: pg2701.txt x $copies_40 (40 MB) and x $((copies_40 * 5)) (200 MB); best of $runs runs"
+echo "books: pg2701.txt x $copies_40 (40 MB) and x $((copies_40 * 5)) (200 MB);" \
+  "medians of $runs paired runs (each round runs every tool once, in turn)"
+[ -n "$baseline" ] && echo "baseline: $baseline"
 echo
-printf '| patterns | book | leafmark | grep | rg | of grep | of rg | peak memory over the book |\n'
-printf '| --- | --- | --- | --- | --- | --- | --- | --- |\n'
+header='| patterns | book | leafmark | grep | rg | of grep | of rg |'
+rule='| --- | --- | --- | --- | --- | --- | --- |'
+if [ -n "$baseline" ]; then
+  header+=' baseline | of baseline |'
+  rule+=' --- | --- |'
+fi
+echo "$header peak memory over the book |"
+echo "$rule --- |"
 worst_grep=0
 worst_rg=0
+worst_baseline=0
 for size in $sizes; do
   for kind in crlf lf; do
     book=book$size-$kind.txt
@@ -102,25 +107,36 @@ for size in $sizes; do
     [ "$kind" = lf ] && label=LF
     book_mib=$(awk -v b="$(wc -c < "$book")" 'BEGIN { printf "%.1f", b / 1048576 }')
     for file in h1 h5 h20 h100 mixed; do
-      t=$(best_time leafmark_run "$file" "$book")
-      tg=$(best_time grep_run "$file" "$book")
+      commands=("leafmark_run $file $book" "grep_run $file $book")
+      [ "$have_rg" = 1 ] && commands+=("rg_run $file $book")
+      [ -n "$baseline" ] && commands+=("baseline_run $file $book")
+      read -r -a m <<< "$(paired_times "${commands[@]}")"
+      # m: the times of the commands, then the ratios of leafmark to each.
+      n=${#commands[@]}
+      t=${m[0]} tg=${m[1]} r_grep=${m[n]}
       rg_cell="n/a" r_rg="n/a"
       if [ "$have_rg" = 1 ]; then
-        tr=$(best_time rg_run "$file" "$book")
-        rg_cell="$tr s"
-        r_rg=$(ratio "$t" "$tr")
-        worst_rg=$(awk -v a="$worst_rg" -v b="$r_rg" 'BEGIN { print (b > a ? b : a) }')
+        rg_cell="${m[2]} s" r_rg=${m[n + 1]}
+        worst_rg=$(worse "$worst_rg" "$r_rg")
       fi
-      r_grep=$(ratio "$t" "$tg")
-      worst_grep=$(awk -v a="$worst_grep" -v b="$r_grep" 'BEGIN { print (b > a ? b : a) }')
+      worst_grep=$(worse "$worst_grep" "$r_grep")
+      baseline_cells=""
+      if [ -n "$baseline" ]; then
+        baseline_cells=" ${m[n - 1]} s | ${m[2 * n - 2]} |"
+        worst_baseline=$(worse "$worst_baseline" "${m[2 * n - 2]}")
+      fi
       /usr/bin/time -f %M -o rss.txt "$leafmark" -regexp "$file.txt" "$book" >/dev/null
       over=$(awk -v k="$(cat rss.txt)" -v b="$book_mib" 'BEGIN { printf "%+.1f", k / 1024 - b }')
       name=$(wc -l < "$file.txt" | tr -d ' ')
       [ "$file" = mixed ] && name="mixed ($name)"
-      printf '| %s | %s MB %s | %s s | %s s | %s | %s | %s | %s MiB |\n' \
-        "$name" "$size" "$label" "$t" "$tg" "$rg_cell" "$r_grep" "$r_rg" "$over"
+      printf '| %s | %s MB %s | %s s | %s s | %s | %s | %s |%s %s MiB |\n' \
+        "$name" "$size" "$label" "$t" "$tg" "$rg_cell" "$r_grep" "$r_rg" \
+        "$baseline_cells" "$over"
     done
   done
 done
 echo
 echo "worst: $worst_grep of grep, $worst_rg of rg (goal: at most 1.0 of grep and 1.2 of rg on every row; memory at most book + 16 MiB)"
+if [ -n "$baseline" ]; then
+  echo "worst of the baseline: $worst_baseline (goal for one pattern: at most 1.0)"
+fi

@@ -380,6 +380,48 @@ TEST(ScanEquivalenceTest, PatternsScannedInSeveralPassesKeepTheirOrder) {
   expectSameTocBothWays(book, lines, describe(lines, book));
 }
 
+// Patterns that end in a run taking CR and then "$" ("^.*$", "AB.*$")
+// match at a CR LF line end without the search past the line that other
+// "$" patterns need; the entries must be the reference scan's, whatever
+// follows the CR, alone and beside other patterns.
+TEST(ScanEquivalenceTest,
+     LastRunOverTheCarriageReturnGivesTheReferenceEntries) {
+  const char* const kBooks[] = {
+      "AB one\r\nAB two\r\n",
+      "AB\r\r\nAB\r\r\r\nAB",
+      "AB x\rAB y\r\nAB z\r",
+      "AB\r",
+      "\r\n\r\nAB\r\n\r\n",
+      "AB one\r\nlast AB",
+      "AB\nAB\r\nAB \r\n \r",
+      "ABAB\r\nxAB\r\nAB AB\r\n",
+      "\r\r\r",
+      "AB\rx\r\nAB \r\rx\nAB\r",
+  };
+  const char* const kPatterns[] = {
+      ".*$",       "^.*$",     "AB.*$",     "^[^a-z]+$", "[^x]*$",
+      ".+$",       "(.*)$",    "AB\\>.*$",  "(AB|x).*$", "AB[[:space:]]*$",
+      "AB[ \r]*$", "B.*$",     "AB[a-z]*$", "AB.{0,3}$", "AB.*\r$",
+      "AB.*$|x",   "^(AB.*)$", "A.*B.*$",
+  };
+  for (const char* book : kBooks) {
+    for (const char* pattern : kPatterns) {
+      CompiledPattern compiled = CompiledPattern::compile(pattern);
+      ASSERT_TRUE(compiled.ok()) << pattern;
+      TocList reference, fast;
+      scanBookReference(compiled, book, &reference);
+      scanBook(compiled, book, &fast);
+      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
+          << pattern << " on " << ::testing::PrintToString(std::string(book));
+    }
+    std::vector<PatternLine> lines;
+    for (const char* pattern : kPatterns) {
+      lines.push_back({std::string(pattern) + "\n", pattern});
+    }
+    expectSameTocBothWays(book, lines, describe(lines, book));
+  }
+}
+
 TEST(ScanTest, EveryPathGivesNothingForAnEmptyBook) {
   // An empty book's bytes may be a null pointer: no path may touch them.
   const char* const kPatterns[] = {"[a-z]+$",    "whale",     "^$",    ".*$",
