@@ -8,9 +8,8 @@ namespace leafmark {
 void TocList::add(std::uint32_t offset, std::string_view matchText,
                   std::uint32_t rank) {
   const std::size_t length = std::min(matchText.size(), kMaxEntryText);
-  records_.push_back(Record{offset, static_cast<std::uint32_t>(copies_.size()),
-                            static_cast<std::uint32_t>(length), false,
-                            rankField(rank)});
+  records_.push_back(makeRecord(
+      offset, static_cast<std::uint32_t>(copies_.size()), length, false, rank));
   copies_.append(matchText.data(), length);
 }
 
@@ -19,8 +18,8 @@ void TocList::addFromBook(std::uint32_t offset, std::string_view matchText,
   book_ = book.data();
   const std::size_t length = std::min(matchText.size(), kMaxEntryText);
   records_.push_back(
-      Record{offset, static_cast<std::uint32_t>(matchText.data() - book_),
-             static_cast<std::uint32_t>(length), true, rankField(rank)});
+      makeRecord(offset, static_cast<std::uint32_t>(matchText.data() - book_),
+                 length, true, rank));
 }
 
 std::string_view TocList::textOf(const Record& record) const {

@@ -76,14 +76,29 @@ class TocList {
  private:
   struct Record {
     std::uint32_t offset;
-    std::uint32_t start;  // in the book, or in copies_
-    std::uint32_t length : 6;
+    std::uint32_t start;       // in the book, or in copies_
+    std::uint32_t length : 6;  // kLengthBits
     std::uint32_t inBook : 1;
-    std::uint32_t rank : 25;
+    std::uint32_t rank : 25;  // kRankBits
   };
-  static_assert(kMaxEntryText < (1u << 6), "an entry's length fits its field");
-  static std::uint32_t rankField(std::uint32_t rank) {
-    return rank < kMaxEntryRank ? rank : kMaxEntryRank;
+  static constexpr std::uint32_t kLengthBits = 6;
+  static constexpr std::uint32_t kRankBits = 25;
+  static_assert(kMaxEntryText < (1u << kLengthBits),
+                "an entry's length fits its field");
+  static_assert(kMaxEntryRank < (1u << kRankBits),
+                "the highest rank fits its field");
+  static constexpr std::uint32_t kLengthMask = (1u << kLengthBits) - 1;
+  static constexpr std::uint32_t kRankMask = (1u << kRankBits) - 1;
+  // A record of an entry whose length is at most kMaxEntryText; a rank
+  // past kMaxEntryRank is kept as that.
+  static Record makeRecord(std::uint32_t offset, std::uint32_t start,
+                           std::size_t length, bool inBook,
+                           std::uint32_t rank) {
+    Record record{offset, start, 0, 0, 0};
+    record.length = static_cast<std::uint32_t>(length) & kLengthMask;
+    record.inBook = inBook ? 1u : 0u;
+    record.rank = (rank < kMaxEntryRank ? rank : kMaxEntryRank) & kRankMask;
+    return record;
   }
 
   void settle() const;
