@@ -48,11 +48,17 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # Books: copies of the corpus book to about 40 and 200 MB, CR LF and LF.
+# Both are written in pieces of 1 MiB: the page cache keeps a file in the
+# pieces it was written in, and one written a few KiB at a time costs a
+# reader that maps it (leafmark) many more page faults than one that
+# reads it (grep, rg), which would weigh on the ratios.
 copies_40=32
+write_large() { dd of="$1" bs=1M iflag=fullblock status=none; }
 for size in $sizes; do
   copies=$((copies_40 * size / 40))
-  for ((i = 0; i < copies; i++)); do cat "$corpus"; done > "book$size-crlf.txt"
-  tr -d '\r' < "book$size-crlf.txt" > "book$size-lf.txt"
+  for ((i = 0; i < copies; i++)); do cat "$corpus"; done |
+    write_large "book$size-crlf.txt"
+  tr -d '\r' < "book$size-crlf.txt" | write_large "book$size-lf.txt"
 done
 
 # Heading files. 100 = 25 heading words in four shapes; 20 and 5 are the
