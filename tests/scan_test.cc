@@ -422,6 +422,42 @@ TEST(ScanEquivalenceTest,
   }
 }
 
+// A pattern alone with a string every match holds is scanned where the
+// string is: wherever the string lies, in blocks of the search or at the
+// book's very end, among copies that lack a byte of it, the entries are
+// the reference's.
+TEST(ScanEquivalenceTest, StringsAreFoundWhereverTheyLie) {
+  const struct {
+    const char* pattern;
+    const char* literal;
+    const char* nearMiss;  // the string short of a byte
+  } kCases[] = {
+      {"whale", "whale", "whal"},     {"ee", "ee", "e"},
+      {"(the|a) cat", " cat", " ca"}, {"sea.*ship", "ship", "shi"},
+      {"Ahab", "Ahab", "Aha"},
+  };
+  for (const auto& c : kCases) {
+    CompiledPattern compiled = CompiledPattern::compile(c.pattern);
+    ASSERT_TRUE(compiled.ok()) << c.pattern;
+    ASSERT_TRUE(compiled.facts().has_value()) << c.pattern;
+    ASSERT_EQ(compiled.facts()->literal, c.literal) << c.pattern;
+    for (std::size_t before = 0; before < 70; ++before) {
+      for (const char* after : {"", "\n", "x", "\r\nwhale"}) {
+        std::string book;
+        while (book.size() < before) book += c.nearMiss;
+        book.resize(before);
+        book += std::string("the sea a") + c.literal + after;
+        TocList reference, fast;
+        scanBookReference(compiled, book, &reference);
+        scanBook(compiled, book, &fast);
+        EXPECT_FALSE(reference.empty()) << c.pattern << " in " << book;
+        EXPECT_EQ(formatTocText(fast), formatTocText(reference))
+            << c.pattern << " in " << ::testing::PrintToString(book);
+      }
+    }
+  }
+}
+
 TEST(ScanTest, EveryPathGivesNothingForAnEmptyBook) {
   // An empty book's bytes may be a null pointer: no path may touch them.
   const char* const kPatterns[] = {"[a-z]+$",    "whale",     "^$",    ".*$",

@@ -493,6 +493,8 @@ class Stops {
   // The one byte stopped at, or -1 when there are several.
   int onlyByte() const { return onlyByte_; }
   const std::string& literal() const { return literal_; }
+  // Where the string's rarest byte is, the one stopped at.
+  std::size_t rarest() const { return rarest_; }
   const ByteSet& bytes() const { return bytes_; }
   // How often the book should hold a stop, per byte.
   double rate() const { return bytesRate(bytes_); }
@@ -517,6 +519,129 @@ class Stops {
   std::size_t rarest_ = 0;  // where its rarest byte is
   int onlyByte_ = -1;
   bool never_ = false;
+};
+
+// Finds a string by two of its bytes at once, the rarest two: sixteen
+// places at a time are tested for both, and the string is compared whole
+// only where both are in place. A search for its rarest byte alone stops
+// wherever that byte is, and in prose most bytes are common.
+class LiteralFinder {
+ public:
+  // `literal` has at least two bytes; `rarest` is where its rarest one is.
+  LiteralFinder(const std::string& literal, std::size_t rarest)
+      : literal_(literal), first_(rarest) {
+    second_ = first_ == 0 ? 1 : 0;
+    for (std::size_t i = 0; i < literal_.size(); ++i) {
+      if (i != first_ && byteRate(byteAt(i)) < byteRate(byteAt(second_))) {
+        second_ = i;
+      }
+    }
+  }
+
+  // Whether it finds the string sooner than a search for its rarest byte
+  // that compares the string at each stop: where that byte is common.
+  static bool beatsSingleByte(const std::string& literal, std::size_t rarest) {
+    const LiteralFinder finder(literal, rarest);
+    const double byRarest =
+        kSingleBytePassCost + byteRate(finder.byteAt(rarest)) * kStopCost;
+    const double byTwo =
+        kComparedBytesPassCost + byteRate(finder.byteAt(finder.first_)) *
+                                     byteRate(finder.byteAt(finder.second_)) *
+                                     kStopCost;
+    return byTwo < byRarest;
+  }
+
+  // Where the first copy of the string at or after `from` starts, or
+  // book.size().
+  std::size_t next(const Book& book, std::size_t from) const {
+    const std::size_t length = literal_.size();
+    if (book.size() < length || from > book.size() - length) {
+      return book.size();
+    }
+    const std::size_t lastStart = book.size() - length;
+#if defined(__x86_64__)
+    from = hasWideCompares() ? nextByWideBlocks(book, from, lastStart)
+                             : nextByBlocks(book, from, lastStart);
+#endif
+    for (; from <= lastStart; ++from) {
+      if (book.at(from + first_) == byteAt(first_) && isAt(book, from)) {
+        return from;
+      }
+    }
+    return book.size();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 16;
+
+  unsigned char byteAt(std::size_t i) const {
+    return static_cast<unsigned char>(literal_[i]);
+  }
+  bool isAt(const Book& book, std::size_t start) const {
+    return std::memcmp(book.data() + start, literal_.data(), literal_.size()) ==
+           0;
+  }
+
+#if defined(__x86_64__)
+  // The first start found sixteen at a time, or the first start of the
+  // part too short for a block, for the byte loop to go on from.
+  std::size_t nextByBlocks(const Book& book, std::size_t from,
+                           std::size_t lastStart) const {
+    const __m128i first = _mm_set1_epi8(static_cast<char>(literal_[first_]));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(literal_[second_]));
+    // The bytes loaded for starts [from, from + 16) end before the book's
+    // end while from + 15 <= lastStart.
+    for (; from <= lastStart && lastStart - from >= kBlock - 1;
+         from += kBlock) {
+      const __m128i atFirst = _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(book.data() + from + first_));
+      const __m128i atSecond = _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(book.data() + from + second_));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+          _mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atSecond, second))));
+      for (; mask != 0; mask &= mask - 1) {
+        const std::size_t start =
+            from + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (isAt(book, start)) return start;
+      }
+    }
+    return from;
+  }
+
+  static bool hasWideCompares() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+  }
+
+  // The same, thirty-two at a time.
+  __attribute__((target("avx2"))) std::size_t nextByWideBlocks(
+      const Book& book, std::size_t from, std::size_t lastStart) const {
+    constexpr std::size_t kWideBlock = 32;
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(literal_[first_]));
+    const __m256i second =
+        _mm256_set1_epi8(static_cast<char>(literal_[second_]));
+    for (; from <= lastStart && lastStart - from >= kWideBlock - 1;
+         from += kWideBlock) {
+      const __m256i atFirst = _mm256_loadu_si256(
+          reinterpret_cast<const __m256i*>(book.data() + from + first_));
+      const __m256i atSecond = _mm256_loadu_si256(
+          reinterpret_cast<const __m256i*>(book.data() + from + second_));
+      auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+          _mm256_and_si256(_mm256_cmpeq_epi8(atFirst, first),
+                           _mm256_cmpeq_epi8(atSecond, second))));
+      for (; mask != 0; mask &= mask - 1) {
+        const std::size_t start =
+            from + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (isAt(book, start)) return start;
+      }
+    }
+    return nextByBlocks(book, from, lastStart);
+  }
+#endif
+
+  const std::string& literal_;
+  std::size_t first_;
+  std::size_t second_ = 0;
 };
 
 // Which lines can give a pattern an entry (see toc_scan.h).
@@ -726,24 +851,41 @@ class StopSearch {
   static void runAlone(const Book& book, const ByteSetFinder& finder,
                        PatternScan& scan) {
     const int byte = scan.stops.onlyByte();
-    if (byte >= 0) {
+    if (scan.stops.findLiteral() &&
+        LiteralFinder::beatsSingleByte(scan.stops.literal(),
+                                       scan.stops.rarest())) {
+      // A copy of the string lies in one line, so the lines its copies
+      // start in are the lines its rarest byte finds.
+      const LiteralFinder literal(scan.stops.literal(), scan.stops.rarest());
+      runAloneWith(book, scan,
+                   [&](std::size_t from) { return literal.next(book, from); });
+    } else if (byte >= 0) {
       runAloneWith(book, scan, [&](std::size_t from) {
-        return from < book.size() ? book.find(byte, from) : book.size();
+        for (; from < book.size(); ++from) {
+          from = book.find(byte, from);
+          if (from == book.size() || scan.stops.confirm(book, from)) break;
+        }
+        return from;
       });
     } else {
-      runAloneWith(book, scan,
-                   [&](std::size_t from) { return finder.next(book, from); });
+      runAloneWith(book, scan, [&](std::size_t from) {
+        for (; from < book.size(); ++from) {
+          from = finder.next(book, from);
+          if (from == book.size() || scan.stops.confirm(book, from)) break;
+        }
+        return from;
+      });
     }
   }
 
+  // nextStop(from) gives the first place at or after `from` in a line
+  // that may give an entry, or book.size().
   template <typename NextStop>
   static void runAloneWith(const Book& book, PatternScan& scan,
                            NextStop nextStop) {
-    const bool confirming = scan.stops.findLiteral();
     std::size_t floor = 0;  // always a line start
     for (std::size_t at = nextStop(0); at < book.size();
          at = nextStop(at + 1)) {
-      if (confirming && !scan.stops.confirm(book, at)) continue;
       const std::size_t lineEnd = book.lineEndFrom(at);
       scan.scanLine(book, book.lineStartOf(at, floor), lineEnd);
       floor = lineEnd + 1;
