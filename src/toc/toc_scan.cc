@@ -722,6 +722,46 @@ class PatternScan {
   std::optional<BookCheckedStartFinder> bookChecked_;
 };
 
+// Calls visit(i) for each LF of the book, at i, in order: thirty-two
+// bytes at a compare where the processor has it, else by memchr.
+template <typename Visit>
+void forEachLineFeed(const Book& book, Visit visit);
+
+#if defined(__x86_64__)
+template <typename Visit>
+__attribute__((target("avx2"))) void forEachLineFeedWide(const Book& book,
+                                                         Visit& visit) {
+  constexpr std::size_t kWideBlock = 32;
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  const std::size_t size = book.size();
+  std::size_t at = 0;
+  for (; size - at >= kWideBlock; at += kWideBlock) {
+    const __m256i block =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(book.data() + at));
+    auto mask = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, lineFeed)));
+    for (; mask != 0; mask &= mask - 1) {
+      visit(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+  }
+  for (; at < size; ++at) {
+    if (book.at(at) == '\n') visit(at);
+  }
+}
+#endif
+
+template <typename Visit>
+void forEachLineFeed(const Book& book, Visit visit) {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return forEachLineFeedWide(book, visit);
+#endif
+  for (std::size_t at = book.find('\n', 0); at < book.size();
+       at = book.find('\n', at + 1)) {
+    visit(at);
+  }
+}
+
 // One walk over the LFs of the book for the patterns that go by line
 // starts after an LF and by lines that end with one: each line is handed
 // to the patterns its first bytes or its last byte let in.
@@ -740,6 +780,7 @@ class LineEndWalk {
     for (int b = 0; b < 256; ++b) {
       if (scan->lastBytes[b] && !isLineEnd(static_cast<unsigned char>(b))) {
         byLastByte_[b].push_back(scan);
+        endWanted_[b] = true;
       }
     }
     empty_ = false;
@@ -750,18 +791,15 @@ class LineEndWalk {
   void run(const Book& book) const {
     const std::size_t size = book.size();
     std::size_t lineStart = 0;  // of the line after the last LF
-    for (;;) {
-      const std::size_t lineFeed = book.find('\n', lineStart);
-      if (hasStarts_ && lineStart < size) visitLineStart(book, lineStart);
-      if (hasEnds_) {
-        if (lineFeed < size) {
-          visitLineEnd(book, lineFeed, lineStart);
-        } else if (size > 0 && !isLineEnd(book.at(size - 1))) {
-          visitLineEnd(book, size, lineStart);
-        }
-      }
-      if (lineFeed >= size) return;
+    forEachLineFeed(book, [&](std::size_t lineFeed) {
+      if (hasStarts_) visitLineStart(book, lineStart);
+      if (hasEnds_) visitLineEnd(book, lineFeed, lineStart);
       lineStart = lineFeed + 1;
+    });
+    if (lineStart == size) return;
+    if (hasStarts_) visitLineStart(book, lineStart);
+    if (hasEnds_ && !isLineEnd(book.at(size - 1))) {
+      visitLineEnd(book, size, lineStart);
     }
   }
 
@@ -789,7 +827,7 @@ class LineEndWalk {
   // `floor` is a line start at or before it.
   void visitLineEnd(const Book& book, std::size_t lineEnd,
                     std::size_t floor) const {
-    if (lineEnd == 0) return;
+    if (lineEnd == 0 || !endWanted_[book.at(lineEnd - 1)]) return;
     const std::vector<PatternScan*>& scans = byLastByte_[book.at(lineEnd - 1)];
     if (scans.empty()) return;
     const std::size_t lineStart = book.lineStartOf(lineEnd - 1, floor);
@@ -798,6 +836,7 @@ class LineEndWalk {
 
   std::array<std::vector<PatternScan*>, 256> byFirstByte_;
   std::array<std::vector<PatternScan*>, 256> byLastByte_;
+  std::array<bool, 256> endWanted_{};  // byLastByte_ has patterns
   bool empty_ = true;
   bool hasStarts_ = false;
   bool hasEnds_ = false;
