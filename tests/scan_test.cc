@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -456,6 +459,41 @@ TEST(ScanEquivalenceTest, StringsAreFoundWhereverTheyLie) {
       }
     }
   }
+}
+
+// Books that end where readable memory ends: no search may look at a byte
+// past the book, however it takes the bytes in blocks.
+TEST(ScanTest, EveryPathStopsAtTheBooksLastByte) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* map = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* const end = static_cast<char*>(map) + page;
+  ASSERT_EQ(::mprotect(end, page, PROT_NONE), 0);
+  const char* const kPatterns[] = {"whale",     "^CHAPTER.*", "[a-z]+$",
+                                   "sea.*ship", "[0-9]+",     "(the|a) cat",
+                                   ".*$",       "Ahab"};
+  const std::string tails[] = {"whale",    "x whale\n",   "CHAPTER 1",
+                               "sea ship", "the cat\r\n", "a cat",
+                               "12",       "\nAhab"};
+  for (const std::string& tail : tails) {
+    for (std::size_t size = tail.size(); size < 100; size += 7) {
+      const std::string text = std::string(size - tail.size(), 'e') + tail;
+      char* const start = end - text.size();
+      std::memcpy(start, text.data(), text.size());
+      const std::string_view book(start, text.size());
+      for (const char* pattern : kPatterns) {
+        CompiledPattern compiled = CompiledPattern::compile(pattern);
+        ASSERT_TRUE(compiled.ok()) << pattern;
+        TocList reference, fast;
+        scanBookReference(compiled, text, &reference);
+        scanBook(compiled, book, &fast);
+        EXPECT_EQ(formatTocText(fast), formatTocText(reference))
+            << pattern << " in " << ::testing::PrintToString(text);
+      }
+    }
+  }
+  ::munmap(map, 2 * page);
 }
 
 TEST(ScanTest, EveryPathGivesNothingForAnEmptyBook) {
