@@ -78,6 +78,31 @@ TEST(MatchFactsTest, ReadsWhatEveryMatchHolds) {
   }
 }
 
+TEST(MatchFactsTest, KnowsTheBytesAMatchCanHold) {
+  const struct {
+    const char* pattern;
+    const char* held;  // as a sorted string
+  } cases[] = {
+      {"[a-c]+$", "abc"},
+      {"(ab|c)+x?$", "abcx"},
+      {"^A\\.$", ".A"},
+      {"\\<x\\>", "x"},
+      {"a{0}b", "b"},
+      {"^$", ""},
+      {"[0-9] ?[ab]*$", " 0123456789ab"},
+  };
+  for (const auto& c : cases) {
+    CompiledPattern compiled = CompiledPattern::compile(c.pattern);
+    ASSERT_TRUE(compiled.ok()) << c.pattern;
+    ASSERT_TRUE(compiled.facts().has_value()) << c.pattern;
+    std::string held;
+    for (int b = 0; b < 256; ++b) {
+      if (compiled.facts()->heldBytes[b]) held += static_cast<char>(b);
+    }
+    EXPECT_EQ(held, c.held) << c.pattern;
+  }
+}
+
 TEST(MatchFactsTest, BackReferencesAndBytesPastAsciiGiveNoFacts) {
   for (const char* pattern : {"(a)\\1", "([ab])x?\\1", "[\xc0-\xff]+"}) {
     CompiledPattern compiled = CompiledPattern::compile(pattern);

@@ -112,6 +112,33 @@ TEST(ScanTest, FindsTheEntriesTheLineRuleGives) {
   }
 }
 
+// A match that must end at its line's end is searched for from the last
+// run of bytes such a match can hold; the entries stay the rule's.
+TEST(ScanTest, MatchesEndingAtTheLineEndStartInItsLastRun) {
+  const ScanCase cases[] = {
+      {"last word",
+       "one two\nthree four\n",
+       "[a-z]+$",
+       {{0, "two"}, {8, "four"}}},
+      {"line ends in a space", "one two \nx\n", "[a-z]*$", {{9, "x"}}},
+      {"run of several classes",
+       "see 12 ab\r\nx 3 cd\n",
+       "[0-9]+ [a-z]+$",
+       {{11, "3 cd"}}},
+      {"alternatives", "xx abab cab\n", "(ab|c)+$", {{0, "cab"}}},
+      {"the whole line", "ABC\nAbC\n", "^[A-Z]+$", {{0, "ABC"}}},
+      {"a byte before the run", "a.bc d.ef\n", "\\.[a-z]+$", {{0, ".ef"}}},
+      {"at the book's end", "ab cd", "[a-z]+$", {{0, "cd"}}},
+      {"one byte", "Stop.\nGo!\nNo\n", "[.!?]$", {{0, "."}, {6, "!"}}},
+  };
+  for (const ScanCase& c : cases) {
+    EXPECT_EQ(scanWith(scanBookReference, c.pattern, c.book), c.entries)
+        << "reference: " << c.name;
+    EXPECT_EQ(scanWith(scanBook, c.pattern, c.book), c.entries)
+        << "fast: " << c.name;
+  }
+}
+
 TEST(ScanTest, ForEachGivesEveryPatternWhatItGivesAlone) {
   const std::string book =
       "CHAPTER I. One\r\n\r\nText of it.\r\n  BOOK TWO\r\nCHAPTER II.\r\n";

@@ -29,6 +29,8 @@ struct Facts {
   std::string literal;
   bool hasRequired = false;
   ByteSet required;
+  // Every byte any match of the node can hold.
+  ByteSet held;
 };
 
 bool hasLineEndByte(const ByteSet& bytes) { return bytes['\r'] || bytes['\n']; }
@@ -90,6 +92,7 @@ Facts bytesFacts(const SyntaxNode& node) {
   facts.onlyEmpty = false;
   facts.holdsLineEnd = hasLineEndByte(node.bytes);
   facts.last = node.bytes;
+  facts.held = node.bytes;
   facts.fixed = node.bytes.count() == 1;
   if (facts.fixed) {
     for (int b = 0; b < 256; ++b) {
@@ -139,6 +142,7 @@ Facts concatFacts(const SyntaxNode& node, bool* exact) {
     facts.nullable = facts.nullable && c.nullable;
     facts.onlyEmpty = facts.onlyEmpty && c.onlyEmpty;
     facts.holdsLineEnd = facts.holdsLineEnd || c.holdsLineEnd;
+    facts.held |= c.held;
     facts.requiresDollar = facts.requiresDollar || c.requiresDollar;
     facts.hasDollar = facts.hasDollar || c.hasDollar;
     facts.hasBufferEnd = facts.hasBufferEnd || c.hasBufferEnd;
@@ -175,6 +179,7 @@ Facts alternationFacts(const SyntaxNode& node, bool* exact) {
     facts.nullable = facts.nullable || c.nullable;
     facts.onlyEmpty = facts.onlyEmpty && c.onlyEmpty;
     facts.holdsLineEnd = facts.holdsLineEnd || c.holdsLineEnd;
+    facts.held |= c.held;
     facts.requiresDollar = facts.requiresDollar && c.requiresDollar;
     facts.hasDollar = facts.hasDollar || c.hasDollar;
     facts.hasBufferEnd = facts.hasBufferEnd || c.hasBufferEnd;
@@ -316,6 +321,7 @@ std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree) {
   result.testsBookEnd = facts.hasBufferEnd;
   result.endsBeforeLineFeed = facts.requiresDollar && !facts.hasBufferEnd;
   result.lastBytes = facts.last;
+  result.heldBytes = facts.held;
   result.finalRunTakesCarriageReturn = finalRunTakesCarriageReturn(tree);
   result.starts = facts.starts;
   result.literal = facts.literal;

@@ -32,6 +32,8 @@ struct MatchFacts {
   bool endsBeforeLineFeed = false;
   // The bytes a non-empty match can end with.
   ByteSet lastBytes;
+  // The bytes a match can hold at all.
+  ByteSet heldBytes;
   // The pattern is, at its top, a run without upper bound of bytes that
   // include CR, then "$", after parts that test no text end: a match that
   // ends at a CR with the text cut there goes on over the CR when an LF or

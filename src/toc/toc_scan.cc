@@ -298,11 +298,22 @@ class LineSearch {
  public:
   LineSearch(const CompiledPattern& pattern, const Book& book,
              const Candidates& candidates)
-      : pattern_(pattern), book_(book), candidates_(candidates) {}
+      : pattern_(pattern), book_(book), candidates_(candidates) {
+    const std::optional<MatchFacts>& facts = pattern.facts();
+    // Such a match, with the text cut at the line end, ends there.
+    endsAtLineEnd_ =
+        facts && facts->endsBeforeLineFeed && !facts->mayHoldLineEnd;
+    if (endsAtLineEnd_) {
+      for (int b = 0; b < 256; ++b) held_[b] = facts->heldBytes[b];
+    }
+  }
   LineSearch(const LineSearch&) = delete;
   LineSearch& operator=(const LineSearch&) = delete;
 
   LineMatch first(std::size_t from, std::size_t lineEnd) const {
+    // A match that ends at the line end starts no earlier than the run
+    // of bytes a match can hold that ends there.
+    if (endsAtLineEnd_) from = std::max(from, heldRunStart(from, lineEnd));
     while (from < lineEnd && !candidates_.has(book_.at(from))) ++from;
     if (from == lineEnd && !pattern_.canBeEmpty()) return kEndOfLine;
     // An anchored pattern can start only where "^" holds.
@@ -316,9 +327,19 @@ class LineSearch {
   }
 
  private:
+  // The first of the bytes before `lineEnd`, back to `floor`, that a
+  // match can all hold.
+  std::size_t heldRunStart(std::size_t floor, std::size_t lineEnd) const {
+    std::size_t start = lineEnd;
+    while (start > floor && held_[book_.at(start - 1)]) --start;
+    return start;
+  }
+
   const CompiledPattern& pattern_;
   const Book& book_;
   const Candidates& candidates_;
+  bool endsAtLineEnd_ = false;
+  std::array<bool, 256> held_{};
 };
 
 // The start the whole-book search would find, for a pattern whose matches
