@@ -62,7 +62,17 @@ class TocList {
   template <typename Visit>
   void forEachEntry(Visit visit) const {
     settle();
-    for (const Record& record : records_) visit(record.offset, textOf(record));
+    // The texts of a long list lie all over the book, long out of the
+    // cache: each is asked for some entries ahead of its turn.
+    auto ahead = records_.begin();
+    for (std::size_t i = 0; i < kPrefetchDistance && ahead != records_.end();
+         ++i) {
+      prefetchText(*ahead++);
+    }
+    for (const Record& record : records_) {
+      if (ahead != records_.end()) prefetchText(*ahead++);
+      visit(record.offset, textOf(record));
+    }
   }
 
   // Entry `index` of that order: its offset, and its text as
@@ -101,8 +111,14 @@ class TocList {
     return record;
   }
 
+  // How many entries ahead forEachEntry asks for a text.
+  static constexpr std::size_t kPrefetchDistance = 16;
+
   void settle() const;
   std::string_view textOf(const Record& record) const;
+  void prefetchText(const Record& record) const {
+    __builtin_prefetch((record.inBook ? book_ : copies_.data()) + record.start);
+  }
 
   mutable std::deque<Record> records_;
   mutable std::size_t settledCount_ = 0;  // records_[0, settledCount_) sorted
