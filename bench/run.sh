@@ -14,6 +14,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-bench}
 runs=${RUNS:-5}
 export LC_ALL=C
+source "$here/bench/timing.sh"
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j4 --target leafmark leafmark-db leafmark-literal leafmark-book-load >/dev/null
@@ -32,22 +33,11 @@ if [ -f "$corpus" ]; then
   source_note="pg2701.txt x 8"
 else
   # Chapters of prose lines with CR LF line ends, as in the real book.
-  awk 'BEGIN {
-    srand(2701);
-    split("the whale sea ship Ahab Queequeg and of a to in that his it was \
-with as for on but Starbuck captain white 1851 deck boat harpoon", w, " ");
-    n = length(w); chapter = 0; size = 0;
-    while (size < 10000000) {
-      if (size % 9000 < 80) { chapter++; line = "CHAPTER " chapter ". The Chase" }
-      else { line = ""; for (i = 0; i < 11; i++) line = line w[int(rand() * n) + 1] " " }
-      printf "%s\r\n\r\n", line; size += length(line) + 4;
-    }
-  }' > book.txt
+  generated_book 10000000 > book.txt
   source_note="generated"
 fi
 book_bytes=$(wc -c < book.txt)
 
-source "$here/bench/timing.sh"
 
 leafmark_run() { "$leafmark" -regexp "$1" book.txt; }
 literal_run() { "$literal" -regexp "$1" book.txt; }

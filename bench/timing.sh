@@ -63,3 +63,20 @@ paired_times() {
     }' "$samples"
   rm -f "$samples"
 }
+
+# A book of about $1 bytes for a machine without the corpus: chapters of
+# random prose ("CHAPTER n. The Chase" every ~9000 bytes), CR LF line ends,
+# the same bytes on every run.
+generated_book() {
+  awk -v target="$1" 'BEGIN {
+    srand(2701);
+    split("the whale sea ship Ahab Queequeg and of a to in that his it was \
+with as for on but Starbuck captain white 1851 deck boat harpoon", w, " ");
+    n = length(w); chapter = 0; size = 0;
+    while (size < target) {
+      if (size % 9000 < 80) { chapter++; line = "CHAPTER " chapter ". The Chase" }
+      else { line = ""; for (i = 0; i < 11; i++) line = line w[int(rand() * n) + 1] " " }
+      printf "%s\r\n\r\n", line; size += length(line) + 4;
+    }
+  }'
+}

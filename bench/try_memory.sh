@@ -11,6 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-bench}
 export LC_ALL=C
+source "$here/bench/timing.sh"
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j4 --target leafmark leafmark-db >/dev/null
@@ -24,15 +25,7 @@ if [ -f "$corpus" ]; then
   for _ in $(seq 32); do cat "$corpus"; done > book.txt
   source_note="pg2701.txt x 32"
 else
-  awk 'BEGIN {
-    srand(2701); split("the whale sea ship Ahab and of a to in that 1851", w, " ");
-    n = length(w); size = 0; chapter = 0;
-    while (size < 40000000) {
-      if (size % 9000 < 80) { chapter++; line = "CHAPTER " chapter ". The Chase" }
-      else { line = ""; for (i = 0; i < 11; i++) line = line w[int(rand() * n) + 1] " " }
-      printf "%s\r\n\r\n", line; size += length(line) + 4;
-    }
-  }' > book.txt
+  generated_book 40000000 > book.txt
   source_note="generated"
 fi
 

@@ -39,7 +39,7 @@ std::string tocTextOfSize(std::size_t size, unsigned seed = 1) {
   std::string text;
   std::uint32_t offset = 0;
   while (text.size() < size) {
-    offset += random() % 5000;
+    offset += static_cast<std::uint32_t>(random() % 5000);
     text += std::to_string(offset) + " CHAPTER " +
             std::to_string(random() % 200) + ". Heading\r\n";
   }
@@ -252,7 +252,8 @@ TEST(DatabaseReaderTest, RefusesEveryTruncationAndSurvivesEveryByteFlip) {
     EXPECT_NE(readError(good.substr(0, length)), "") << length;
   }
   for (std::size_t at = 0; at < good.size(); ++at) {
-    for (unsigned char flip : {0x01, 0x80, 0xff}) {
+    for (unsigned char flip :
+         std::initializer_list<unsigned char>{0x01, 0x80, 0xff}) {
       std::string bytes = good;
       bytes[at] = static_cast<char>(bytes[at] ^ flip);
       DatabaseContents contents;

@@ -371,8 +371,8 @@ TEST_P(NewFileTest, StoppedReplacementLeavesNothingUnlessKilledWithAName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, NewFileTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Unnamed" : "Named";
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Unnamed" : "Named";
                          });
 
 // --- Several threads at once --------------------------------------------

@@ -160,7 +160,9 @@ TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
           "leafmark-db: " + path + " changed while it was read\n";
       ASSERT_GE(complaints.size(), message.size()) << complaints;
       EXPECT_EQ(complaints.substr(complaints.size() - message.size()), message);
-      if (command[0] != "try") EXPECT_EQ(printed, "");
+      if (command[0] != "try") {
+        EXPECT_EQ(printed, "");
+      }
       EXPECT_FALSE(fileExists(dir.file("out.hdb")));
       EXPECT_FALSE(fileExists(dir.file("out.txt")));
       EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});

@@ -390,7 +390,9 @@ TEST(PatternReportTest, BarsShowHowMuchOfTheBookEachEntryCovers) {
     bars.push_back(std::count(line.begin(), line.end(), '#'));
   }
   ASSERT_EQ(bars.size(), 3u) << report;
-  EXPECT_NEAR(static_cast<double>(bars[1]) / bars[0], 2.0, 0.1) << report;
+  EXPECT_NEAR(static_cast<double>(bars[1]) / static_cast<double>(bars[0]), 2.0,
+              0.1)
+      << report;
 }
 
 }  // namespace

@@ -183,7 +183,8 @@ TEST(PatternReportTest, TheLastBarEndsWhereTheBodyEnds) {
     return std::count(line.begin(), line.end(), '#');
   };
   EXPECT_EQ(bar(shown[0]), bar(shown[1]));
-  EXPECT_NEAR(bar(shown[2]), bar(shown[1]), 1);
+  EXPECT_NEAR(static_cast<double>(bar(shown[2])),
+              static_cast<double>(bar(shown[1])), 1);
 }
 
 TEST(PatternReportTest, TheTocIsTheOneLeafmarkWritesWithoutAScanMore) {

@@ -179,10 +179,10 @@ TEST(CompiledPatternTest, CompilesAndScansOnSeveralThreadsAtOnce) {
     book += "CHAPTER " + std::to_string(i) + ". The whale\r\nText of it.\r\n";
   }
   const std::vector<PatternLine> lines = {
-      {"^CHAPTER [0-9]+\n", "^CHAPTER [0-9]+"},
-      {"whale$\n", "whale$"},
-      {"[0-9]+\\. [A-Z]\n", "[0-9]+\\. [A-Z]"},
-      {"(\n", "("}};
+      {"^CHAPTER [0-9]+\n", "^CHAPTER [0-9]+", ""},
+      {"whale$\n", "whale$", ""},
+      {"[0-9]+\\. [A-Z]\n", "[0-9]+\\. [A-Z]", ""},
+      {"(\n", "(", ""}};
   auto quiet = [](const std::string&) {};
   const std::string alone = formatTocText(buildToc(book, lines, quiet));
   constexpr int kThreads = 8;

@@ -194,10 +194,10 @@ TEST(AnchoringTest, KnowsWhenEveryMatchStartsAtALineStart) {
 
 TEST(BuildTocTest, ReportsEachPatternAndSkipsBadOnes) {
   const std::string book = "Chapter 1\nabc\n";
-  std::vector<PatternLine> lines = {{"*abc\n", "*abc"},
-                                    {"(x\r\n", "(x"},
-                                    {"^Chapter\r\n", "^Chapter"},
-                                    {"abc", "abc"}};
+  std::vector<PatternLine> lines = {{"*abc\n", "*abc", ""},
+                                    {"(x\r\n", "(x", ""},
+                                    {"^Chapter\r\n", "^Chapter", ""},
+                                    {"abc", "abc", ""}};
   std::string said;
   TocList list =
       buildToc(book, lines, [&](const std::string& m) { said += m; });
@@ -323,7 +323,7 @@ std::vector<PatternLine> randomPatternFile(std::mt19937& random) {
   for (int i = 0; i < count; ++i) {
     std::string pattern =
         random() % 2 ? randomHeadingPattern(random) : randomPattern(random);
-    lines.push_back({pattern + "\n", pattern});
+    lines.push_back({pattern + "\n", pattern, ""});
   }
   return lines;
 }
@@ -405,7 +405,7 @@ TEST(ScanEquivalenceTest, PatternsScannedInSeveralPassesKeepTheirOrder) {
   for (const char* pattern :
        {"^Chapter", "a{1,1000}", "Chapter [0-9]", "^C", "(a{1,1000})b?", "a",
         "Chapter", "a{1,999}", "[0-9]+ a", "^a"}) {
-    lines.push_back({std::string(pattern) + "\n", pattern});
+    lines.push_back({std::string(pattern) + "\n", pattern, ""});
   }
   expectSameTocBothWays(book, lines, describe(lines, book));
 }
@@ -446,7 +446,7 @@ TEST(ScanEquivalenceTest,
     }
     std::vector<PatternLine> lines;
     for (const char* pattern : kPatterns) {
-      lines.push_back({std::string(pattern) + "\n", pattern});
+      lines.push_back({std::string(pattern) + "\n", pattern, ""});
     }
     expectSameTocBothWays(book, lines, describe(lines, book));
   }
@@ -629,7 +629,7 @@ TEST(ScanEquivalenceTest, ManyPatternsInOnePassEqualTheReferenceOnRealBooks) {
   }
   std::vector<PatternLine> lines;
   for (const std::string& pattern : patterns) {
-    lines.push_back({pattern + "\n", pattern});
+    lines.push_back({pattern + "\n", pattern, ""});
   }
   // The reference scan of "^.*$" and the like costs a pass over the rest
   // of the book per line: the books are compared on a part of each.

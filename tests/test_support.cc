@@ -149,7 +149,17 @@ ProgramRun runProgram(const std::string& program,
 ProgramRun runProgramAs(unsigned uid, unsigned gid, const std::string& program,
                         const std::vector<std::string>& args,
                         const std::string& dir) {
-  return runChild(program, args, dir, becomeUser, uid, gid);
+  // The build folder may lie where the other user cannot reach (a clone
+  // in a private folder): run a copy that any user may read and run.
+  TempDir programs;
+  const std::string copy =
+      programs.file(std::filesystem::path(program).filename().string());
+  std::filesystem::copy_file(program, copy);
+  if (::chmod(copy.c_str(), 0755) != 0 ||
+      ::chmod(programs.path().c_str(), 0755) != 0) {
+    throw std::runtime_error("cannot share " + program);
+  }
+  return runChild(copy, args, dir, becomeUser, uid, gid);
 }
 
 ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,

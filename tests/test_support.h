@@ -47,7 +47,8 @@ ProgramRun runProgram(const std::string& program,
                       const std::string& dir);
 
 // The same, run as the user `uid` with the group `gid` and no other
-// groups. Only root may ask for another user.
+// groups, from a copy of `program` that any user may run. Only root may
+// ask for another user.
 ProgramRun runProgramAs(unsigned uid, unsigned gid, const std::string& program,
                         const std::vector<std::string>& args,
                         const std::string& dir);

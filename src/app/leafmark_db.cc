@@ -287,9 +287,8 @@ int titles(const Invocation& invocation, const Console& console) {
 
 int autoToc(const Invocation& invocation, const Console& console) {
   const std::vector<std::string>& operands = invocation.operands;
-  AutoOutcome outcome =
-      autoOneBook(operands[0], operands[1], operands[2], nullptr,
-                  invocation.mapBook);
+  AutoOutcome outcome = autoOneBook(operands[0], operands[1], operands[2],
+                                    nullptr, invocation.mapBook);
   console.report(outcome.report);
   if (!outcome.nameWarning.empty()) console.warn(outcome.nameWarning);
   if (!outcome.ok()) return console.fail(outcome.error);

@@ -18,7 +18,7 @@ std::string countOf(std::size_t count, const char* one, const char* many) {
   return stringPrintf("%zu %s", count, count == 1 ? one : many);
 }
 
-double megabytes(std::uint64_t bytes) { return bytes / kBytesPerMegabyte; }
+double megabytes(double bytes) { return bytes / kBytesPerMegabyte; }
 
 // "42 s", "3 min 05 s", "2 h 07 min".
 std::string formatDuration(double seconds) {
@@ -134,14 +134,16 @@ std::string LibraryProgress::line() const {
   const std::size_t finished = tally_.done + tally_.failed;
   std::string text =
       stringPrintf("%zu/%zu books, %.1f/%.1f MB", finished, tally_.books,
-                   megabytes(tally_.bytesDone), megabytes(tally_.bytes));
+                   megabytes(static_cast<double>(tally_.bytesDone)),
+                   megabytes(static_cast<double>(tally_.bytes)));
   const double seconds = elapsed();
   if (finished > 0 && seconds > 0 && tally_.bytesDone > 0) {
-    const double rate = tally_.bytesDone / seconds;
+    const double rate = static_cast<double>(tally_.bytesDone) / seconds;
     const std::uint64_t left =
         tally_.bytes > tally_.bytesDone ? tally_.bytes - tally_.bytesDone : 0;
-    text += stringPrintf(", %.1f MB/s, %s left", megabytes(rate),
-                         formatDuration(left / rate).c_str());
+    text +=
+        stringPrintf(", %.1f MB/s, %s left", megabytes(rate),
+                     formatDuration(static_cast<double>(left) / rate).c_str());
   }
   if (!lastBook_.empty()) text += ", last " + lastBook_;
   return text;
