@@ -82,7 +82,9 @@ struct LibraryView {
         std::min(position - origin, static_cast<std::size_t>(size)));
   }
   std::ptrdiff_t result(regoff_t found) const {
-    return found < 0 ? found : static_cast<std::ptrdiff_t>(found + origin);
+    return found < 0 ? found
+                     : static_cast<std::ptrdiff_t>(
+                           static_cast<std::size_t>(found) + origin);
   }
 
   std::size_t origin = 0;

@@ -95,14 +95,14 @@ Facts bytesFacts(const SyntaxNode& node) {
   facts.held = node.bytes;
   facts.fixed = node.bytes.count() == 1;
   if (facts.fixed) {
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
       if (node.bytes[b]) facts.fixedText.assign(1, static_cast<char>(b));
     }
     if (!facts.holdsLineEnd) facts.literal = facts.fixedText;
   }
   if (node.bytes.count() <= kMaxStarts) {
     facts.starts.clear();
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
       if (node.bytes[b]) facts.starts.emplace_back(1, static_cast<char>(b));
     }
   }
@@ -207,8 +207,9 @@ Facts repeatFacts(const SyntaxNode& node, bool* exact) {
     facts.hasRequired = false;
     facts.required.reset();
   }
-  facts.fixed = c.fixed && node.min == node.max &&
-                c.fixedText.size() * node.min <= kMaxFixed;
+  facts.fixed =
+      c.fixed && node.min == node.max &&
+      c.fixedText.size() * static_cast<std::size_t>(node.min) <= kMaxFixed;
   if (facts.fixed) {
     facts.fixedText.clear();
     for (int i = 0; i < node.min; ++i) facts.fixedText += c.fixedText;
@@ -269,7 +270,7 @@ double byteRate(unsigned char byte) {
 
 double bytesRate(const ByteSet& bytes) {
   double rate = 0;
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < 256; ++b) {
     if (bytes[b]) rate += byteRate(static_cast<unsigned char>(b));
   }
   return rate;

@@ -47,7 +47,9 @@ std::optional<ByteSet> classBytes(std::string_view name) {
   for (const Class& each : kClasses) {
     if (name == each.name) {
       ByteSet bytes;
-      for (int c = 0; c < 128; ++c) bytes[c] = each.has(c) != 0;
+      for (int c = 0; c < 128; ++c) {
+        bytes[static_cast<std::size_t>(c)] = each.has(c) != 0;
+      }
       return bytes;
     }
   }
@@ -295,7 +297,7 @@ class Parser {
       bool range = at_ + 1 < pattern_.size() && peek() == '-' &&
                    pattern_[at_ + 1] != ']';
       if (!range) {
-        bytes[low] = true;
+        bytes[static_cast<std::size_t>(low)] = true;
         continue;
       }
       ++at_;
@@ -306,7 +308,8 @@ class Parser {
       } else if (low > high) {
         return std::nullopt;
       }
-      for (int b = low; b <= high; ++b) bytes[b] = true;
+      for (int b = low; b <= high; ++b)
+        bytes[static_cast<std::size_t>(b)] = true;
     }
     ++at_;
     if (negated) bytes.flip();

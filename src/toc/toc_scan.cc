@@ -91,7 +91,7 @@ class Book {
 class ByteSetFinder {
  public:
   explicit ByteSetFinder(const ByteSet& set) {
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
       if (set[b]) {
         member_[b] = true;
         bytes_.push_back(static_cast<unsigned char>(b));
@@ -101,7 +101,7 @@ class ByteSetFinder {
     // Bytes of one high half share a bucket; past eight halves, buckets
     // are shared and the table weeds out what they let through.
     for (unsigned char b : bytes_) {
-      const int high = b >> 4;
+      const std::size_t high = b >> 4;
       const auto bucket = static_cast<unsigned char>(1u << (high % 8));
       byLowHalf_[b & 0xF] |= bucket;
       byHighHalf_[high] |= bucket;
@@ -304,7 +304,7 @@ class LineSearch {
     endsAtLineEnd_ =
         facts && facts->endsBeforeLineFeed && !facts->mayHoldLineEnd;
     if (endsAtLineEnd_) {
-      for (int b = 0; b < 256; ++b) held_[b] = facts->heldBytes[b];
+      for (std::size_t b = 0; b < 256; ++b) held_[b] = facts->heldBytes[b];
     }
   }
   LineSearch(const LineSearch&) = delete;
@@ -501,8 +501,8 @@ class Stops {
       bytes_[static_cast<unsigned char>(literal_[rarest_])] = true;
     }
     if (bytes_.count() == 1) {
-      for (int b = 0; b < 256; ++b) {
-        if (bytes_[b]) onlyByte_ = b;
+      for (std::size_t b = 0; b < 256; ++b) {
+        if (bytes_[b]) onlyByte_ = static_cast<int>(b);
       }
     }
   }
@@ -789,7 +789,7 @@ void forEachLineFeed(const Book& book, Visit visit) {
 class LineEndWalk {
  public:
   void addByStart(PatternScan* scan) {
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
       if (scan->candidates.has(static_cast<unsigned char>(b))) {
         byFirstByte_[b].push_back(scan);
       }
@@ -798,7 +798,7 @@ class LineEndWalk {
     hasStarts_ = true;
   }
   void addByEnd(PatternScan* scan) {
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
       if (scan->lastBytes[b] && !isLineEnd(static_cast<unsigned char>(b))) {
         byLastByte_[b].push_back(scan);
         endWanted_[b] = true;
@@ -872,7 +872,7 @@ class StopSearch {
     for (std::size_t i = 0; i < scans_.size(); ++i) {
       const ByteSet& bytes = scans_[i]->stops.bytes();
       all_ |= bytes;
-      for (int b = 0; b < 256; ++b) {
+      for (std::size_t b = 0; b < 256; ++b) {
         if (bytes[b]) byByte_[b].push_back(i);
       }
     }
