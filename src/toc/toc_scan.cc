@@ -869,11 +869,14 @@ class StopSearch {
  public:
   explicit StopSearch(std::vector<PatternScan*> scans)
       : scans_(std::move(scans)) {
-    for (std::size_t i = 0; i < scans_.size(); ++i) {
-      const ByteSet& bytes = scans_[i]->stops.bytes();
-      all_ |= bytes;
+    for (PatternScan* scan : scans_) {
+      all_ |= scan->stops.bytes();
+      joinGroup(scan);
+    }
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      const ByteSet& bytes = groups_[g].stops->bytes();
       for (std::size_t b = 0; b < 256; ++b) {
-        if (bytes[b]) byByte_[b].push_back(i);
+        if (bytes[b]) byByte_[b].push_back(g);
       }
     }
   }
@@ -881,9 +884,9 @@ class StopSearch {
   void run(const Book& book) const {
     const ByteSetFinder finder(all_);
     if (scans_.size() == 1) return runAlone(book, finder, *scans_[0]);
-    // Each pattern's stops count from the end of the last line it was
+    // Each group's stops count from the end of the last line it was
     // given.
-    std::vector<std::size_t> from(scans_.size(), 0);
+    std::vector<std::size_t> from(groups_.size(), 0);
     std::size_t lineStart = 0, lineEnd = 0;  // the line of the last stop
     bool lineKnown = false;
     for (std::size_t at = finder.next(book, 0); at < book.size();
@@ -892,21 +895,44 @@ class StopSearch {
         lineKnown = false;
         lineStart = lineEnd + 1;  // a line start before `at`
       }
-      for (std::size_t i : byByte_[book.at(at)]) {
-        PatternScan* scan = scans_[i];
-        if (at < from[i] || !scan->stops.confirm(book, at)) continue;
+      for (std::size_t g : byByte_[book.at(at)]) {
+        const StopGroup& group = groups_[g];
+        if (at < from[g] || !group.stops->confirm(book, at)) continue;
         if (!lineKnown) {
           lineStart = book.lineStartOf(at, lineStart);
           lineEnd = book.lineEndFrom(at);
           lineKnown = true;
         }
-        scan->scanLine(book, lineStart, lineEnd);
-        from[i] = lineEnd + 1;
+        for (PatternScan* scan : group.members) {
+          scan->scanLine(book, lineStart, lineEnd);
+        }
+        from[g] = lineEnd + 1;
       }
     }
   }
 
  private:
+  // Patterns that stop at the same bytes and confirm the same string: a
+  // stop is confirmed once for all of them, and they are given the same
+  // lines.
+  struct StopGroup {
+    const Stops* stops;  // the first member's, equal to all of theirs
+    std::vector<PatternScan*> members;
+  };
+
+  void joinGroup(PatternScan* scan) {
+    const Stops& stops = scan->stops;
+    for (StopGroup& group : groups_) {
+      if (group.stops->bytes() == stops.bytes() &&
+          group.stops->literal() == stops.literal() &&
+          group.stops->rarest() == stops.rarest()) {
+        group.members.push_back(scan);
+        return;
+      }
+    }
+    groups_.push_back(StopGroup{&stops, {scan}});
+  }
+
   // The same for one pattern, which goes on past each line it is given.
   static void runAlone(const Book& book, const ByteSetFinder& finder,
                        PatternScan& scan) {
@@ -954,7 +980,8 @@ class StopSearch {
   }
 
   std::vector<PatternScan*> scans_;
-  std::array<std::vector<std::size_t>, 256> byByte_;
+  std::vector<StopGroup> groups_;
+  std::array<std::vector<std::size_t>, 256> byByte_;  // of groups_
   ByteSet all_;
 };
 
