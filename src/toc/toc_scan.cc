@@ -526,9 +526,12 @@ class Stops {
     if (literal_.empty()) return true;
     if (at < rarest_) return false;
     const std::size_t start = at - rarest_;
-    return book.size() - start >= literal_.size() &&
-           std::memcmp(book.data() + start, literal_.data(), literal_.size()) ==
-               0;
+    if (book.size() - start < literal_.size()) return false;
+    // Its ends first: most stops fail there, without a call.
+    const char* const bytes = book.data() + start;
+    return bytes[0] == literal_.front() &&
+           bytes[literal_.size() - 1] == literal_.back() &&
+           std::memcmp(bytes, literal_.data(), literal_.size()) == 0;
   }
 
  private:
