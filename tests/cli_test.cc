@@ -15,6 +15,7 @@
 #include "database/toc_database.h"
 #include "test_support.h"
 #include "toc/toc_list.h"
+#include "toc/toc_text.h"
 
 namespace leafmark {
 namespace {
@@ -580,6 +581,31 @@ TEST_F(CliTest, LargestBooksGiveTheEntriesNearTheirEnds) {
               std::to_string(heading) + " CHAPTER 9. End\r\n" +
                   std::to_string(size - 4) + " last\r\n");
     ::unlink(book.c_str());
+  }
+}
+
+TEST_F(CliTest, BooksOfTheLargestSizesKeepTheirLastHeading) {
+  // Sparse books of 2^31 - 1 bytes, the most allowed, and one byte less:
+  // a heading at the start, zeros, and a heading in the last line.
+  const std::string tail = "\nChapter 2\n";
+  for (const long long size : {2147483647LL, 2147483646LL}) {
+    SCOPED_TRACE(size);
+    const std::string big = dir_.file("big.txt");
+    {
+      int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, size), 0);
+      ASSERT_EQ(::pwrite(fd, "Chapter 1\n", 10, 0), 10);
+      const long long at = size - static_cast<long long>(tail.size());
+      ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), at),
+                static_cast<ssize_t>(tail.size()));
+      ::close(fd);
+    }
+    ProgramRun result = run({"big.txt"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(readBytes(dir_.file("TOC.big.txt")),
+              "0 Chapter 1\r\n" + std::to_string(size - 10) + " Chapter 2\r\n");
+    ASSERT_EQ(::unlink(big.c_str()), 0);
   }
 }
 

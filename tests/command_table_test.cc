@@ -157,6 +157,24 @@ TEST(CommandTableTest, TheListWrapsHelpBesideOrBelowTheSynopsis) {
             "    -o DIR               where the databases go\n");
 }
 
+TEST(CommandTableTest, AnAliasRunsItsCommandAndStandsBesideItInTheList) {
+  const std::vector<CommandForm> table = {
+      {"--help", "Options", {}, {}, "show this help", runNothing, "-h"},
+  };
+  for (const char* word : {"--help", "-h"}) {
+    Invocation invocation;
+    EXPECT_EQ(matchCommandLine(table, {word}, &invocation), "") << word;
+    EXPECT_EQ(invocation.form, &table[0]) << word;
+  }
+  Invocation invocation;
+  EXPECT_EQ(matchCommandLine(table, {"-h", "x"}, &invocation),
+            "--help takes no operand; extra operand 'x'");
+  EXPECT_EQ(commandNames(table), std::vector<std::string>{"--help"});
+  EXPECT_EQ(formatCommandList(table, 50),
+            "Options:\n"
+            "  --help, -h             show this help\n");
+}
+
 TEST(CommandTableTest, NearestNameIsATypoOrNothing) {
   const std::vector<std::string> names = {"pack", "unpack", "info",
                                           "try",  "titles", "--help"};

@@ -130,6 +130,9 @@ TEST(CompletionTest, FileNamesWithSpacesStayWhole) {
     EXPECT_EQ(completions("leafmark-db.bash", "_leafmark_db",
                           {"leafmark-db", "info", c.typed}, dir.path()),
               c.expected);
+    EXPECT_EQ(completions("leafmark.bash", "_leafmark",
+                          {"leafmark", "-regexp", c.typed}, dir.path()),
+              c.expected);
   }
 }
 

@@ -198,6 +198,9 @@ TEST(DatabaseReaderTest, SaysWhatIsWrongAndWhere) {
        "header: word at offset 64 is 0x8938, not 0x8939"},
       {"wrong type name", damaged([](std::string* b) { (*b)[32] = 'p'; }),
        "header: type name \"pageLens TOC\" is not \"PageLens TOC\""},
+      {"control byte in the type name",
+       damaged([](std::string* b) { (*b)[32] = '\x1b'; }),
+       "header: type name \"\\x1bageLens TOC\" is not \"PageLens TOC\""},
       {"unterminated name",
        damaged([](std::string* b) { b->replace(0, 32, 32, 'x'); }),
        "header: the name at offset 0 is not zero-padded"},
@@ -242,6 +245,28 @@ TEST(DatabaseReaderTest, SaysWhatIsWrongAndWhere) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(readError(c.file), c.error) << c.name;
+  }
+}
+
+TEST(DatabaseReaderTest, TellsADatabaseFromAnotherFileByItsTypeName) {
+  const std::string good =
+      buildDatabase("TOC.Book", kTocTypeName, "0 CHAPTER 1\r\n").bytes;
+  std::string other = good;
+  other[32] = 'p';
+  const struct {
+    const char* name;
+    std::string file;
+    bool namesType;
+  } cases[] = {
+      {"a database", good, true},
+      {"damaged past its type name", good.substr(0, 60), true},
+      {"another type name", other, false},
+      {"cut inside the type name", good.substr(0, 40), false},
+      {"a TOC text", "0 CHAPTER 1\r\n17 CHAPTER 2\r\n", false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(namesTocType(c.file), c.namesType) << c.name;
   }
 }
 

@@ -141,6 +141,7 @@ TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
         {"suggest", path, dir.file("out.txt")},
         {"titles", path, dir.file("toc.txt"), dir.file("out.txt")},
         {"try", path, dir.file("p.txt")},
+        {"auto", "-j", "1", "-o", dir.path(), path},
     };
     for (const auto& command : commands) {
       SCOPED_TRACE(std::string(spoil.name) + ": " + command[0]);
@@ -160,10 +161,12 @@ TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
           "leafmark-db: " + path + " changed while it was read\n";
       ASSERT_GE(complaints.size(), message.size()) << complaints;
       EXPECT_EQ(complaints.substr(complaints.size() - message.size()), message);
-      if (command[0] != "try") {
+      // try's report and the library run's summary are out by then.
+      if (command[0] != "try" && command[1] != "-j") {
         EXPECT_EQ(printed, "");
       }
       EXPECT_FALSE(fileExists(dir.file("out.hdb")));
+      EXPECT_FALSE(fileExists(dir.file("book.txt.hdb")));
       EXPECT_FALSE(fileExists(dir.file("out.txt")));
       EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
     }
@@ -182,6 +185,33 @@ TEST(BookChangeTest, MappedBookThatShrinksReadsAsZerosAndSaysSo) {
   for (char c : book.bytes()) as += c == 'a';
   EXPECT_EQ(as, 100u);  // the rest of the first page: zeros past the end
   EXPECT_FALSE(book.intact());
+}
+
+TEST(BookChangeTest, PastTheGuardedMappingsABookIsReadIntoMemory) {
+  TempDir dir;
+  constexpr int kBooks = 70;  // more than can be mapped and guarded at once
+  auto path = [&](int i) { return dir.file("book" + std::to_string(i)); };
+  std::vector<MappedFile> held;
+  for (int i = 0; i < kBooks; ++i) {
+    writeBytes(path(i), "book " + std::to_string(i));
+    held.push_back(mapWholeFile(path(i), SIZE_MAX));
+    ASSERT_EQ(held.back().status(), ReadStatus::kOk) << i;
+  }
+  for (int i = 0; i < kBooks; ++i) {
+    EXPECT_EQ(held[i].bytes(), "book " + std::to_string(i));
+  }
+  // The first is mapped and sees its file change; the last is a copy, and
+  // what it holds stays whole.
+  writeBytes(path(0), "changed");
+  writeBytes(path(kBooks - 1), "changed");
+  EXPECT_FALSE(held.front().intact());
+  EXPECT_TRUE(held.back().intact());
+  EXPECT_EQ(held.back().bytes(), "book " + std::to_string(kBooks - 1));
+  // Released, the mappings leave their guards free for the next book.
+  held.clear();
+  MappedFile again = mapWholeFile(path(1), SIZE_MAX);
+  writeBytes(path(1), "changed too");
+  EXPECT_FALSE(again.intact());
 }
 
 // --- Outputs replaced whole --------------------------------------------

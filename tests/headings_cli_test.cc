@@ -158,6 +158,14 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
       ::open(dir_.file("huge.txt").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_EQ(::ftruncate(huge, 2147483648), 0);
   ::close(huge);
+  writeBytes(dir_.file("wide.txt"),
+             std::string("\xFF\xFE"
+                         "C\0H\0A\0P\0T\0E\0R\0 \0I\0\n\0",
+                         20));
+  writeBytes(dir_.file("wide-be.txt"),
+             std::string("\xFE\xFF"
+                         "\0C\0H\0A\0P\0T\0E\0R\0 \0I\0\n",
+                         20));
   writeBytes(dir_.file("far.txt"),
              "56 CHAPTER I\n" + bookSize + " CHAPTER IX\n");
   const struct {
@@ -207,6 +215,16 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
       {{"auto", "prose.txt", "X", "x.hdb"},
        1,
        "leafmark-db: found no headings in prose.txt\n"},
+      {{"suggest", "wide.txt"},
+       1,
+       "leafmark-db: found no headings in wide.txt: it is UTF-16 text "
+       "(little-endian); convert it to UTF-8 first with iconv -f UTF-16 -t "
+       "UTF-8\n"},
+      {{"auto", "wide-be.txt", "X", "x.hdb"},
+       1,
+       "leafmark-db: found no headings in wide-be.txt: it is UTF-16 text "
+       "(big-endian); convert it to UTF-8 first with iconv -f UTF-16 -t "
+       "UTF-8\n"},
       {{"suggest", "book.txt", "book.txt"},
        1,
        "leafmark-db: will not overwrite the book book.txt\n"},

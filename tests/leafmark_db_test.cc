@@ -97,6 +97,58 @@ TEST_F(LeafmarkDbTest, PackRefusesBadTextAndWritesNothing) {
   EXPECT_FALSE(fileExists(dir_.file("out.hdb")));
 }
 
+TEST_F(LeafmarkDbTest, AFileThatIsNoDatabaseIsCalledSo) {
+  writeBytes(dir_.file("toc.txt"), "0 CHAPTER 1\r\n");
+  writeBytes(dir_.file("empty.hdb"), "");
+  const std::vector<std::string> commands[] = {
+      {"unpack", "toc.txt"},
+      {"info", "toc.txt"},
+      {"unpack", "empty.hdb", "out.txt"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    ProgramRun result = db(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "leafmark-db: " + args[1] +
+                                 " is not a TOC database: its header does not "
+                                 "name the type \"PageLens TOC\"\n");
+  }
+  EXPECT_FALSE(fileExists(dir_.file("out.txt")));
+}
+
+TEST_F(LeafmarkDbTest, AResultLostOnStandardOutputFailsTheRun) {
+  writeBytes(dir_.file("x.hdb"),
+             buildDatabase("TOC.x", kTocTypeName, "0 CHAPTER 1\r\n").bytes);
+  const struct {
+    const char* script;  // $0 is leafmark-db
+    int status;
+    std::string errorsEnd;  // how standard error ends
+  } cases[] = {
+      {"\"$0\" unpack x.hdb > /dev/full", 1,
+       "leafmark-db: cannot write standard output: No space left on device\n"},
+      {"\"$0\" info x.hdb > /dev/full", 1,
+       "leafmark-db: cannot write standard output: No space left on device\n"},
+      {"\"$0\" --help > /dev/full", 1,
+       "leafmark-db: cannot write standard output: No space left on device\n"},
+      // A failure keeps its own complaint and status.
+      {"\"$0\" info missing.hdb > /dev/full", 1,
+       "leafmark-db: cannot read missing.hdb: No such file or directory\n"},
+      {"\"$0\" bogus > /dev/full", 2,
+       "Try 'leafmark-db --help' for more information.\n"},
+      {"\"$0\" unpack x.hdb > /dev/null", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ProgramRun run = testing::runProgram(
+        "/bin/sh", {"-c", c.script, LEAFMARK_DB_BINARY}, dir_.path());
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_GE(run.errors.size(), c.errorsEnd.size()) << run.errors;
+    EXPECT_EQ(run.errors.substr(run.errors.size() - c.errorsEnd.size()),
+              c.errorsEnd);
+  }
+}
+
 TEST_F(LeafmarkDbTest, PackAndUnpackNeverOverwriteTheirInput) {
   writeBytes(dir_.file("toc.txt"), "0 a\n");
   ::link(dir_.file("toc.txt").c_str(), dir_.file("same.hdb").c_str());
@@ -247,6 +299,11 @@ TEST_F(LeafmarkDbTest, CommandLinesAndWhatTheyAreTold) {
     std::string errors;
   } cases[] = {
       {{"--help"}, 0, leafmarkDbUsage(), ""},
+      {{"-h"}, 0, leafmarkDbUsage(), ""},
+      {{"-h", "pack"},
+       2,
+       "",
+       "leafmark-db: --help takes no operand; extra operand 'pack'\n" + hint},
       {{"--version"}, 0, "leafmark-db " LEAFMARK_VERSION "\n", ""},
       {{}, 2, "", "leafmark-db: missing command\n" + hint},
       {{"bogus"}, 2, "", "leafmark-db: unknown command 'bogus'\n" + hint},

@@ -266,6 +266,10 @@ TEST_F(LibraryAutoTest, RefusalsAndCommandLineMistakes) {
       {{"auto", "-o", "out", "--report", "a.txt", "a.txt"},
        1,
        "leafmark-db: will not overwrite the book a.txt\n"},
+      {{"auto", "-o", "out", "--report", "nowhere/r.tsv", "a.txt"},
+       1,
+       "leafmark-db: cannot write nowhere/r.tsv: No such file or "
+       "directory\n"},
       {{"auto", "-o", "out", "a.txt", "a.txt"},
        1,
        "leafmark-db: a.txt and a.txt would both write out/a.txt.hdb\n"},
@@ -502,6 +506,20 @@ TEST_F(ProgressTest, TheLineNeverFillsTheTerminal) {
   EXPECT_EQ(printed(),
             "\r1/1 books, 5.0/5.0 MB, 5.0 MB/s, 0 s left, last "
             "\xC3\xA9t\xC3\xA9 \\x1b[2J");
+}
+
+TEST_F(ProgressTest, WideCharactersTakeTwoColumnsOfTheLine) {
+  LibraryProgress progress(stream_, 60, clock(), 1, 5000000);
+  now_ = 101;
+  // Four ideographs of two columns each, then " lo": the eleven columns
+  // left, where eleven characters would take fifteen.
+  progress.finished(
+      book("\xE6\x9D\xB1\xE4\xBA\xAC\xE7\x89\xA9\xE8\xAA\x9E long.txt",
+           5000000),
+      done(1));
+  EXPECT_EQ(printed(),
+            "\r1/1 books, 5.0/5.0 MB, 5.0 MB/s, 0 s left, last "
+            "\xE6\x9D\xB1\xE4\xBA\xAC\xE7\x89\xA9\xE8\xAA\x9E lo");
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ TEST(TextTest, TerminalEscapesControlsAndBadBytes) {
       {"Sechsunddrei\xDF"
        "igstes",
        "Sechsunddrei\\xdfigstes"},
+      {"cut \xE2\x82", "cut \\xe2\\x82"},  // a character cut short
       {"nul\0end", "nul"},
       {std::string("nul\0end", 7), "nul\\x00end"},
       {"pattern \\.$", "pattern \\.$"},  // backslashes stay as typed

@@ -1,11 +1,11 @@
 #include "app/book_file.h"
 
-#include "app/leafmark_run.h"
+#include "toc/toc_text.h"
 
 namespace leafmark {
 
-MappedFile loadBook(const std::string& path) {
-  return mapWholeFile(path, kMaxBookSize);
+MappedFile loadBook(const std::string& path, BookMapper map) {
+  return map(path, kMaxBookSize);
 }
 
 }  // namespace leafmark

@@ -218,7 +218,9 @@ std::string matchCommandLine(const std::vector<CommandForm>& table,
   if (args.empty()) return "missing command";
   std::vector<const CommandForm*> forms;
   for (const CommandForm& form : table) {
-    if (args[0] == form.name) forms.push_back(&form);
+    if (args[0] == form.name || (form.alias && args[0] == form.alias)) {
+      forms.push_back(&form);
+    }
   }
   if (forms.empty()) {
     std::string complaint = "unknown command " + quoted(args[0]);
@@ -277,7 +279,9 @@ std::string formatCommandList(const std::vector<CommandForm>& table,
       section = form.section;
       text += std::string(text.empty() ? "" : "\n") + section + ":\n";
     }
-    text += twoColumns("  " + formSynopsis(form), form.help, width);
+    std::string synopsis = "  " + formSynopsis(form);
+    if (form.alias != nullptr) synopsis += std::string(", ") + form.alias;
+    text += twoColumns(synopsis, form.help, width);
     for (const OptionSpec& option : form.options) {
       if (option.help == nullptr) continue;
       std::string name = option.name;

@@ -10,7 +10,8 @@
 // first the first form that knows an option the line names. A form
 // without options takes every word as an operand, so a file may be called
 // "-x"; a form with options reads a word that starts with "-" (before a
-// "--") as an option, wherever it stands. Nothing here prints.
+// "--") as an option, wherever it stands. A form may answer to a second
+// word too, its alias ("-h" for "--help"). Nothing here prints.
 #ifndef LEAFMARK_APP_COMMAND_TABLE_H_
 #define LEAFMARK_APP_COMMAND_TABLE_H_
 
@@ -19,6 +20,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "app/book_file.h"
 
 namespace leafmark {
 
@@ -47,13 +50,7 @@ struct OptionSpec {
 };
 
 class Console;
-class MappedFile;
 struct Invocation;
-
-// How a command maps a book into memory: mapWholeFile, or a stand-in for
-// tests that must change the book under a command.
-using BookMapper = MappedFile (*)(const std::string& path,
-                                  std::size_t maxBytes);
 
 struct CommandForm {
   const char* name;     // the command word: "pack"
@@ -62,6 +59,7 @@ struct CommandForm {
   std::vector<OperandSpec> operands;
   const char* help;  // what it does, one paragraph; the usage text wraps it
   int (*run)(const Invocation& invocation, const Console& console);
+  const char* alias = nullptr;  // another word for it ("-h"), or none
 };
 
 // A command line matched to a form: its operands in order, and its

@@ -1,6 +1,11 @@
 #include "app/console.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <string>
+
+#include "util/text.h"
 
 namespace leafmark {
 namespace {
@@ -15,6 +20,25 @@ void writeLine(std::FILE* to, std::string_view prefix, std::string_view text) {
 }
 
 }  // namespace
+
+std::string cannotRead(std::string_view path, std::string_view reason) {
+  return "cannot read " + escapeForTerminal(path) + ": " + std::string(reason);
+}
+
+std::string cannotWrite(std::string_view path, std::string_view reason) {
+  return "cannot write " + escapeForTerminal(path) + ": " + std::string(reason);
+}
+
+std::size_t terminalColumns(std::FILE* stream) {
+  constexpr std::size_t kUsualColumns = 80;
+  const int fd = ::fileno(stream);
+  if (fd < 0 || !::isatty(fd)) return 0;
+  struct winsize size;
+  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+  return kUsualColumns;
+}
 
 void Console::print(std::string_view text) const {
   std::fwrite(text.data(), 1, text.size(), out_);
@@ -35,7 +59,7 @@ void Console::warn(std::string_view warning) const {
 
 int Console::usageError(std::string_view complaint) const {
   writeLine(err_, "", complaint);
-  report("Try 'leafmark-db --help' for more information.\n");
+  report("Try '" + std::string(kProgram) + " --help' for more information.\n");
   return kExitUsage;
 }
 

@@ -3,11 +3,14 @@
 // put the program's name in front ("leafmark-db: cannot read x: No such
 // file or directory"), so that the tool speaks with one voice. The exit
 // statuses: kExitOk, kExitFailed for a failure, kExitUsage for a command
-// line that makes no sense.
+// line that makes no sense. terminalColumns() tells how wide a report may
+// draw on the terminal it goes to.
 #ifndef LEAFMARK_APP_CONSOLE_H_
 #define LEAFMARK_APP_CONSOLE_H_
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace leafmark {
@@ -15,6 +18,15 @@ namespace leafmark {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+
+// Every file error names the file, escaped for the terminal, and the
+// system's reason: "cannot read x: No such file or directory".
+std::string cannotRead(std::string_view path, std::string_view reason);
+std::string cannotWrite(std::string_view path, std::string_view reason);
+
+// The columns of the terminal `stream` writes to (80 when the terminal
+// does not say), or 0 when it writes to no terminal.
+std::size_t terminalColumns(std::FILE* stream);
 
 class Console {
  public:

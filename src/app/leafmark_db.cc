@@ -1,8 +1,6 @@
 #include "app/leafmark_db.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <new>
 #include <optional>
 
@@ -46,15 +44,6 @@ std::string shownEntry(const TocList& entries, std::size_t at) {
                std::string(entries.textAt(at)));
 }
 
-// Every file error names the file and the system's reason.
-std::string cannotRead(const std::string& path, const std::string& reason) {
-  return "cannot read " + shown(path) + ": " + reason;
-}
-
-std::string cannotWrite(const std::string& path, const WriteResult& result) {
-  return "cannot write " + shown(path) + ": " + result.reason();
-}
-
 // Why reading `path` failed: the system's reason, or the limit it broke.
 std::string readFailure(const std::string& path, ReadStatus status,
                         const std::string& reason, std::size_t limit,
@@ -72,6 +61,13 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
   FileContents file = readWholeFile(path, SIZE_MAX);
   if (file.status != ReadStatus::kOk) {
     console.fail(cannotRead(path, file.reason()));
+    return std::nullopt;
+  }
+  if (!namesTocType(file.bytes)) {
+    console.fail(shown(path) +
+                 " is not a TOC database: its header does not "
+                 "name the type \"" +
+                 kTocTypeName + "\"");
     return std::nullopt;
   }
   DatabaseContents contents;
@@ -103,7 +99,7 @@ std::optional<ParsedTocText> loadTocText(const std::string& path,
 
 std::optional<MappedFile> readBook(const std::string& path, BookMapper mapBook,
                                    std::string* error) {
-  MappedFile book = mapBook(path, kMaxBookSize);
+  MappedFile book = loadBook(path, mapBook);
   if (book.status() != ReadStatus::kOk) {
     *error = readFailure(path, book.status(), book.reason(), kMaxBookSize,
                          "the largest book leafmark reads");
@@ -128,6 +124,20 @@ std::string checkBookUnchanged(const std::string& path,
   return shown(path) + " changed while it was read";
 }
 
+// Why a book gave no headings, with the way out when it is UTF-16: its
+// letters each have a zero byte beside them, so no heading can be found.
+std::string noHeadingsIn(const std::string& path, std::string_view bytes) {
+  std::string complaint = "found no headings in " + shown(path);
+  const Utf16ByteOrder order = utf16ByteOrderMark(bytes);
+  if (order != Utf16ByteOrder::kNone) {
+    complaint += std::string(": it is UTF-16 text (") +
+                 (order == Utf16ByteOrder::kLittleEndian ? "little" : "big") +
+                 "-endian); convert it to UTF-8 first with iconv -f UTF-16 "
+                 "-t UTF-8";
+  }
+  return complaint;
+}
+
 // Writes `bytes` to `outPath`, or to standard output when there is none.
 int writeOutput(const std::string* outPath, const std::string& bytes,
                 const Console& console) {
@@ -136,19 +146,74 @@ int writeOutput(const std::string* outPath, const std::string& bytes,
     return kExitOk;
   }
   if (WriteResult written = replaceWholeFile(*outPath, bytes); !written) {
-    return console.fail(cannotWrite(*outPath, written));
+    return console.fail(cannotWrite(*outPath, written.reason()));
   }
   return kExitOk;
 }
 
+// The name a TOC database carries on the device: "TOC." followed by the
+// name given, cut at a character boundary to fit the header.
+struct DeviceName {
+  std::string error;    // why there is none (an empty name), or empty
+  std::string name;     // the name as the header holds it
+  std::string warning;  // how it was cut, or empty
+
+  bool ok() const { return error.empty(); }
+};
+
+DeviceName deviceNameFor(std::string_view name) {
+  DeviceName device;
+  if (name.empty()) {
+    device.error = "the device name is empty";
+    return device;
+  }
+  device.name = kTocPrefix + std::string(name);
+  if (device.name.size() > kMaxNameLength) {
+    const std::string_view cut = cutAtUtf8Boundary(device.name, kMaxNameLength);
+    device.warning = "the device name \"" + shown(device.name) +
+                     "\" is longer than " + std::to_string(kMaxNameLength) +
+                     " bytes; cut to \"" + shown(cut) + "\"";
+    device.name.resize(cut.size());
+  }
+  return device;
+}
+
+// A TOC packed into the device database, not yet written anywhere: the
+// database `pack` and `auto` write.
+struct PackedToc {
+  std::string error;     // why it cannot be packed, or empty
+  std::string database;  // the file's bytes
+  std::string summary;   // "Compressed N into M (S percent savings)\n"
+
+  bool ok() const { return error.empty(); }
+};
+
+// Packs `crlfText` (TOC text lines ended by CR LF, as parseTocText and
+// formatTocText give them) into a database of the name `device` (one that
+// is ok()). A text too large for the format is refused.
+PackedToc packToc(std::string_view crlfText, const DeviceName& device) {
+  PackedToc packed;
+  if (crlfText.size() > kMaxTocTextSize) {
+    packed.error = stringPrintf(
+        "a TOC text of %zu bytes is too large for a database (at most %zu)",
+        crlfText.size(), kMaxTocTextSize);
+    return packed;
+  }
+  PackedDatabase database = buildDatabase(device.name, kTocTypeName, crlfText);
+  packed.database = std::move(database.bytes);
+  packed.summary =
+      formatCompressionSummary(crlfText.size(), database.compressedTotal);
+  return packed;
+}
+
 // Writes a packed TOC to `databasePath` and tells what was saved.
-int writePacked(const PackedToc& packed, const std::string& databasePath,
-                const Console& console) {
+int writePacked(const PackedToc& packed, const DeviceName& device,
+                const std::string& databasePath, const Console& console) {
   if (!packed.ok()) return console.fail(packed.error);
-  if (!packed.warning.empty()) console.warn(packed.warning);
-  if (WriteResult written = replaceWholeFile(databasePath, packed.database);
-      !written) {
-    return console.fail(cannotWrite(databasePath, written));
+  if (!device.warning.empty()) console.warn(device.warning);
+  if (const int status = writeOutput(&databasePath, packed.database, console);
+      status != kExitOk) {
+    return status;
   }
   console.print(packed.summary);
   return kExitOk;
@@ -158,7 +223,9 @@ int pack(const Invocation& invocation, const Console& console) {
   const std::vector<std::string>& operands = invocation.operands;
   std::optional<ParsedTocText> parsed = loadTocText(operands[0], console);
   if (!parsed) return kExitFailed;
-  return writePacked(packToc(parsed->crlfText, operands[1]), operands[2],
+  const DeviceName device = deviceNameFor(operands[1]);
+  if (!device.ok()) return console.fail(device.error);
+  return writePacked(packToc(parsed->crlfText, device), device, operands[2],
                      console);
 }
 
@@ -204,15 +271,12 @@ int info(const Invocation& invocation, const Console& console) {
   return kExitOk;
 }
 
-constexpr std::size_t kDefaultColumns = 80;
+// How wide try's TOC preview is when it goes to no terminal.
+constexpr std::size_t kPreviewColumnsOffTerminal = 80;
 
-std::size_t terminalColumns(std::FILE* out) {
-  struct winsize size;
-  if (::isatty(::fileno(out)) &&
-      ::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-  return kDefaultColumns;
+std::size_t previewColumns(std::FILE* out) {
+  const std::size_t columns = terminalColumns(out);
+  return columns > 0 ? columns : kPreviewColumnsOffTerminal;
 }
 
 int suggest(const Invocation& invocation, const Console& console) {
@@ -225,7 +289,7 @@ int suggest(const Invocation& invocation, const Console& console) {
   if (!changed.empty()) return console.fail(changed);
   console.report(describeSuggestion(suggestion, lines));
   if (suggestion.patterns.empty()) {
-    return console.fail("found no headings in " + shown(bookPath));
+    return console.fail(noHeadingsIn(bookPath, book->bytes()));
   }
   return writeOutput(invocation.operand(1), suggestion.patternFile(), console);
 }
@@ -240,8 +304,7 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
     return console.fail(cannotRead(patternPath, patterns.reason()));
   }
   const BookLines lines(book->bytes());
-  reportPatterns(lines, bookPath, patterns.bytes,
-                 terminalColumns(console.out()),
+  reportPatterns(lines, bookPath, patterns.bytes, previewColumns(console.out()),
                  [&](std::string_view piece) { console.print(piece); });
   // The report is out by now; the check says it cannot be trusted.
   const std::string changed = checkBookUnchanged(bookPath, *book);
@@ -259,8 +322,7 @@ std::string checkEntriesInBook(const ParsedTocText& parsed,
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries.offsetAt(i) >= bookSize) {
       return stringPrintf(
-          "%s:%zu: offset %u is beyond the end of %s (%zu "
-          "bytes)",
+          "%s:%zu: offset %u is beyond the end of %s (%zu bytes)",
           shown(tocPath).c_str(), i + 1, entries.offsetAt(i),
           shown(bookPath).c_str(), bookSize);
     }
@@ -304,6 +366,19 @@ int help(const Invocation&, const Console& console) {
 int version(const Invocation&, const Console& console) {
   console.print("leafmark-db " LEAFMARK_VERSION "\n");
   return kExitOk;
+}
+
+// A result that went to standard output counts only once it is out: a
+// full disk or a closed pipe behind it fails the run that was fine so far.
+int checkStandardOutput(int status, const Console& console) {
+  errno = 0;
+  if (std::fflush(console.out()) == 0 && !std::ferror(console.out())) {
+    return status;
+  }
+  const std::string reason =
+      errno != 0 ? systemReason(errno) : "a write failed";
+  if (status != kExitOk) return status;
+  return console.fail("cannot write standard output: " + reason);
 }
 
 const char kTocWork[] = "Commands";
@@ -387,7 +462,7 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        "add to the headings of a TOC text the titles that follow them in "
        "BOOK; to OUT or standard output",
        titles},
-      {"--help", kOptionWork, {}, {}, "show this help and exit", help},
+      {"--help", kOptionWork, {}, {}, "show this help and exit", help, "-h"},
       {"--version", kOptionWork, {}, {}, "show the version and exit", version},
   };
   return commands;
@@ -395,44 +470,6 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
 
 std::string leafmarkDbUsage() {
   return kUsageIntro + formatCommandList(leafmarkDbCommands(), kUsageWidth);
-}
-
-DeviceName deviceNameFor(std::string_view name) {
-  DeviceName device;
-  if (name.empty()) {
-    device.error = "the device name is empty";
-    return device;
-  }
-  device.name = kTocPrefix + std::string(name);
-  if (device.name.size() > kMaxNameLength) {
-    const std::string_view cut = cutAtUtf8Boundary(device.name, kMaxNameLength);
-    device.warning = "the device name \"" + shown(device.name) +
-                     "\" is longer than " + std::to_string(kMaxNameLength) +
-                     " bytes; cut to \"" + shown(cut) + "\"";
-    device.name.resize(cut.size());
-  }
-  return device;
-}
-
-PackedToc packToc(std::string_view crlfText, std::string_view name) {
-  PackedToc packed;
-  DeviceName device = deviceNameFor(name);
-  if (!device.ok()) {
-    packed.error = device.error;
-    return packed;
-  }
-  packed.warning = device.warning;
-  if (crlfText.size() > kMaxTocTextSize) {
-    packed.error = stringPrintf(
-        "a TOC text of %zu bytes is too large for a database (at most %zu)",
-        crlfText.size(), kMaxTocTextSize);
-    return packed;
-  }
-  PackedDatabase database = buildDatabase(device.name, kTocTypeName, crlfText);
-  packed.database = std::move(database.bytes);
-  packed.summary =
-      formatCompressionSummary(crlfText.size(), database.compressedTotal);
-  return packed;
 }
 
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
@@ -456,27 +493,24 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
   outcome.warnings = suggestion.warnings;
   outcome.patterns = suggestion.patterns.size();
   if (suggestion.patterns.empty()) {
-    outcome.error = "found no headings in " + shown(bookPath);
+    outcome.error = noHeadingsIn(bookPath, book->bytes());
     return outcome;
   }
   const TocList toc = bodyTocWithTitles(lines, suggestion);
-  PackedToc packed = packToc(formatTocText(toc), name);
+  PackedToc packed = packToc(formatTocText(toc), device);
   outcome.error = checkBookUnchanged(bookPath, *book);
   if (!outcome.ok()) return outcome;
   if (!packed.ok()) {
     outcome.error = packed.error;
     return outcome;
   }
-  outcome.nameWarning = packed.warning;
+  outcome.nameWarning = device.warning;
   FileReplacement replacement(databasePath);
-  if (!replacement.open() || !replacement.write(packed.database)) {
-    outcome.error = cannotWrite(databasePath, WriteResult{replacement.error()});
-    return outcome;
-  }
+  const bool written = replacement.open() && replacement.write(packed.database);
   // Not committed, the replacement removes its new file.
-  if (stopped()) return outcome;
-  if (!replacement.commit()) {
-    outcome.error = cannotWrite(databasePath, WriteResult{replacement.error()});
+  if (written && stopped()) return outcome;
+  if (!written || !replacement.commit()) {
+    outcome.error = cannotWrite(databasePath, replacement.reason());
     return outcome;
   }
   outcome.summary = packed.summary;
@@ -501,7 +535,8 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
     invocation.mapBook = mapBook;
     complaint = checkOutputsAreNotInputs(invocation);
     if (!complaint.empty()) return console.fail(complaint);
-    return invocation.form->run(invocation, console);
+    return checkStandardOutput(invocation.form->run(invocation, console),
+                               console);
   } catch (const std::bad_alloc&) {
     return console.fail("out of memory");
   }

@@ -9,10 +9,8 @@
 // exit status is 0 on success, 1 on a failure and 2 for a command line
 // that makes no sense.
 //
-// Two pieces stand on their own for runs over many books: packToc makes
-// the database `pack` and `auto` write without writing it, and
-// autoOneBook is the whole of `auto` for one book, reporting instead of
-// printing.
+// autoOneBook, the whole of `auto` for one book, reporting instead of
+// printing, stands on its own for runs over many books.
 #ifndef LEAFMARK_APP_LEAFMARK_DB_H_
 #define LEAFMARK_APP_LEAFMARK_DB_H_
 
@@ -36,34 +34,6 @@ std::string leafmarkDbUsage();
 
 int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
                   std::FILE* err, BookMapper mapBook = mapWholeFile);
-
-// A TOC packed into the device database, not yet written anywhere.
-struct PackedToc {
-  std::string error;     // why it cannot be packed, or empty
-  std::string database;  // the file's bytes
-  std::string summary;   // "Compressed N into M (S percent savings)\n"
-  std::string warning;   // how the name was cut to fit, or empty
-
-  bool ok() const { return error.empty(); }
-};
-
-// The name a TOC database carries on the device: "TOC." followed by the
-// name given, cut at a character boundary to fit the header.
-struct DeviceName {
-  std::string error;    // why there is none (an empty name), or empty
-  std::string name;     // the name as the header holds it
-  std::string warning;  // how it was cut, or empty
-
-  bool ok() const { return error.empty(); }
-};
-DeviceName deviceNameFor(std::string_view name);
-
-// Packs `crlfText` (TOC text lines ended by CR LF, as parseTocText and
-// formatTocText give them) into a database named "TOC." followed by
-// `name`. A name too long for the header is cut at a character boundary,
-// with a warning; an empty name and a text too large for the format are
-// refused.
-PackedToc packToc(std::string_view crlfText, std::string_view name);
 
 // What `auto` made of one book.
 struct AutoOutcome {

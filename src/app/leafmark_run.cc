@@ -45,7 +45,7 @@ void print(std::FILE* out, const std::string& text) {
 }
 
 void printSettings(const RunSettings& settings, std::FILE* out) {
-  if (settings.packDatabase) {
+  if (settings.writesDatabase) {
     print(out,
           stringPrintf("Source Text File: %s\nHelio File Name: %s\nHDB "
                        "Destination File: %s\n",
@@ -65,7 +65,7 @@ void printSettings(const RunSettings& settings, std::FILE* out) {
 void warnOfCutDeviceName(const RunSettings& settings, std::FILE* out,
                          std::FILE* err) {
   const std::string& name = settings.deviceName;
-  if (!settings.packDatabase || name.size() <= kMaxNameLength) return;
+  if (!settings.writesDatabase || name.size() <= kMaxNameLength) return;
   std::fflush(out);
   print(err, stringPrintf(
                  "leafmark: warning: device name %s is longer than %zu bytes: "
@@ -169,7 +169,7 @@ Failure saveToc(const RunSettings& settings, const TocList& list,
     return unableToWrite(settings, output);
   }
   std::string summary;
-  if (settings.packDatabase) {
+  if (settings.writesDatabase) {
     if (Failure failure = packTocDatabase(settings, &output, &summary)) {
       return failure;
     }

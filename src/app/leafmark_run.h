@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toc/toc_scan.h"
+#include "toc/toc_text.h"
 
 namespace leafmark {
 

@@ -2,17 +2,17 @@
 
 #include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -36,19 +36,16 @@ constexpr std::chrono::milliseconds kPollInterval(50);
 // The signals that stop a run cleanly.
 const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-bool isAllDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!isAsciiDigit(c)) return false;
-  }
-  return true;
-}
-
+// -j's value: decimal digits alone, from 1 to kMaxJobs.
 bool parseJobs(const std::string& text, unsigned* jobs) {
-  if (!isAllDigits(text) || text.size() > 5) return false;
-  const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
-  if (value < 1 || value > kMaxJobs) return false;
-  *jobs = static_cast<unsigned>(value);
+  const char* end = text.data() + text.size();
+  unsigned value = 0;
+  const std::from_chars_result read = std::from_chars(text.data(), end, value);
+  if (read.ec != std::errc() || read.ptr != end || value < 1 ||
+      value > kMaxJobs) {
+    return false;
+  }
+  *jobs = value;
   return true;
 }
 
@@ -60,19 +57,6 @@ unsigned processorCount() {
   }
   const unsigned count = std::thread::hardware_concurrency();
   return count > 0 ? count : 1;
-}
-
-// The width of the terminal `stream` writes to, or 0 when it writes to no
-// terminal.
-std::size_t terminalWidth(std::FILE* stream) {
-  constexpr std::size_t kUsualWidth = 80;
-  const int fd = ::fileno(stream);
-  if (fd < 0 || !::isatty(fd)) return 0;
-  struct winsize size;
-  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-  return kUsualWidth;
 }
 
 double secondsNow() {
@@ -164,24 +148,13 @@ class Handover {
   unsigned ended_ = 0;
 };
 
-BookOutcome makeBookDatabaseInMemory(const LibraryBook& book,
-                                     const std::atomic<bool>& stop) {
-  try {
-    return makeBookDatabase(book, stop);
-  } catch (const std::bad_alloc&) {
-    BookOutcome outcome;
-    outcome.status = BookStatus::kFailed;
-    outcome.complaint = "out of memory with " + book.path;
-    return outcome;
-  }
-}
-
 // The worker threads: each takes the next book not yet taken until there
 // are none or the run stops, so each holds one book at a time.
 class Workers {
  public:
-  Workers(const std::vector<LibraryBook>& books, Handover* handover)
-      : books_(books), handover_(handover) {}
+  Workers(const std::vector<LibraryBook>& books, BookMapper mapBook,
+          Handover* handover)
+      : books_(books), mapBook_(mapBook), handover_(handover) {}
   ~Workers() {
     stop_ = true;
     for (std::thread& thread : threads_) thread.join();
@@ -209,12 +182,13 @@ class Workers {
     for (;;) {
       const std::size_t book = next_.fetch_add(1);
       if (book >= books_.size() || stop_) break;
-      handover_->put(book, makeBookDatabaseInMemory(books_[book], stop_));
+      handover_->put(book, makeBookDatabase(books_[book], stop_, mapBook_));
     }
     handover_->workerEnded();
   }
 
   const std::vector<LibraryBook>& books_;
+  BookMapper mapBook_;
   Handover* handover_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stop_{false};
@@ -251,11 +225,12 @@ struct RunEnd {
 // through `progress` as it comes, until all are done or a signal stops
 // the run.
 RunEnd makeDatabases(const std::vector<LibraryBook>& books, unsigned jobs,
-                     SignalWatch* signals, LibraryProgress* progress,
-                     std::FILE* err, std::vector<BookOutcome>* outcomes) {
+                     BookMapper mapBook, SignalWatch* signals,
+                     LibraryProgress* progress, std::FILE* err,
+                     std::vector<BookOutcome>* outcomes) {
   RunEnd end;
   Handover handover;
-  Workers workers(books, &handover);
+  Workers workers(books, mapBook, &handover);
   const unsigned started = workers.start(jobs, &end.error);
   if (started == 0) return end;
   end.error.clear();
@@ -274,7 +249,7 @@ RunEnd makeDatabases(const std::vector<LibraryBook>& books, unsigned jobs,
       end.signal = signal;
       workers.stop();
     }
-    if (const std::size_t width = terminalWidth(err)) {
+    if (const std::size_t width = terminalColumns(err)) {
       progress->setColumns(width);
     }
     progress->tick();
@@ -290,28 +265,36 @@ int runLibrary(const LibraryOptions& options, const Console& console) {
   const std::vector<std::string> refusals = checkBeforeStart(options, books);
   for (const std::string& refusal : refusals) console.fail(refusal);
   if (!refusals.empty()) return kExitFailed;
+  // The report's new file is made before any book is read, so that a
+  // report that cannot be written stops the run before the work, not
+  // after it.
+  std::optional<FileReplacement> report;
+  if (!options.reportPath.empty()) {
+    report.emplace(options.reportPath);
+    if (!report->open()) {
+      return console.fail(cannotWrite(options.reportPath, report->reason()));
+    }
+  }
   unsigned jobs = options.jobs > 0 ? options.jobs : processorCount();
   if (jobs > books.size()) jobs = static_cast<unsigned>(books.size());
 
   SignalWatch signals;
   std::FILE* err = console.err();
-  LibraryProgress progress(err, terminalWidth(err), secondsNow, books.size(),
+  LibraryProgress progress(err, terminalColumns(err), secondsNow, books.size(),
                            totalSize(books));
   std::vector<BookOutcome> outcomes(books.size());
-  const RunEnd end =
-      makeDatabases(books, jobs, &signals, &progress, err, &outcomes);
+  const RunEnd end = makeDatabases(books, jobs, options.mapBook, &signals,
+                                   &progress, err, &outcomes);
   progress.clear();
   if (!end.error.empty()) {
     return console.fail("cannot start a thread: " + end.error);
   }
   bool reportWritten = true;
-  if (!options.reportPath.empty()) {
-    const WriteResult written =
-        replaceWholeFile(options.reportPath, formatReport(books, outcomes));
-    reportWritten = written.ok();
+  if (report) {
+    reportWritten =
+        report->write(formatReport(books, outcomes)) && report->commit();
     if (!reportWritten) {
-      console.fail("cannot write " + escapeForTerminal(options.reportPath) +
-                   ": " + written.reason());
+      console.fail(cannotWrite(options.reportPath, report->reason()));
     }
   }
   console.print(
@@ -329,6 +312,7 @@ int runLibraryAuto(const Invocation& invocation, const Console& console) {
     options.reportPath = *report;
   }
   options.recursive = invocation.hasOption("-r");
+  options.mapBook = invocation.mapBook;
   const std::string* jobs = invocation.optionValue("-j");
   if (jobs != nullptr && !parseJobs(*jobs, &options.jobs)) {
     return console.usageError(

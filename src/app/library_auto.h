@@ -6,7 +6,8 @@
 // `auto BOOK NAME DIR/NAME.hdb` makes, on N worker threads (one per
 // processor unless told). The run guarantees:
 //   - nothing at all is written when two books would write one database,
-//     or a database or the report would be one of the books;
+//     a database or the report would be one of the books, or the report
+//     cannot be made;
 //   - the databases and the report depend on the books alone, not on N;
 //   - a book that fails stops no other (exit status 1 when any failed);
 //   - at most N books are held in memory at once, however many there are;
@@ -22,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "app/book_file.h"
+
 namespace leafmark {
 
 struct LibraryOptions {
@@ -29,7 +32,8 @@ struct LibraryOptions {
   std::string outputDir;
   std::string reportPath;  // "" for no report
   bool recursive = false;
-  unsigned jobs = 0;  // 0 for one per processor
+  unsigned jobs = 0;                  // 0 for one per processor
+  BookMapper mapBook = mapWholeFile;  // how each book is read
 };
 
 // The most worker threads -j takes.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -184,11 +185,11 @@ std::vector<std::string> findClashes(const std::vector<LibraryBook>& books,
   return complaints;
 }
 
-BookOutcome makeBookDatabase(const LibraryBook& book,
-                             const std::atomic<bool>& stop) {
-  if (!book.complaint.empty()) return failure(book.complaint);
-  const AutoOutcome made =
-      autoOneBook(book.path, book.name, book.database, &stop);
+namespace {
+
+// What the run keeps of a book: the counts and the two entries the report
+// shows, not auto's whole report.
+BookOutcome outcomeOf(const AutoOutcome& made) {
   BookOutcome outcome;
   if (made.stopped) return outcome;
   outcome.status = made.ok() ? BookStatus::kDone : BookStatus::kFailed;
@@ -200,6 +201,20 @@ BookOutcome makeBookDatabase(const LibraryBook& book,
   outcome.firstEntry = made.firstEntry;
   outcome.lastEntry = made.lastEntry;
   return outcome;
+}
+
+}  // namespace
+
+BookOutcome makeBookDatabase(const LibraryBook& book,
+                             const std::atomic<bool>& stop,
+                             BookMapper mapBook) {
+  if (!book.complaint.empty()) return failure(book.complaint);
+  try {
+    return outcomeOf(
+        autoOneBook(book.path, book.name, book.database, &stop, mapBook));
+  } catch (const std::bad_alloc&) {
+    return failure("out of memory with " + escapeForTerminal(book.path));
+  }
 }
 
 std::string formatReport(const std::vector<LibraryBook>& books,

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/book_file.h"
+
 namespace leafmark {
 
 // The file name ending that makes a folder's file a book, and the one
@@ -66,9 +68,11 @@ struct BookOutcome {
 
 // Finds the headings of `book` and writes its database as `auto` does for
 // one book. When `stop` becomes true the book is abandoned at the next
-// step (kNotDone), and its database is not written.
+// step (kNotDone), and its database is not written. Running out of memory
+// fails the book, not the run.
 BookOutcome makeBookDatabase(const LibraryBook& book,
-                             const std::atomic<bool>& stop);
+                             const std::atomic<bool>& stop,
+                             BookMapper mapBook = mapWholeFile);
 
 // The report: the header line, then one line per book in the order of
 // `books`: book, database, status ("done", "failed: " and the complaint,

@@ -32,26 +32,6 @@ std::string formatDuration(double seconds) {
                       whole % kSecondsPerHour / kSecondsPerMinute);
 }
 
-// The characters of `text` (UTF-8; other bytes one each).
-std::size_t widthOf(std::string_view text) {
-  std::size_t width = 0;
-  for (char c : text)
-    width += !isUtf8Continuation(static_cast<unsigned char>(c));
-  return width;
-}
-
-// The start of `text` that is `width` characters wide at most.
-std::string_view cutToWidth(std::string_view text, std::size_t width) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!isUtf8Continuation(static_cast<unsigned char>(text[i])) &&
-        seen++ == width) {
-      return text.substr(0, i);
-    }
-  }
-  return text;
-}
-
 // "a.txt -> out/a.txt.hdb: 23 entries, 2 patterns, 1 warning".
 std::string describeDone(const LibraryBook& book, const BookOutcome& outcome) {
   std::string line =
@@ -70,10 +50,7 @@ std::string describeDone(const LibraryBook& book, const BookOutcome& outcome) {
 LibraryProgress::LibraryProgress(std::FILE* err, std::size_t columns,
                                  Clock clock, std::size_t books,
                                  std::uint64_t bytes)
-    : err_(err),
-      console_(err, err),
-      columns_(columns),
-      clock_(std::move(clock)) {
+    : console_(err, err), columns_(columns), clock_(std::move(clock)) {
   start_ = clock_();
   tally_.books = books;
   tally_.bytes = bytes;
@@ -98,7 +75,7 @@ void LibraryProgress::finished(const LibraryBook& book,
   if (failed) console_.fail(outcome.complaint);
   if (showDone) {
     const std::string line = describeDone(book, outcome) + "\n";
-    std::fwrite(line.data(), 1, line.size(), err_);
+    console_.report(line);
   }
   draw(hasLines);
 }
@@ -107,8 +84,8 @@ void LibraryProgress::tick() { draw(false); }
 
 void LibraryProgress::clear() {
   if (drawnWidth_ == 0) return;
-  std::fprintf(err_, "\r%*s\r", static_cast<int>(drawnWidth_), "");
-  std::fflush(err_);
+  std::fprintf(console_.err(), "\r%*s\r", static_cast<int>(drawnWidth_), "");
+  std::fflush(console_.err());
   drawnWidth_ = 0;
 }
 
@@ -120,13 +97,13 @@ void LibraryProgress::draw(bool now) {
   // The last column stays free: a line that fills it wraps on some
   // terminals, and "\r" would then go back to the wrong row.
   const std::string full = line();
-  const std::string_view text = cutToWidth(full, columns_ - 1);
-  const std::size_t width = widthOf(text);
+  const std::string_view text = cutToDisplayWidth(full, columns_ - 1);
+  const std::size_t width = displayWidth(text);
   const int padding =
       static_cast<int>(drawnWidth_ > width ? drawnWidth_ - width : 0);
-  std::fprintf(err_, "\r%.*s%*s", static_cast<int>(text.size()), text.data(),
-               padding, "");
-  std::fflush(err_);
+  std::fprintf(console_.err(), "\r%.*s%*s", static_cast<int>(text.size()),
+               text.data(), padding, "");
+  std::fflush(console_.err());
   drawnWidth_ = width;
 }
 

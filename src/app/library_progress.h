@@ -61,8 +61,7 @@ class LibraryProgress {
   void draw(bool now);
   std::string line() const;
 
-  std::FILE* err_;
-  Console console_;  // the messages of the books that fail or warn
+  Console console_;  // standard error, for the line and every message
   std::size_t columns_;
   Clock clock_;
   double start_;

@@ -73,18 +73,10 @@ const char kLeafmarkVersionText[] = "leafmark " LEAFMARK_VERSION "\n";
 
 namespace {
 
-bool equalsIgnoringCase(const std::string& argument, const char* name) {
-  std::size_t i = 0;
-  for (; i < argument.size() && name[i] != '\0'; ++i) {
-    if (asciiLower(argument[i]) != name[i]) return false;
-  }
-  return i == argument.size() && name[i] == '\0';
-}
-
 bool isPatternFileOption(const std::string& argument) {
-  return equalsIgnoringCase(argument, "-regexp") ||
-         equalsIgnoringCase(argument, "-regex") ||
-         equalsIgnoringCase(argument, "-regexpfile");
+  return equalsIgnoringAsciiCase(argument, "-regexp") ||
+         equalsIgnoringAsciiCase(argument, "-regex") ||
+         equalsIgnoringAsciiCase(argument, "-regexpfile");
 }
 
 // -zhdb takes the last three arguments: book, device file name, database.
@@ -110,8 +102,8 @@ std::optional<RunSettings> parseArguments(
       if (i + 1 >= count) return std::nullopt;
       settings.patternPath = args[i + 1];
       i += 2;
-    } else if (equalsIgnoringCase(argument, "-zhdb")) {
-      settings.packDatabase = true;
+    } else if (equalsIgnoringAsciiCase(argument, "-zhdb")) {
+      settings.writesDatabase = true;
       if (count != i + 1 + kDatabaseOperands) return std::nullopt;
       settings.sourcePath = args[i + 1];
       settings.deviceName = kTocPrefix + args[i + 2];

@@ -19,7 +19,7 @@ struct RunSettings {
   std::string deviceName;       // "TOC." + the device file name (-zhdb)
   std::string destinationPath;  // "TOC." + the book argument, or DATABASE
   std::string patternPath = "regexp.txt";
-  bool packDatabase = false;  // once -zhdb has been seen
+  bool writesDatabase = false;  // -zhdb: the TOC goes into the database
 };
 
 extern const char kUsageText[];

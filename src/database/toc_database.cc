@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "util/string_printf.h"
+#include "util/text.h"
 
 namespace leafmark {
 
@@ -206,7 +207,8 @@ class DatabaseReader {
     }
     if (contents->typeName != kTocTypeName) {
       return fail(stringPrintf("header: type name \"%s\" is not \"%s\"",
-                               contents->typeName.c_str(), kTocTypeName));
+                               escapeForTerminal(contents->typeName).c_str(),
+                               kTocTypeName));
     }
     std::uint16_t word = readU16(file_, kHeaderWordOffset);
     if (word != kHeaderWord) {
@@ -381,6 +383,12 @@ class DatabaseReader {
 };
 
 }  // namespace
+
+bool namesTocType(std::string_view file) {
+  const std::string_view field =
+      file.substr(std::min(file.size(), kTypeNameOffset), sizeof kTocTypeName);
+  return field == std::string_view(kTocTypeName, sizeof kTocTypeName);
+}
 
 bool readDatabase(std::string_view file, DatabaseContents* contents,
                   std::string* error) {

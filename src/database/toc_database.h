@@ -77,9 +77,15 @@ struct DatabaseContents {
   std::string tocText;
 };
 
+// Whether the type name field of `file` holds kTocTypeName. A file whose
+// does not is something else (a TOC text given by mistake, say) rather
+// than a damaged database.
+bool namesTocType(std::string_view file);
+
 // Checks `file` against the layout above, every field and every stream.
 // On success fills `contents`; otherwise returns false and says in `error`
-// what is wrong and where. Never reads outside `file`.
+// what is wrong and where, the file's own bytes in it escaped for the
+// terminal. Never reads outside `file`.
 bool readDatabase(std::string_view file, DatabaseContents* contents,
                   std::string* error);
 

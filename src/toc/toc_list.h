@@ -26,9 +26,6 @@ namespace leafmark {
 // The longest entry text kept; longer matches lose the rest.
 constexpr std::size_t kMaxEntryText = 63;
 
-// The largest book: entry offsets are written as signed 32-bit numbers.
-constexpr std::size_t kMaxBookSize = 2147483647;
-
 // The highest rank an entry keeps; higher ones count as this.
 constexpr std::uint32_t kMaxEntryRank = (1u << 25) - 1;
 

@@ -30,7 +30,6 @@ std::string formatTocText(const TocList& list) {
 
 namespace {
 
-constexpr std::uint32_t kMaxOffset = 2147483647;
 // How much of a bad line a complaint shows.
 constexpr std::size_t kLineShown = 80;
 
@@ -44,12 +43,12 @@ std::string checkLine(std::string_view line, std::uint32_t* offset,
     return "expected a decimal offset, one space and a text";
   }
   std::uint64_t value = 0;
-  for (std::size_t i = 0; i < digits && value <= kMaxOffset; ++i) {
+  for (std::size_t i = 0; i < digits && value <= kMaxTocOffset; ++i) {
     value = value * 10 + static_cast<std::uint64_t>(line[i] - '0');
   }
-  if (value > kMaxOffset) {
+  if (value > kMaxTocOffset) {
     return stringPrintf("offset %.*s is beyond %u", static_cast<int>(digits),
-                        line.data(), kMaxOffset);
+                        line.data(), kMaxTocOffset);
   }
   *offset = static_cast<std::uint32_t>(value);
   *text = line.substr(digits + 1);

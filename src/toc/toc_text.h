@@ -4,13 +4,14 @@
 //   OFFSET " " TEXT CR LF     one line per entry, ascending by offset
 //
 // OFFSET is the decimal byte offset in the book, written as a signed 32-bit
-// number; TEXT is the entry's bytes up to its first zero byte (at most 63,
-// never a CR or LF). No header, no count; no entries give an empty file.
+// number (so a book holds at most kMaxBookSize bytes); TEXT is the entry's
+// bytes up to its first zero byte (at most 63, never a CR or LF). No
+// header, no count; no entries give an empty file.
 //
 // The reader takes what an editor makes of that: LF or CR LF line ends, a
 // last line without its line end, a UTF-8 byte-order mark before the first
-// line and blank lines after the last. Offsets run from 0 to 2147483647 and
-// never go down; texts hold at most 63 bytes and no CR or NUL. The first
+// line and blank lines after the last. Offsets run from 0 to kMaxTocOffset
+// and never go down; texts hold at most 63 bytes and no CR or NUL. The first
 // line that breaks a rule is reported with its number and its bytes.
 #ifndef LEAFMARK_TOC_TOC_TEXT_H_
 #define LEAFMARK_TOC_TOC_TEXT_H_
@@ -23,6 +24,10 @@
 #include "toc/toc_list.h"
 
 namespace leafmark {
+
+// The largest offset a line holds, and so the largest book: 2^31 - 1.
+constexpr std::uint32_t kMaxTocOffset = 2147483647;
+constexpr std::size_t kMaxBookSize = kMaxTocOffset;
 
 // The whole TOC text of `list`.
 std::string formatTocText(const TocList& list);

@@ -170,13 +170,12 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     mapping_ = other.mapping_;
     mappedSize_ = other.mappedSize_;
     guardSlot_ = other.guardSlot_;
-    fd_ = other.fd_;
+    file_ = std::move(other.file_);
     mappedMtimeNs_ = other.mappedMtimeNs_;
     copy_ = std::move(other.copy_);
     other.mapping_ = nullptr;
     other.mappedSize_ = 0;
     other.guardSlot_ = -1;
-    other.fd_ = -1;
   }
   return *this;
 }
@@ -186,10 +185,9 @@ MappedFile::~MappedFile() { release(); }
 void MappedFile::release() {
   gGuards.release(guardSlot_);  // before the range can be mapped again
   if (mapping_ != nullptr) ::munmap(mapping_, mappedSize_);
-  if (fd_ >= 0) ::close(fd_);
+  file_ = FileDescriptor();
   guardSlot_ = -1;
   mapping_ = nullptr;
-  fd_ = -1;
 }
 
 bool MappedFile::intact() const {
@@ -198,7 +196,7 @@ bool MappedFile::intact() const {
     return false;
   }
   struct stat info;
-  return ::fstat(fd_, &info) == 0 &&
+  return ::fstat(file_.get(), &info) == 0 &&
          static_cast<unsigned long long>(info.st_size) == mappedSize_ &&
          modificationTimeNs(info) == mappedMtimeNs_;
 }
@@ -214,31 +212,29 @@ MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
   MappedFile result;
   int openError = 0;
   FileDescriptor file = openForReading(path, &openError);
-  FileShape shape = inspect(file, openError, maxBytes);
-  if (shape.status == ReadStatus::kOk && shape.claimedSize > 0) {
-    void* mapping = ::mmap(nullptr, shape.claimedSize, PROT_READ, MAP_PRIVATE,
-                           file.get(), 0);
-    if (mapping != MAP_FAILED) {
-      result.status_ = ReadStatus::kOk;
-      result.mapping_ = mapping;
-      result.mappedSize_ = shape.claimedSize;
-      result.mappedMtimeNs_ = shape.mtimeNs;
-      result.guardSlot_ = guardMapping(mapping, shape.claimedSize);
-      result.fd_ = file.release();
-      if (result.guardSlot_ >= 0) return result;
-      result.release();  // not guarded: read it instead
-      file = openForReading(path, &openError);
-      if (!file.valid()) {
-        result.status_ = ReadStatus::kFailed;
-        result.error_ = openError;
-        return result;
-      }
-    }
-  }
+  const FileShape shape = inspect(file, openError, maxBytes);
   if (shape.status != ReadStatus::kOk) {
     result.status_ = shape.status;
     result.error_ = shape.error;
     return result;
+  }
+  if (shape.claimedSize > 0) {
+    void* mapping = ::mmap(nullptr, shape.claimedSize, PROT_READ, MAP_PRIVATE,
+                           file.get(), 0);
+    if (mapping != MAP_FAILED) {
+      const int slot = guardMapping(mapping, shape.claimedSize);
+      if (slot >= 0) {
+        result.status_ = ReadStatus::kOk;
+        result.mapping_ = mapping;
+        result.mappedSize_ = shape.claimedSize;
+        result.mappedMtimeNs_ = shape.mtimeNs;
+        result.guardSlot_ = slot;
+        result.file_ = std::move(file);
+        return result;
+      }
+      // Not guarded: read it instead (mapping did not move the offset).
+      ::munmap(mapping, shape.claimedSize);
+    }
   }
   FileContents contents = readToEnd(file.get(), shape.claimedSize, maxBytes);
   result.status_ = contents.status;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/file_descriptor.h"
+
 namespace leafmark {
 
 enum class ReadStatus {
@@ -73,8 +75,8 @@ class MappedFile {
   int error_ = 0;
   void* mapping_ = nullptr;
   std::size_t mappedSize_ = 0;
-  int guardSlot_ = -1;  // where the SIGBUS handler finds the mapping
-  int fd_ = -1;         // kept open to look at the file again
+  int guardSlot_ = -1;   // where the SIGBUS handler finds the mapping
+  FileDescriptor file_;  // kept open to look at the file again
   long long mappedMtimeNs_ = 0;
   std::string copy_;  // the bytes of a file that could not be mapped
 };

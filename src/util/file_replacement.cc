@@ -208,13 +208,6 @@ WriteResult keepOwnerAndMode(int fd, const struct stat& old) {
   return WriteResult{};
 }
 
-WriteResult truncateAndWrite(int fd, std::string_view bytes) {
-  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-    return WriteResult{errno};
-  }
-  return writeToFile(fd, bytes);
-}
-
 // A name for a new file beside `target`, used by no other replacement.
 std::string newNameBeside(const std::string& target) {
   static std::atomic<unsigned> counter{0};
@@ -246,9 +239,34 @@ bool FileReplacement::fail(int error) {
 void FileReplacement::discard() {
   file_ = FileDescriptor();
   if (!newPath_.empty()) ::unlink(newPath_.c_str());
+  forgetNewName();
+}
+
+void FileReplacement::forgetNewName() {
   newPath_.clear();
   gPendingNames.release(slot_);
   slot_ = -1;
+}
+
+bool FileReplacement::holdsBytes() const {
+  return method_ == Method::kInPlace || method_ == Method::kDescriptor;
+}
+
+template <typename Make>
+int FileReplacement::makeUnderNewName(Make make) {
+  for (;;) {
+    std::string path = newNameBeside(target_);
+    // Noted before it exists, so that no signal, on any thread, can come
+    // between the file's making and its noting.
+    slot_ = notePendingName(path);
+    if (make(path)) {
+      newPath_ = path;
+      return 0;
+    }
+    const int error = errno;
+    forgetNewName();
+    if (error != EEXIST) return error;
+  }
 }
 
 void FileReplacement::holdBytesUntilCommit(Method method) {
@@ -321,44 +339,36 @@ bool FileReplacement::openUnnamedFile(const std::string& folder,
 }
 
 bool FileReplacement::openNamedFile(unsigned creationMode, bool replacing) {
-  for (;;) {
-    std::string path = newNameBeside(target_);
-    // Noted before it exists, so that no signal, on any thread, can come
-    // between the file's making and its noting.
-    slot_ = notePendingName(path);
+  const int error = makeUnderNewName([&](const std::string& path) {
     file_ = FileDescriptor(::open(
         path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, creationMode));
-    if (file_.valid()) {
-      newPath_ = path;
-      method_ = Method::kNamedFile;
-      return true;
-    }
-    const int error = errno;
-    gPendingNames.release(slot_);
-    slot_ = -1;
-    if (error == EEXIST) continue;
-    // A folder that takes no new file: the file itself may still be
-    // writable, as it was before.
-    if (replacing && (error == EACCES || error == EPERM)) {
-      holdBytesUntilCommit(Method::kInPlace);
-      return true;
-    }
-    return fail(error);
+    return file_.valid();
+  });
+  if (error == 0) {
+    method_ = Method::kNamedFile;
+    return true;
   }
+  // A folder that takes no new file: the file itself may still be
+  // writable, as it was before.
+  if (replacing && (error == EACCES || error == EPERM)) {
+    holdBytesUntilCommit(Method::kInPlace);
+    return true;
+  }
+  return fail(error);
 }
 
 bool FileReplacement::write(std::string_view bytes) {
-  if (method_ == Method::kInPlace || method_ == Method::kDescriptor) {
-    heldBytes_.assign(bytes.data(), bytes.size());
-    return true;
+  heldBytes_.clear();
+  if (!holdsBytes() && file_.valid() &&
+      (::ftruncate(file_.get(), 0) != 0 ||
+       ::lseek(file_.get(), 0, SEEK_SET) != 0)) {
+    return fail(errno);
   }
-  if (!file_.valid()) return fail(EBADF);
-  WriteResult written = truncateAndWrite(file_.get(), bytes);
-  return written || fail(written.error);
+  return append(bytes);
 }
 
 bool FileReplacement::append(std::string_view bytes) {
-  if (method_ == Method::kInPlace || method_ == Method::kDescriptor) {
+  if (holdsBytes()) {
     heldBytes_.append(bytes.data(), bytes.size());
     return true;
   }
@@ -368,7 +378,7 @@ bool FileReplacement::append(std::string_view bytes) {
 }
 
 FileContents FileReplacement::readBack(std::size_t maxBytes) const {
-  if (method_ == Method::kInPlace || method_ == Method::kDescriptor) {
+  if (holdsBytes()) {
     if (heldBytes_.size() > maxBytes) {
       return FileContents{ReadStatus::kTooLarge, EFBIG, {}};
     }
@@ -381,23 +391,14 @@ FileContents FileReplacement::readBack(std::size_t maxBytes) const {
   return readOpenFile(file_.get(), maxBytes);
 }
 
-// Gives the unnamed file a hidden name beside the destination, noted for
-// the signal handlers first.
+// Gives the unnamed file a hidden name beside the destination.
 bool FileReplacement::linkUnnamedFile() {
   const std::string from = descriptorPath(file_.get());
-  for (;;) {
-    std::string path = newNameBeside(target_);
-    slot_ = notePendingName(path);
-    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(),
-                 AT_SYMLINK_FOLLOW) == 0) {
-      newPath_ = path;
-      return true;
-    }
-    const int error = errno;
-    gPendingNames.release(slot_);
-    slot_ = -1;
-    if (error != EEXIST) return fail(error);
-  }
+  const int error = makeUnderNewName([&](const std::string& path) {
+    return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(),
+                    AT_SYMLINK_FOLLOW) == 0;
+  });
+  return error == 0 || fail(error);
 }
 
 bool FileReplacement::commit() {
@@ -431,9 +432,7 @@ bool FileReplacement::commit() {
     discard();
     return fail(error);
   }
-  newPath_.clear();
-  gPendingNames.release(slot_);
-  slot_ = -1;
+  forgetNewName();
   return true;
 }
 

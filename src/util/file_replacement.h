@@ -88,6 +88,13 @@ class FileReplacement {
   bool openNamedFile(unsigned creationMode, bool replacing);
   bool linkUnnamedFile();
   void holdBytesUntilCommit(Method method);
+  bool holdsBytes() const;  // written in place or to a descriptor
+  // Makes a new file under a fresh hidden name beside the target with
+  // `make(path)`, the name noted for the signal handlers first. 0, or the
+  // errno of a failure other than a name taken meanwhile.
+  template <typename Make>
+  int makeUnderNewName(Make make);
+  void forgetNewName();  // the new file's name, and its note
   void discard();
   bool fail(int error);  // notes `error` (the first one only); false
 

@@ -240,25 +240,21 @@ std::string escapeForTerminal(std::string_view text) {
     if (byte == '\t') {
       shown += "\\t";
       ++i;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      appendHexEscape(byte, &shown);
-      ++i;
-    } else if (byte < 0x80) {
-      shown += static_cast<char>(byte);
-      ++i;
-    } else {
-      const std::size_t length = utf8CharacterLength(text.substr(i));
-      const std::string_view character = text.substr(i, length);
-      if (length == 0 || isC1Control(character)) {
-        for (std::size_t k = 0; k < (length == 0 ? 1 : length); ++k) {
-          appendHexEscape(static_cast<unsigned char>(text[i + k]), &shown);
-        }
-        i += length == 0 ? 1 : length;
-      } else {
-        shown.append(character);
-        i += length;
-      }
+      continue;
     }
+    // A control byte, or a byte that starts no well-formed character, is
+    // one escape; a C1 control is its two bytes' escapes.
+    const std::size_t length =
+        byte < 0x80 ? 1 : utf8CharacterLength(text.substr(i));
+    const std::string_view character = text.substr(i, length == 0 ? 1 : length);
+    if (length == 0 || byte < 0x20 || byte == 0x7F || isC1Control(character)) {
+      for (char c : character) {
+        appendHexEscape(static_cast<unsigned char>(c), &shown);
+      }
+    } else {
+      shown.append(character);
+    }
+    i += character.size();
   }
   return shown;
 }

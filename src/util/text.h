@@ -1,5 +1,5 @@
-// Small byte-level text helpers every room uses: ASCII letter case and
-// digits (the program never consults a locale), UTF-8 character
+// Small byte-level text helpers the whole program uses: ASCII letter case
+// and digits (the program never consults a locale), UTF-8 character
 // boundaries, and the escaping that makes book text safe to show on a
 // terminal. Nothing here allocates except where a string is returned.
 #ifndef LEAFMARK_UTIL_TEXT_H_
