@@ -490,6 +490,34 @@ TEST(ScanEquivalenceTest, StringsAreFoundWhereverTheyLie) {
 
 // Books that end where readable memory ends: no search may look at a byte
 // past the book, however it takes the bytes in blocks.
+// Many patterns with strings of common letters share one search for all
+// their strings at once: each string, wherever it lies (across blocks of
+// the search, at the book's start and end, twice in a line, cut short),
+// gives what the reference scan gives.
+TEST(ScanEquivalenceTest, ManyStringsAreFoundTogether) {
+  const char* const kPatterns[] = {
+      "whale",   "the sea", "ship[a-z]*",  "boat",   "[A-Z][a-z]+ oil",
+      "deck",    "line",    "crew",        "the ca", "ab",
+      "whales?", "sea",     "(a|the) boat"};
+  std::vector<PatternLine> lines;
+  for (const char* pattern : kPatterns) {
+    lines.push_back({std::string(pattern) + "\n", pattern, ""});
+  }
+  const std::string kTails[] = {
+      "whale", "the sea\r\n", "a boat deck", "Big oil",
+      "ab",    "crew line\n", "the c",       "shipshape ship"};
+  for (const std::string& tail : kTails) {
+    for (std::size_t before = 0; before < 40; ++before) {
+      std::string book;
+      while (book.size() < before) book += "the whal boa sh ";
+      book.resize(before);
+      book += tail;
+      expectSameTocBothWays(book, lines, describe(lines, book));
+      expectSameTocBothWays(book + "\n" + book, lines, describe(lines, book));
+    }
+  }
+}
+
 TEST(ScanTest, EveryPathStopsAtTheBooksLastByte) {
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   void* map = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE,

@@ -668,6 +668,162 @@ class LiteralFinder {
   std::size_t second_ = 0;
 };
 
+// Finds where any of many strings of two bytes or more lies, by three
+// bytes of each at once, the rarest three in a row: each string goes in
+// one of eight buckets, and sixteen places at a time are looked up, by
+// the two halves of each of three bytes there, for the buckets whose
+// strings could have their three bytes there. Only their strings are then
+// compared whole. Needs the byte shuffle.
+class StringFingerprints {
+ public:
+  // `strings` outlive the finder.
+  explicit StringFingerprints(std::vector<const std::string*> strings)
+      : strings_(std::move(strings)), windows_(strings_.size()) {
+    for (std::size_t i = 0; i < strings_.size(); ++i) {
+      windows_[i] = rarestWindow(*strings_[i]);
+    }
+    // Strings whose three bytes are alike share a bucket, which then lets
+    // fewer places through.
+    std::vector<std::size_t> order(strings_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return strings_[a]->substr(windows_[a], kFingerprint) <
+             strings_[b]->substr(windows_[b], kFingerprint);
+    });
+    for (std::size_t n = 0; n < order.size(); ++n) {
+      const std::size_t bucket = n * kBuckets / order.size();
+      buckets_[bucket].push_back(order[n]);
+      const std::string window =
+          strings_[order[n]]->substr(windows_[order[n]], kFingerprint);
+      const auto bit = static_cast<unsigned char>(1u << bucket);
+      for (std::size_t j = 0; j < kFingerprint; ++j) {
+        if (j < window.size()) {
+          const auto byte = static_cast<unsigned char>(window[j]);
+          byLowHalf_[j][byte & 0xF] |= bit;
+          byHighHalf_[j][byte >> 4] |= bit;
+        } else {
+          for (std::size_t half = 0; half < 16; ++half) {
+            byLowHalf_[j][half] |= bit;
+            byHighHalf_[j][half] |= bit;
+          }
+        }
+      }
+    }
+  }
+
+#if defined(__x86_64__)
+  static bool usable() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+  }
+#else
+  static bool usable() { return false; }
+#endif
+
+  // Calls found(at, i) for each copy of strings[i] in the book, with `at`
+  // a place inside it; the places come in ascending order.
+  template <typename Found>
+  void forEachStart(const Book& book, Found found) const {
+    std::size_t at = 0;
+#if defined(__x86_64__)
+    at = byBlocks(book, found);
+#endif
+    for (; at < book.size(); ++at) {
+      for (const std::vector<std::size_t>& bucket : buckets_) {
+        lookAt(book, at, bucket, found);
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBuckets = 8;
+  static constexpr std::size_t kFingerprint = 3;
+  static constexpr std::size_t kBlock = 16;
+
+  // Where in `text` its rarest three bytes in a row begin.
+  static std::size_t rarestWindow(const std::string& text) {
+    std::size_t best = 0;
+    double bestRate = 2;
+    for (std::size_t at = 0; at + kFingerprint <= text.size(); ++at) {
+      const double rate =
+          literalRate(std::string_view(text).substr(at, kFingerprint));
+      if (rate < bestRate) {
+        bestRate = rate;
+        best = at;
+      }
+    }
+    return best;
+  }
+
+  // The strings of `bucket` whose window may be at `at`, compared whole.
+  template <typename Found>
+  void lookAt(const Book& book, std::size_t at,
+              const std::vector<std::size_t>& bucket, Found& found) const {
+    for (std::size_t i : bucket) {
+      const std::string& text = *strings_[i];
+      if (at < windows_[i]) continue;
+      const std::size_t start = at - windows_[i];
+      if (book.size() - start >= text.size() &&
+          book.at(start) == static_cast<unsigned char>(text.front()) &&
+          std::memcmp(book.data() + start, text.data(), text.size()) == 0) {
+        found(at, i);
+      }
+    }
+  }
+
+#if defined(__x86_64__)
+  // The places of whole blocks; returns the first place after them.
+  template <typename Found>
+  __attribute__((target("ssse3"))) std::size_t byBlocks(const Book& book,
+                                                        Found& found) const {
+    const __m128i halfMask = _mm_set1_epi8(0x0F);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low[kFingerprint], high[kFingerprint];
+    for (std::size_t j = 0; j < kFingerprint; ++j) {
+      low[j] = _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(byLowHalf_[j].data()));
+      high[j] = _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(byHighHalf_[j].data()));
+    }
+    std::size_t at = 0;
+    // The bytes looked at for places [at, at + 16) lie in the book.
+    for (; book.size() - at >= kBlock + kFingerprint - 1; at += kBlock) {
+      __m128i buckets = _mm_set1_epi8(-1);
+      for (std::size_t j = 0; j < kFingerprint; ++j) {
+        const __m128i block = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(book.data() + at + j));
+        const __m128i byLow =
+            _mm_shuffle_epi8(low[j], _mm_and_si128(block, halfMask));
+        const __m128i byHigh = _mm_shuffle_epi8(
+            high[j], _mm_and_si128(_mm_srli_epi16(block, 4), halfMask));
+        buckets = _mm_and_si128(buckets, _mm_and_si128(byLow, byHigh));
+      }
+      auto places = ~static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_cmpeq_epi8(buckets, zero))) &
+                    0xFFFFu;
+      if (places == 0) continue;
+      alignas(16) unsigned char lanes[kBlock];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), buckets);
+      for (; places != 0; places &= places - 1) {
+        const auto lane = static_cast<std::size_t>(__builtin_ctz(places));
+        for (unsigned bits = lanes[lane]; bits != 0; bits &= bits - 1) {
+          lookAt(book, at + lane,
+                 buckets_[static_cast<std::size_t>(__builtin_ctz(bits))],
+                 found);
+        }
+      }
+    }
+    return at;
+  }
+#endif
+
+  std::vector<const std::string*> strings_;
+  std::vector<std::size_t> windows_;  // where each string's three bytes are
+  std::array<std::vector<std::size_t>, kBuckets> buckets_;
+  std::array<std::array<unsigned char, 16>, kFingerprint> byLowHalf_{};
+  std::array<std::array<unsigned char, 16>, kFingerprint> byHighHalf_{};
+};
+
 // Which lines can give a pattern an entry (see toc_scan.h).
 enum class LineChoice {
   kNone,               // none can
@@ -876,41 +1032,35 @@ class StopSearch {
       all_ |= scan->stops.bytes();
       joinGroup(scan);
     }
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-      const ByteSet& bytes = groups_[g].stops->bytes();
-      for (std::size_t b = 0; b < 256; ++b) {
-        if (bytes[b]) byByte_[b].push_back(g);
-      }
-    }
   }
 
   void run(const Book& book) const {
-    const ByteSetFinder finder(all_);
-    if (scans_.size() == 1) return runAlone(book, finder, *scans_[0]);
+    if (scans_.size() == 1) {
+      return runAlone(book, ByteSetFinder(all_), *scans_[0]);
+    }
     // Each group's stops count from the end of the last line it was
     // given.
     std::vector<std::size_t> from(groups_.size(), 0);
-    std::size_t lineStart = 0, lineEnd = 0;  // the line of the last stop
-    bool lineKnown = false;
-    for (std::size_t at = finder.next(book, 0); at < book.size();
-         at = finder.next(book, at + 1)) {
-      if (lineKnown && at > lineEnd) {
-        lineKnown = false;
-        lineStart = lineEnd + 1;  // a line start before `at`
+    std::vector<std::size_t> byString, byBytes;
+    ByteSet stringBytes;
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      if (groups_[g].stops->findLiteral()) {
+        byString.push_back(g);
+        stringBytes |= groups_[g].stops->bytes();
+      } else {
+        byBytes.push_back(g);
       }
-      for (std::size_t g : byByte_[book.at(at)]) {
-        const StopGroup& group = groups_[g];
-        if (at < from[g] || !group.stops->confirm(book, at)) continue;
-        if (!lineKnown) {
-          lineStart = book.lineStartOf(at, lineStart);
-          lineEnd = book.lineEndFrom(at);
-          lineKnown = true;
-        }
-        for (PatternScan* scan : group.members) {
-          scan->scanLine(book, lineStart, lineEnd);
-        }
-        from[g] = lineEnd + 1;
-      }
+    }
+    // Many strings, stopped at by many bytes, are looked for by their
+    // first bytes together; a few by their rare bytes.
+    if (byString.size() >= kMinFingerprinted &&
+        stringBytes.count() > kMaxStopBytesForStrings &&
+        StringFingerprints::usable()) {
+      runByFingerprints(book, byString, &from);
+      runByBytes(book, byBytes, &from);
+    } else {
+      byBytes.insert(byBytes.end(), byString.begin(), byString.end());
+      runByBytes(book, byBytes, &from);
     }
   }
 
@@ -922,6 +1072,79 @@ class StopSearch {
     const Stops* stops;  // the first member's, equal to all of theirs
     std::vector<PatternScan*> members;
   };
+
+  // The fewest strings, and the most bytes their stops may be, for which
+  // the strings are looked for by their first bytes.
+  static constexpr std::size_t kMinFingerprinted = 4;
+  static constexpr std::size_t kMaxStopBytesForStrings = 3;
+
+  // Hands a group the line of each of its stops, once a line; the stops
+  // of one pass come in ascending order.
+  class LineHandout {
+   public:
+    LineHandout(const Book& book, const std::vector<StopGroup>& groups,
+                std::vector<std::size_t>* from)
+        : book_(book), groups_(groups), from_(*from) {}
+
+    void stop(std::size_t g, std::size_t at) {
+      if (at < from_[g]) return;
+      if (lineKnown_ && at > lineEnd_) {
+        lineKnown_ = false;
+        lineStart_ = lineEnd_ + 1;  // a line start before `at`
+      }
+      if (!lineKnown_) {
+        lineStart_ = book_.lineStartOf(at, lineStart_);
+        lineEnd_ = book_.lineEndFrom(at);
+        lineKnown_ = true;
+      }
+      for (PatternScan* scan : groups_[g].members) {
+        scan->scanLine(book_, lineStart_, lineEnd_);
+      }
+      from_[g] = lineEnd_ + 1;
+    }
+
+   private:
+    const Book& book_;
+    const std::vector<StopGroup>& groups_;
+    std::vector<std::size_t>& from_;
+    std::size_t lineStart_ = 0, lineEnd_ = 0;  // the line of the last stop
+    bool lineKnown_ = false;
+  };
+
+  void runByBytes(const Book& book, const std::vector<std::size_t>& groups,
+                  std::vector<std::size_t>* from) const {
+    if (groups.empty()) return;
+    ByteSet stopBytes;
+    std::array<std::vector<std::size_t>, 256> byByte;
+    for (std::size_t g : groups) {
+      const ByteSet& bytes = groups_[g].stops->bytes();
+      stopBytes |= bytes;
+      for (std::size_t b = 0; b < 256; ++b) {
+        if (bytes[b]) byByte[b].push_back(g);
+      }
+    }
+    const ByteSetFinder finder(stopBytes);
+    LineHandout lines(book, groups_, from);
+    for (std::size_t at = finder.next(book, 0); at < book.size();
+         at = finder.next(book, at + 1)) {
+      for (std::size_t g : byByte[book.at(at)]) {
+        if (groups_[g].stops->confirm(book, at)) lines.stop(g, at);
+      }
+    }
+  }
+
+  void runByFingerprints(const Book& book,
+                         const std::vector<std::size_t>& groups,
+                         std::vector<std::size_t>* from) const {
+    std::vector<const std::string*> strings;
+    for (std::size_t g : groups)
+      strings.push_back(&groups_[g].stops->literal());
+    const StringFingerprints fingerprints(std::move(strings));
+    LineHandout lines(book, groups_, from);
+    fingerprints.forEachStart(book, [&](std::size_t at, std::size_t i) {
+      lines.stop(groups[i], at);
+    });
+  }
 
   void joinGroup(PatternScan* scan) {
     const Stops& stops = scan->stops;
@@ -984,7 +1207,6 @@ class StopSearch {
 
   std::vector<PatternScan*> scans_;
   std::vector<StopGroup> groups_;
-  std::array<std::vector<std::size_t>, 256> byByte_;  // of groups_
   ByteSet all_;
 };
 
