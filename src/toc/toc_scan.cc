@@ -20,12 +20,13 @@ bool isLineEnd(unsigned char byte) { return byte == '\r' || byte == '\n'; }
 // What the plan of a scan weighs, per byte of the book and about in
 // nanoseconds: a pass of memchr (which the memory's speed bounds), of
 // compares of a few bytes, of look-ups by halves, of a table look-up per
-// byte; and what a stop of a pass costs, per stop, or a line of the walk
-// over the LFs.
+// byte, of three look-ups by halves for many strings at once; and what a
+// stop of a pass costs, per stop, or a line of the walk over the LFs.
 constexpr double kSingleBytePassCost = 0.1;
 constexpr double kComparedBytesPassCost = 0.15;
 constexpr double kHalvesPassCost = 0.2;
 constexpr double kTablePassCost = 0.6;
+constexpr double kFingerprintPassCost = 0.4;
 constexpr double kStopCost = 10;
 constexpr double kLineCost = 10;
 
@@ -1051,11 +1052,12 @@ class StopSearch {
         byBytes.push_back(g);
       }
     }
-    // Many strings, stopped at by many bytes, are looked for by their
-    // first bytes together; a few by their rare bytes.
+    // Many strings whose rarest bytes are common are looked for by three
+    // bytes of each together; the others by their rarest bytes.
+    const double byRarestBytes = ByteSetFinder(stringBytes).passCost() +
+                                 bytesRate(stringBytes) * kStopCost;
     if (byString.size() >= kMinFingerprinted &&
-        stringBytes.count() > kMaxStopBytesForStrings &&
-        StringFingerprints::usable()) {
+        byRarestBytes > kFingerprintPassCost && StringFingerprints::usable()) {
       runByFingerprints(book, byString, &from);
       runByBytes(book, byBytes, &from);
     } else {
@@ -1073,10 +1075,8 @@ class StopSearch {
     std::vector<PatternScan*> members;
   };
 
-  // The fewest strings, and the most bytes their stops may be, for which
-  // the strings are looked for by their first bytes.
+  // The fewest strings looked for by three bytes of each together.
   static constexpr std::size_t kMinFingerprinted = 4;
-  static constexpr std::size_t kMaxStopBytesForStrings = 3;
 
   // Hands a group the line of each of its stops, once a line; the stops
   // of one pass come in ascending order.
