@@ -1,7 +1,6 @@
 #include "toc/match_facts.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace leafmark {
 namespace {
@@ -257,8 +256,9 @@ double byteRate(unsigned char byte) {
   if (byte == ' ') return .160;
   if (byte == '\n' || byte == '\r') return .015;
   if (byte >= 'a' && byte <= 'z') {
-    const char* at = std::strchr(kCommon, byte);
-    return at != nullptr ? kCommonRates[at - kCommon] : .001;
+    const std::size_t at =
+        std::string_view(kCommon).find(static_cast<char>(byte));
+    return at != std::string_view::npos ? kCommonRates[at] : .001;
   }
   if (byte >= 'A' && byte <= 'Z') return .002;
   if (byte == ',') return .012;

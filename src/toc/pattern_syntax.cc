@@ -1,7 +1,6 @@
 #include "toc/pattern_syntax.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "util/text.h"
 
@@ -253,7 +252,7 @@ class Parser {
     *byte = -1;
     char c = pattern_[at_];
     if (c == '[' && at_ + 1 < pattern_.size() &&
-        std::strchr(":.=", pattern_[at_ + 1]) != nullptr) {
+        isOneOf(pattern_[at_ + 1], ":.=")) {
       char kind = pattern_[at_ + 1];
       const char closing[] = {kind, ']', '\0'};
       std::size_t close = pattern_.find(closing, at_ + 2);
