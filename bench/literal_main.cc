@@ -1,4 +1,4 @@
-// leafmark with the literal line scan, whose searches see the whole book:
+// leafmark with the reference scan, whose searches see the whole book:
 // the reference the benchmark measures the real scan against.
 #include <cstdio>
 #include <string>
@@ -8,5 +8,6 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  return leafmark::runLeafmark(args, stdout, stderr, leafmark::scanBookLiteral);
+  return leafmark::runLeafmark(args, stdout, stderr,
+                               leafmark::scanPatternsReference);
 }

@@ -18,6 +18,52 @@ best_time() {
 # $1 / $2, two decimals; 0 when $2 is 0.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
+# Paired runs of several commands, each a word that runs as it is (a
+# function or a program): $runs rounds, each running every command once,
+# the order turned by one each round, so that a busy spell of the machine
+# weighs on all of them alike. Prints one line: each command's median wall
+# time in seconds, then for each command after the first the median over
+# the rounds of the first one's time over its time.
+paired_times() {
+  local count=$# round i k t0 t1 samples
+  local -a commands=("$@")
+  samples=$(mktemp)
+  for ((round = 0; round < runs; round++)); do
+    for ((i = 0; i < count; i++)); do
+      k=$(((i + round) % count))
+      t0=$(date +%s%N)
+      ${commands[k]} >/dev/null 2>&1 || true
+      t1=$(date +%s%N)
+      echo "$round $k $((t1 - t0))" >> "$samples"
+    done
+  done
+  awk -v count="$count" -v runs="$runs" '
+    function median(a, n,   i, j, x) {
+      for (i = 2; i <= n; i++) {
+        x = a[i]
+        for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]
+        a[j + 1] = x
+      }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { ns[$1, $2] = $3 }
+    END {
+      line = ""
+      for (k = 0; k < count; k++) {
+        split("", a)
+        for (r = 0; r < runs; r++) a[r + 1] = ns[r, k]
+        line = line sprintf("%s%.3f", (k ? " " : ""), median(a, runs) / 1e9)
+      }
+      for (k = 1; k < count; k++) {
+        split("", a)
+        for (r = 0; r < runs; r++) a[r + 1] = ns[r, 0] / ns[r, k]
+        line = line sprintf(" %.2f", median(a, runs))
+      }
+      print line
+    }' "$samples"
+  rm -f "$samples"
+}
+
 # A book of about $1 bytes for a machine without the corpus: chapters of
 # random prose ("CHAPTER n. The Chase" every ~9000 bytes), CR LF line ends,
 # the same bytes on every run.

@@ -2,7 +2,7 @@
 // the first "\n--\n" is the pattern file and the rest the book (with no
 // such line, the first line is the pattern file). Every pattern that
 // compiles is scanned both ways, and the fast scan must give exactly the
-// entries of the literal one; then the whole TOC is built and formatted.
+// entries of the reference one; then the whole TOC is built and formatted.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -79,17 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::vector<leafmark::PatternLine> lines =
       leafmark::splitPatternLines(patternFile);
   std::vector<leafmark::PatternLine> kept;
-  const leafmark::ScanBook scanBook(book);
   for (const leafmark::PatternLine& line : lines) {
     if (mayTakeExponentialTime(line.pattern)) continue;
     kept.push_back(line);
     leafmark::CompiledPattern pattern =
         leafmark::CompiledPattern::compile(line.pattern);
     if (!pattern.ok()) continue;
-    leafmark::TocList fast, literal;
-    leafmark::scanBook(pattern, scanBook, &fast);
-    leafmark::scanBookLiteral(pattern, scanBook, &literal);
-    if (leafmark::formatTocText(fast) != leafmark::formatTocText(literal)) {
+    leafmark::TocList fast, reference;
+    leafmark::scanBook(pattern, book, &fast);
+    leafmark::scanBookReference(pattern, book, &reference);
+    if (leafmark::formatTocText(fast) != leafmark::formatTocText(reference)) {
       std::abort();  // the fast scan disagrees with the rule
     }
   }

@@ -14,6 +14,8 @@
 #include "app/version.h"
 #include "database/toc_database.h"
 #include "test_support.h"
+#include "toc/toc_list.h"
+#include "toc/toc_text.h"
 
 namespace leafmark {
 namespace {
@@ -547,6 +549,39 @@ TEST_F(CliTest, BookBeyondSigned32BitOffsetsIsRefused) {
         << db.errors;
   }
   EXPECT_FALSE(fileExists(dir_.file("big.hdb")));
+}
+
+// The largest books: sparse files of 2^31 - 2 and 2^31 - 1 bytes, mostly
+// zero bytes, whose last lines are a heading and a line of prose. GNU regex
+// cannot take a text of 2^31 - 1 bytes whole; the scan must still find
+// both.
+TEST_F(CliTest, LargestBooksGiveTheEntriesNearTheirEnds) {
+  const std::string tail = "\nCHAPTER 9. End\r\nlast";
+  writeBytes(dir_.file("large.txt"), "^CHAPTER.*\n[a-z]+$\n");
+  for (std::size_t size : {std::size_t{2147483646}, kMaxBookSize}) {
+    SCOPED_TRACE(size);
+    const std::string book = dir_.file("big.txt");
+    {
+      int fd = ::open(book.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+      ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(),
+                         static_cast<off_t>(size - tail.size())),
+                static_cast<ssize_t>(tail.size()));
+      ::close(fd);
+    }
+    ProgramRun result = run({"-regexp", "large.txt", "big.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output,
+              plainSettings("big.txt", "TOC.big.txt", "large.txt") +
+                  progress("Checking for matches against: ^CHAPTER.*\n"
+                           "Checking for matches against: [a-z]+$\n"));
+    const std::size_t heading = size - tail.size() + 1;
+    EXPECT_EQ(readBytes(dir_.file("TOC.big.txt")),
+              std::to_string(heading) + " CHAPTER 9. End\r\n" +
+                  std::to_string(size - 4) + " last\r\n");
+    ::unlink(book.c_str());
+  }
 }
 
 TEST_F(CliTest, BooksOfTheLargestSizesKeepTheirLastHeading) {

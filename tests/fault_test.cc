@@ -53,13 +53,13 @@ std::string gBookToSpoil;
 std::string gSpoiledContents;
 
 // Scans after spoiling the book: the run has mapped it by now.
-void spoilBookThenScan(const CompiledPattern& pattern, const ScanBook& book,
-                       TocList* list) {
+void spoilBookThenScan(const std::vector<ScanTarget>& targets,
+                       std::string_view book) {
   if (!gBookToSpoil.empty()) {
     writeBytes(gBookToSpoil, gSpoiledContents);
     gBookToSpoil.clear();
   }
-  scanBook(pattern, book, list);
+  scanPatterns(targets, book);
 }
 
 TEST(BookChangeTest, ShrunkOrRewrittenBookEndsTheRunWithAMessage) {

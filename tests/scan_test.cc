@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -15,12 +18,15 @@ namespace {
 
 using Entries = std::vector<std::pair<std::uint32_t, std::string>>;
 
-Entries scanWith(ScanFunction scan, const std::string& pattern,
+using OnePatternScan = void (*)(const CompiledPattern&, std::string_view,
+                                TocList*);
+
+Entries scanWith(OnePatternScan scan, const std::string& pattern,
                  const std::string& book) {
   CompiledPattern compiled = CompiledPattern::compile(pattern);
   EXPECT_TRUE(compiled.ok()) << pattern << ": " << compiled.error();
   TocList list;
-  if (compiled.ok()) scan(compiled, ScanBook(book), &list);
+  if (compiled.ok()) scan(compiled, book, &list);
   Entries out;
   for (const TocEntry& entry : list.entries()) {
     out.emplace_back(entry.offset, std::string(entryText(entry)));
@@ -99,8 +105,35 @@ TEST(ScanTest, FindsTheEntriesTheLineRuleGives) {
       {"case matters", "chapter\nCHAPTER\n", "CHAPTER", {{8, "CHAPTER"}}},
   };
   for (const ScanCase& c : cases) {
-    EXPECT_EQ(scanWith(scanBookLiteral, c.pattern, c.book), c.entries)
-        << "literal: " << c.name;
+    EXPECT_EQ(scanWith(scanBookReference, c.pattern, c.book), c.entries)
+        << "reference: " << c.name;
+    EXPECT_EQ(scanWith(scanBook, c.pattern, c.book), c.entries)
+        << "fast: " << c.name;
+  }
+}
+
+// A match that must end at its line's end is searched for from the last
+// run of bytes such a match can hold; the entries stay the rule's.
+TEST(ScanTest, MatchesEndingAtTheLineEndStartInItsLastRun) {
+  const ScanCase cases[] = {
+      {"last word",
+       "one two\nthree four\n",
+       "[a-z]+$",
+       {{0, "two"}, {8, "four"}}},
+      {"line ends in a space", "one two \nx\n", "[a-z]*$", {{9, "x"}}},
+      {"run of several classes",
+       "see 12 ab\r\nx 3 cd\n",
+       "[0-9]+ [a-z]+$",
+       {{11, "3 cd"}}},
+      {"alternatives", "xx abab cab\n", "(ab|c)+$", {{0, "cab"}}},
+      {"the whole line", "ABC\nAbC\n", "^[A-Z]+$", {{0, "ABC"}}},
+      {"a byte before the run", "a.bc d.ef\n", "\\.[a-z]+$", {{0, ".ef"}}},
+      {"at the book's end", "ab cd", "[a-z]+$", {{0, "cd"}}},
+      {"one byte", "Stop.\nGo!\nNo\n", "[.!?]$", {{0, "."}, {6, "!"}}},
+  };
+  for (const ScanCase& c : cases) {
+    EXPECT_EQ(scanWith(scanBookReference, c.pattern, c.book), c.entries)
+        << "reference: " << c.name;
     EXPECT_EQ(scanWith(scanBook, c.pattern, c.book), c.entries)
         << "fast: " << c.name;
   }
@@ -117,7 +150,7 @@ TEST(ScanTest, ForEachGivesEveryPatternWhatItGivesAlone) {
     compiled.push_back(CompiledPattern::compile(pattern));
   }
   for (const CompiledPattern& pattern : compiled) pointers.push_back(&pattern);
-  const std::vector<TocList> lists = scanBookForEach(pointers, ScanBook(book));
+  const std::vector<TocList> lists = scanBookForEach(pointers, book);
   ASSERT_EQ(lists.size(), patterns.size());
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     Entries each;
@@ -133,27 +166,29 @@ TEST(ScanTest, EmptyBookWithoutStorage) {
     CompiledPattern compiled = CompiledPattern::compile(pattern);
     ASSERT_TRUE(compiled.ok());
     TocList list;
-    scanBook(compiled, ScanBook(std::string_view()), &list);
-    scanBookLiteral(compiled, ScanBook(std::string_view()), &list);
+    scanBook(compiled, std::string_view(), &list);
+    scanBookReference(compiled, std::string_view(), &list);
     EXPECT_TRUE(list.empty()) << pattern;
   }
 }
 
-TEST(AnchoringTest, KnowsWhenEveryAlternativeStartsWithACaret) {
+TEST(AnchoringTest, KnowsWhenEveryMatchStartsAtALineStart) {
   const struct {
     const char* pattern;
     bool anchored;
   } cases[] = {
-      {"^CHAPTER.*", true}, {"^a|^b", true},    {"^(a|b)", true},
-      {"^[|]|^x", true},    {"^[]|]|^x", true}, {"^[[:alpha:]|]+", true},
-      {"^a\\|b", true},     {"^", true},        {"CHAPTER", false},
-      {"^a|b", false},      {"(^a)", false},    {"\\^a", false},
-      {"[^a]", false},      {"^a|", false},     {"", false},
-      {"^(a|b)|c", false},  {"^a)|b", false},   {"^[a|b", false},
+      {"^CHAPTER.*", true}, {"^a|^b", true},     {"^(a|b)", true},
+      {"^[|]|^x", true},    {"^[]|]|^x", true},  {"^[[:alpha:]|]+", true},
+      {"^a\\|b", true},     {"^", true},         {"(^a)", true},
+      {"(^a|^b)c", true},   {"(^a)+x", true},    {"CHAPTER", false},
+      {"^a|b", false},      {"\\^a", false},     {"[^a]", false},
+      {"^a|", false},       {"^(a|b)|c", false}, {"^a)|b", false},
+      {"(^a)*x", false},    {"(^a|b)c", false},  {"x^a", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(everyAlternativeStartsWithCaret(c.pattern), c.anchored)
-        << c.pattern;
+    CompiledPattern compiled = CompiledPattern::compile(c.pattern);
+    ASSERT_TRUE(compiled.ok()) << c.pattern;
+    EXPECT_EQ(compiled.anchoredAtLineStart(), c.anchored) << c.pattern;
   }
 }
 
@@ -243,7 +278,7 @@ std::string randomPattern(std::mt19937& random) {
   return pattern;
 }
 
-TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnGeneratedInput) {
+TEST(ScanEquivalenceTest, FastScanEqualsReferenceScanOnGeneratedInput) {
   std::mt19937 random(20261222);
   int compared = 0;
   for (int round = 0; round < 1500; ++round) {
@@ -252,16 +287,268 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnGeneratedInput) {
       const std::string pattern = randomPattern(random);
       CompiledPattern compiled = CompiledPattern::compile(pattern);
       if (!compiled.ok()) continue;
-      TocList literal, fast;
-      scanBookLiteral(compiled, ScanBook(book), &literal);
-      scanBook(compiled, ScanBook(book), &fast);
-      ASSERT_EQ(formatTocText(fast), formatTocText(literal))
+      TocList reference, fast;
+      scanBookReference(compiled, book, &reference);
+      scanBook(compiled, book, &fast);
+      ASSERT_EQ(formatTocText(fast), formatTocText(reference))
           << "pattern " << ::testing::PrintToString(pattern) << "\nbook "
           << ::testing::PrintToString(book);
       ++compared;
     }
   }
   EXPECT_GT(compared, 20000);
+}
+
+// Pattern files of many patterns: what the one pass over the book gives
+// against each pattern scanned by the reference scan in turn.
+
+std::string randomHeadingPattern(std::mt19937& random) {
+  static const char* const kLeads[] = {"^", "^", "^ +", "^ *", ""};
+  static const char* const kWords[] = {
+      "Chapter", "CHAPTER",           "the",   "a",      "cat", "A",
+      "B",       "(Chapter|CHAPTER)", "[A-Z]", "[0-9]+", "x",   "ab"};
+  static const char* const kTails[] = {
+      ".*", " [0-9]+", " [0-9]+\\.", "$",  "\\>.*",
+      "",   ".*$",     "[^a-z]*$",   "\r", " ?[a-z]+$"};
+  std::string pattern = kLeads[random() % std::size(kLeads)];
+  pattern += kWords[random() % std::size(kWords)];
+  pattern += kTails[random() % std::size(kTails)];
+  return pattern;
+}
+
+std::vector<PatternLine> randomPatternFile(std::mt19937& random) {
+  static const int kCounts[] = {2, 3, 8, 30, 120};
+  const int count = kCounts[random() % std::size(kCounts)];
+  std::vector<PatternLine> lines;
+  for (int i = 0; i < count; ++i) {
+    std::string pattern =
+        random() % 2 ? randomHeadingPattern(random) : randomPattern(random);
+    lines.push_back({pattern + "\n", pattern, ""});
+  }
+  return lines;
+}
+
+struct BuiltToc {
+  std::string said;
+  std::string text;
+};
+
+BuiltToc buildWith(ScanFunction scan, std::string_view book,
+                   const std::vector<PatternLine>& lines) {
+  BuiltToc built;
+  TocList list = buildToc(
+      book, lines, [&](const std::string& m) { built.said += m; }, scan);
+  built.text = formatTocText(list);
+  return built;
+}
+
+void expectSameTocBothWays(std::string_view book,
+                           const std::vector<PatternLine>& lines,
+                           const std::string& what) {
+  const BuiltToc fast = buildWith(scanPatterns, book, lines);
+  const BuiltToc reference = buildWith(scanPatternsReference, book, lines);
+  EXPECT_EQ(fast.said, reference.said) << what;
+  ASSERT_EQ(fast.text, reference.text) << what;
+}
+
+std::string describe(const std::vector<PatternLine>& lines,
+                     std::string_view book) {
+  std::string text = "patterns";
+  for (const PatternLine& line : lines) {
+    text += " " + ::testing::PrintToString(line.pattern);
+  }
+  return text + "\nbook " + ::testing::PrintToString(std::string(book));
+}
+
+TEST(ScanEquivalenceTest, ManyPatternsInOnePassEqualTheReferenceScan) {
+  std::mt19937 random(20261223);
+  for (int round = 0; round < 400; ++round) {
+    const std::string book = randomBook(random);
+    const std::vector<PatternLine> lines = randomPatternFile(random);
+    expectSameTocBothWays(book, lines, describe(lines, book));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(ScanEquivalenceTest, ForEachInOnePassEqualsTheReferenceScanOfEach) {
+  std::mt19937 random(4242);
+  for (int round = 0; round < 200; ++round) {
+    const std::string book = randomBook(random);
+    const std::vector<PatternLine> lines = randomPatternFile(random);
+    std::vector<CompiledPattern> compiled;
+    for (const PatternLine& line : lines) {
+      CompiledPattern pattern = CompiledPattern::compile(line.pattern);
+      if (pattern.ok()) compiled.push_back(std::move(pattern));
+    }
+    std::vector<const CompiledPattern*> pointers;
+    for (const CompiledPattern& pattern : compiled)
+      pointers.push_back(&pattern);
+    const std::vector<TocList> lists = scanBookForEach(pointers, book);
+    ASSERT_EQ(lists.size(), compiled.size());
+    for (std::size_t i = 0; i < compiled.size(); ++i) {
+      TocList reference;
+      scanBookReference(compiled[i], book, &reference);
+      ASSERT_EQ(formatTocText(lists[i]), formatTocText(reference))
+          << "pattern " << i << " of " << describe(lines, book);
+    }
+  }
+}
+
+// Patterns whose compiled forms are large are scanned in several passes;
+// entries of equal offset still come in the order of the file.
+TEST(ScanEquivalenceTest, PatternsScannedInSeveralPassesKeepTheirOrder) {
+  std::string book;
+  for (int i = 0; i < 50; ++i) {
+    book += "Chapter " + std::to_string(i) + " aaaa\r\n" + "aa Chapter\n";
+  }
+  std::vector<PatternLine> lines;
+  for (const char* pattern :
+       {"^Chapter", "a{1,1000}", "Chapter [0-9]", "^C", "(a{1,1000})b?", "a",
+        "Chapter", "a{1,999}", "[0-9]+ a", "^a"}) {
+    lines.push_back({std::string(pattern) + "\n", pattern, ""});
+  }
+  expectSameTocBothWays(book, lines, describe(lines, book));
+}
+
+// Patterns that end in a run taking CR and then "$" ("^.*$", "AB.*$")
+// match at a CR LF line end without the search past the line that other
+// "$" patterns need; the entries must be the reference scan's, whatever
+// follows the CR, alone and beside other patterns.
+TEST(ScanEquivalenceTest,
+     LastRunOverTheCarriageReturnGivesTheReferenceEntries) {
+  const char* const kBooks[] = {
+      "AB one\r\nAB two\r\n",
+      "AB\r\r\nAB\r\r\r\nAB",
+      "AB x\rAB y\r\nAB z\r",
+      "AB\r",
+      "\r\n\r\nAB\r\n\r\n",
+      "AB one\r\nlast AB",
+      "AB\nAB\r\nAB \r\n \r",
+      "ABAB\r\nxAB\r\nAB AB\r\n",
+      "\r\r\r",
+      "AB\rx\r\nAB \r\rx\nAB\r",
+  };
+  const char* const kPatterns[] = {
+      ".*$",       "^.*$",     "AB.*$",     "^[^a-z]+$", "[^x]*$",
+      ".+$",       "(.*)$",    "AB\\>.*$",  "(AB|x).*$", "AB[[:space:]]*$",
+      "AB[ \r]*$", "B.*$",     "AB[a-z]*$", "AB.{0,3}$", "AB.*\r$",
+      "AB.*$|x",   "^(AB.*)$", "A.*B.*$",
+  };
+  for (const char* book : kBooks) {
+    for (const char* pattern : kPatterns) {
+      CompiledPattern compiled = CompiledPattern::compile(pattern);
+      ASSERT_TRUE(compiled.ok()) << pattern;
+      TocList reference, fast;
+      scanBookReference(compiled, book, &reference);
+      scanBook(compiled, book, &fast);
+      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
+          << pattern << " on " << ::testing::PrintToString(std::string(book));
+    }
+    std::vector<PatternLine> lines;
+    for (const char* pattern : kPatterns) {
+      lines.push_back({std::string(pattern) + "\n", pattern, ""});
+    }
+    expectSameTocBothWays(book, lines, describe(lines, book));
+  }
+}
+
+// A pattern alone with a string every match holds is scanned where the
+// string is: wherever the string lies, in blocks of the search or at the
+// book's very end, among copies that lack a byte of it, the entries are
+// the reference's.
+TEST(ScanEquivalenceTest, StringsAreFoundWhereverTheyLie) {
+  const struct {
+    const char* pattern;
+    const char* literal;
+    const char* nearMiss;  // the string short of a byte
+  } kCases[] = {
+      {"whale", "whale", "whal"},     {"ee", "ee", "e"},
+      {"(the|a) cat", " cat", " ca"}, {"sea.*ship", "ship", "shi"},
+      {"Ahab", "Ahab", "Aha"},
+  };
+  for (const auto& c : kCases) {
+    CompiledPattern compiled = CompiledPattern::compile(c.pattern);
+    ASSERT_TRUE(compiled.ok()) << c.pattern;
+    ASSERT_TRUE(compiled.facts().has_value()) << c.pattern;
+    ASSERT_EQ(compiled.facts()->literal, c.literal) << c.pattern;
+    for (std::size_t before = 0; before < 70; ++before) {
+      for (const char* after : {"", "\n", "x", "\r\nwhale"}) {
+        std::string book;
+        while (book.size() < before) book += c.nearMiss;
+        book.resize(before);
+        book += std::string("the sea a") + c.literal + after;
+        TocList reference, fast;
+        scanBookReference(compiled, book, &reference);
+        scanBook(compiled, book, &fast);
+        EXPECT_FALSE(reference.empty()) << c.pattern << " in " << book;
+        EXPECT_EQ(formatTocText(fast), formatTocText(reference))
+            << c.pattern << " in " << ::testing::PrintToString(book);
+      }
+    }
+  }
+}
+
+// Books that end where readable memory ends: no search may look at a byte
+// past the book, however it takes the bytes in blocks.
+// Many patterns with strings of common letters share one search for all
+// their strings at once: each string, wherever it lies (across blocks of
+// the search, at the book's start and end, twice in a line, cut short),
+// gives what the reference scan gives.
+TEST(ScanEquivalenceTest, ManyStringsAreFoundTogether) {
+  const char* const kPatterns[] = {
+      "whale",   "the sea", "ship[a-z]*",  "boat",   "[A-Z][a-z]+ oil",
+      "deck",    "line",    "crew",        "the ca", "ab",
+      "whales?", "sea",     "(a|the) boat"};
+  std::vector<PatternLine> lines;
+  for (const char* pattern : kPatterns) {
+    lines.push_back({std::string(pattern) + "\n", pattern, ""});
+  }
+  const std::string kTails[] = {
+      "whale", "the sea\r\n", "a boat deck", "Big oil",
+      "ab",    "crew line\n", "the c",       "shipshape ship"};
+  for (const std::string& tail : kTails) {
+    for (std::size_t before = 0; before < 40; ++before) {
+      std::string book;
+      while (book.size() < before) book += "the whal boa sh ";
+      book.resize(before);
+      book += tail;
+      expectSameTocBothWays(book, lines, describe(lines, book));
+      expectSameTocBothWays(book + "\n" + book, lines, describe(lines, book));
+    }
+  }
+}
+
+TEST(ScanTest, EveryPathStopsAtTheBooksLastByte) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* map = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* const end = static_cast<char*>(map) + page;
+  ASSERT_EQ(::mprotect(end, page, PROT_NONE), 0);
+  const char* const kPatterns[] = {"whale",     "^CHAPTER.*", "[a-z]+$",
+                                   "sea.*ship", "[0-9]+",     "(the|a) cat",
+                                   ".*$",       "Ahab"};
+  const std::string tails[] = {"whale",    "x whale\n",   "CHAPTER 1",
+                               "sea ship", "the cat\r\n", "a cat",
+                               "12",       "\nAhab"};
+  for (const std::string& tail : tails) {
+    for (std::size_t size = tail.size(); size < 100; size += 7) {
+      const std::string text = std::string(size - tail.size(), 'e') + tail;
+      char* const start = end - text.size();
+      std::memcpy(start, text.data(), text.size());
+      const std::string_view book(start, text.size());
+      for (const char* pattern : kPatterns) {
+        CompiledPattern compiled = CompiledPattern::compile(pattern);
+        ASSERT_TRUE(compiled.ok()) << pattern;
+        TocList reference, fast;
+        scanBookReference(compiled, text, &reference);
+        scanBook(compiled, book, &fast);
+        EXPECT_EQ(formatTocText(fast), formatTocText(reference))
+            << pattern << " in " << ::testing::PrintToString(text);
+      }
+    }
+  }
+  ::munmap(map, 2 * page);
 }
 
 TEST(ScanTest, EveryPathGivesNothingForAnEmptyBook) {
@@ -272,12 +559,12 @@ TEST(ScanTest, EveryPathGivesNothingForAnEmptyBook) {
     CompiledPattern compiled = CompiledPattern::compile(pattern);
     ASSERT_TRUE(compiled.ok()) << pattern;
     TocList list;
-    scanBook(compiled, ScanBook(std::string_view()), &list);
+    scanBook(compiled, std::string_view(), &list);
     EXPECT_TRUE(list.empty()) << pattern;
   }
 }
 
-TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
+TEST(ScanEquivalenceTest, FastScanEqualsReferenceScanOnRealBooks) {
   const std::string dir = testing::corpusDir();
   if (dir.empty()) GTEST_SKIP() << "no shared corpus here";
   const char* const kBooks[] = {"pg2701.txt",  "43429-0.txt", "43790-0.txt",
@@ -298,7 +585,7 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
                                    "[.!?]$",
                                    "whale",
                                    "[A-Z][a-z]+ [0-9]+"};
-  // Matches that may run over line ends cost the literal scan a pass over
+  // Matches that may run over line ends cost the reference scan a pass over
   // the rest of the book per line: these are compared on a part of each.
   const char* const kLinePassingPatterns[] = {
       "sea.*ship", ".*$",       "^.*$", "Ahab.*Starbuck",
@@ -310,10 +597,10 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
     for (const char* pattern : kPatterns) {
       CompiledPattern compiled = CompiledPattern::compile(pattern);
       ASSERT_TRUE(compiled.ok()) << pattern;
-      TocList literal, fast;
-      scanBookLiteral(compiled, ScanBook(book.bytes), &literal);
-      scanBook(compiled, ScanBook(book.bytes), &fast);
-      EXPECT_EQ(formatTocText(fast), formatTocText(literal))
+      TocList reference, fast;
+      scanBookReference(compiled, book.bytes, &reference);
+      scanBook(compiled, book.bytes, &fast);
+      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
           << name << " with " << pattern;
     }
     const std::string part =
@@ -321,11 +608,67 @@ TEST(ScanEquivalenceTest, FastScanEqualsLiteralScanOnRealBooks) {
     for (const char* pattern : kLinePassingPatterns) {
       CompiledPattern compiled = CompiledPattern::compile(pattern);
       ASSERT_TRUE(compiled.ok()) << pattern;
-      TocList literal, fast;
-      scanBookLiteral(compiled, ScanBook(part), &literal);
-      scanBook(compiled, ScanBook(part), &fast);
-      EXPECT_EQ(formatTocText(fast), formatTocText(literal))
+      TocList reference, fast;
+      scanBookReference(compiled, part, &reference);
+      scanBook(compiled, part, &fast);
+      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
           << "part of " << name << " with " << pattern;
+    }
+  }
+}
+
+TEST(ScanEquivalenceTest, ManyPatternsInOnePassEqualTheReferenceOnRealBooks) {
+  const std::string dir = testing::corpusDir();
+  if (dir.empty()) GTEST_SKIP() << "no shared corpus here";
+  const char* const kBooks[] = {"pg2701.txt",  "43429-0.txt", "43790-0.txt",
+                                "pg12388.txt", "nqpmr10.txt", "jnglb10.txt",
+                                "31251-0.txt"};
+  // Heading patterns of the kinds books ask for, some that find lines of
+  // prose, and shapes for each way of scanning.
+  std::vector<std::string> patterns = {
+      "^CHAPTER [0-9]+\\..*",
+      "^CHAPTER [IVXLC]+\\.?.*",
+      "^Chapter [0-9IVXLC]+.*",
+      "^BOOK .*",
+      "^PART [A-Z]+.*",
+      "^(PREFACE|INTRODUCTION|EPILOGUE|ETYMOLOGY|EXTRACTS|CONTENTS)\\>.*",
+      "^ +CHAPTER [0-9]+.*",
+      "^ *[IVXLC]+\\. .*",
+      "^[A-Z][A-Z ]+[A-Z]\\.?$",
+      "^[A-Z][A-Z ]+[A-Z]\\.?\r",
+      "^THE END",
+      "^Epilogue",
+      "^  +[A-Z].*",
+      "^$",
+      "[a-z]+$",
+      "[.!?]$",
+      "Loomings",
+      "The Whale",
+      "[0-9]+ [A-Z][a-z]+\\.",
+      "whale-ship",
+      "(the|a|an) whale",
+      "\\<[A-Z][a-z]+\\>",
+      "^.*$",
+      "Ahab.*Starbuck",
+  };
+  for (const char* word :
+       {"LETTER", "ACT", "SCENE", "VOLUME", "Book", "Part", "STAVE", "CANTO"}) {
+    patterns.push_back(std::string("^") + word + " [0-9IVXLC]+\\>.*");
+  }
+  std::vector<PatternLine> lines;
+  for (const std::string& pattern : patterns) {
+    lines.push_back({pattern + "\n", pattern, ""});
+  }
+  // The reference scan of "^.*$" and the like costs a pass over the rest
+  // of the book per line: the books are compared on a part of each.
+  constexpr std::size_t kPartSize = 60000;
+  for (const char* name : kBooks) {
+    FileContents book = readWholeFile(dir + "/" + name, kMaxEntryText << 26);
+    ASSERT_EQ(book.status, ReadStatus::kOk) << name;
+    for (std::size_t from : {std::size_t{0}, book.bytes.size() / 3}) {
+      const std::string part = book.bytes.substr(from, kPartSize);
+      expectSameTocBothWays(
+          part, lines, std::string(name) + " from " + std::to_string(from));
     }
   }
 }

@@ -15,6 +15,13 @@ TEST(TextTest, AsciiCaseLeavesOtherBytesAlone) {
   EXPECT_FALSE(equalsIgnoringAsciiCase("\xC3\x88", "\xC3\xA8"));
 }
 
+TEST(TextTest, SetMembershipNeverFindsATerminator) {
+  EXPECT_TRUE(isOneOf('.', ":.="));
+  EXPECT_FALSE(isOneOf('a', ":.="));
+  EXPECT_FALSE(isOneOf('\0', ":.="));
+  EXPECT_TRUE(isOneOf('\0', std::string_view("a\0", 2)));
+}
+
 TEST(TextTest, WellFormedUtf8) {
   struct Case {
     std::string text;

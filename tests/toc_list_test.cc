@@ -49,6 +49,36 @@ TEST(TocListTest, MergesRunsOfSeveralPatternsStably) {
                                        {25, "C"}}));
 }
 
+TEST(TocListTest, OrdersEqualOffsetsByRankWhateverTheOrderAdded) {
+  TocList list;
+  // Passes of their own for patterns 2 and 0, then a shared one for 1 and 3,
+  // with a look between that settles what came before.
+  const std::string_view book = "zero one two three";
+  list.addFromBook(10, book.substr(9, 3), book, 2);
+  list.addFromBook(4, book.substr(9, 3), book, 2);
+  list.add(10, "zero", 0);
+  ASSERT_EQ(list.entries().size(), 3u);
+  list.add(4, "one", 1);
+  list.add(10, "one", 1);
+  list.add(10, "three", 3);
+  list.add(10, "zero again", 0);
+  EXPECT_EQ(contentsOf(list), (Entries{{4, "one"},
+                                       {4, "two"},
+                                       {10, "zero"},
+                                       {10, "zero again"},
+                                       {10, "one"},
+                                       {10, "two"},
+                                       {10, "three"}}));
+}
+
+TEST(TocListTest, RanksPastTheHighestTieInTheOrderAdded) {
+  TocList list;
+  list.add(7, "b", kMaxEntryRank + 5);
+  list.add(7, "a", kMaxEntryRank);
+  list.add(7, "c", kMaxEntryRank - 1);
+  EXPECT_EQ(contentsOf(list), (Entries{{7, "c"}, {7, "b"}, {7, "a"}}));
+}
+
 TEST(TocListTest, ComparesOffsetsAsUnsigned) {
   TocList list;
   list.add(0x80000000u, "high");

@@ -15,6 +15,7 @@
 #include "headings/pattern_report.h"
 #include "headings/suggestion_report.h"
 #include "headings/title_finder.h"
+#include "toc/toc_list.h"
 #include "toc/toc_scan.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"

@@ -22,7 +22,7 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = -1;  // seen as 255 by the shell
 
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
-                std::FILE* err, ScanFunction scan = scanBook);
+                std::FILE* err, ScanFunction scan = scanPatterns);
 
 }  // namespace leafmark
 

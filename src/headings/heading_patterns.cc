@@ -334,7 +334,7 @@ std::vector<CheckedPatterns> writePatterns(
   }
   std::vector<CheckedPatterns> best(families.size());
   std::vector<char> have(families.size(), 0), done(families.size(), 0);
-  const ScanBook book(candidates.lines().book());
+  const std::string_view book = candidates.lines().book();
   for (std::size_t rung = 0;; ++rung) {
     // This rung of every family not yet settled, scanned in one pass.
     std::vector<CompiledPattern> compiled;
@@ -352,7 +352,7 @@ std::vector<CheckedPatterns> writePatterns(
       if (pattern.ok()) usable.push_back(&pattern);
     }
     std::vector<TocList> scanned;
-    if (!book.bytes().empty()) scanned = scanBookForEach(usable, book);
+    if (!book.empty()) scanned = scanBookForEach(usable, book);
     scanned.resize(usable.size());
     std::vector<CheckedPatterns> round(families.size());
     std::vector<char> broken(families.size(), 0);

@@ -151,10 +151,7 @@ bool containsAnchor(const SyntaxNode& node, char anchor) {
 // ": PATTERN" with its final "$" written as the line end that holds
 // before CR too, or nothing when the "$" is elsewhere.
 std::string withLineEndFixed(const std::string& pattern) {
-  if (pattern.empty() || pattern.back() != '$' ||
-      (pattern.size() > 1 && pattern[pattern.size() - 2] == '\\')) {
-    return "";
-  }
+  if (!patternEndsWithLineEndAnchor(pattern)) return "";
   return ": " + escapeForTerminal(pattern.substr(0, pattern.size() - 1)) +
          kAnyLineEnd;
 }
@@ -184,14 +181,14 @@ bool missesFirstLineBehindMark(const CompiledPattern& pattern,
     ++end;
   }
   const std::string firstLine(book.substr(start, end - start));
-  const ScanBook withoutMark(firstLine);
+  const std::string_view withoutMark(firstLine);
   TocList found;
   scanBook(pattern, withoutMark, &found);
   return !found.empty() && found.offsetAt(0) == 0;
 }
 
 PatternResult runPattern(const PatternLine& line, const BookLines& lines,
-                         const ScanBook& book) {
+                         std::string_view book) {
   PatternResult result;
   result.line = &line;
   CompiledPattern pattern = CompiledPattern::compile(line.pattern);
@@ -446,8 +443,7 @@ void writeToc(const std::vector<const TocList*>& lists, const BookFacts& book,
 }  // namespace
 
 bool hasLineEndAnchor(std::string_view pattern) {
-  std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
-  return tree && containsAnchor(*tree, '$');
+  return patternHasLineEndAnchor(pattern);
 }
 
 void reportPatterns(const BookLines& lines, std::string_view bookPath,
@@ -459,7 +455,7 @@ void reportPatterns(const BookLines& lines, std::string_view bookPath,
   out << inputNotes(book, lines.book(), patternFile);
 
   const std::vector<PatternLine> patternLines = splitPatternLines(patternFile);
-  const ScanBook scanned(lines.book());
+  const std::string_view scanned = lines.book();
   std::vector<PatternResult> results;
   results.reserve(patternLines.size());
   for (const PatternLine& line : patternLines) {

@@ -1,12 +1,14 @@
 #include "toc/match_facts.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace leafmark {
 namespace {
 
 // The longest fixed string tracked; repetitions beyond it are not copied.
 constexpr std::size_t kMaxFixed = 256;
+// The most strings a match is known to start with one of.
+constexpr std::size_t kMaxStarts = 16;
 
 // Per node: the facts above, plus what the concatenation rules need.
 struct Facts {
@@ -20,10 +22,14 @@ struct Facts {
   // The node always matches this string exactly, when `fixed` is set.
   bool fixed = true;
   std::string fixedText;
+  // Strings one of which every match of the node starts with.
+  std::vector<std::string> starts{std::string()};
   // The best string and byte set the node's every match contains.
   std::string literal;
   bool hasRequired = false;
   ByteSet required;
+  // Every byte any match of the node can hold.
+  ByteSet held;
 };
 
 bool hasLineEndByte(const ByteSet& bytes) { return bytes['\r'] || bytes['\n']; }
@@ -45,18 +51,59 @@ void offerRequired(Facts* facts, const ByteSet& bytes) {
 
 Facts factsOf(const SyntaxNode& node, bool* exact);
 
+// `starts` followed by one of `next`, where that stays within bounds
+// (true); else `starts` as they are (false).
+bool followStarts(std::vector<std::string>* starts,
+                  const std::vector<std::string>& next) {
+  if (starts->size() * next.size() > kMaxStarts) return false;
+  std::vector<std::string> joined;
+  for (const std::string& start : *starts) {
+    for (const std::string& more : next) {
+      if (start.size() + more.size() > kMaxFixed) return false;
+      joined.push_back(start + more);
+    }
+  }
+  *starts = std::move(joined);
+  return true;
+}
+
+// The starts of a match of one of several parts, from all of theirs: all
+// of them where they are few, else the start they all share.
+std::vector<std::string> eitherStart(std::vector<std::string> starts) {
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  if (starts.size() <= kMaxStarts) return starts;
+  std::string shared = starts.front();
+  for (const std::string& start : starts) {
+    std::size_t common = 0;
+    while (common < shared.size() && common < start.size() &&
+           shared[common] == start[common]) {
+      ++common;
+    }
+    shared.resize(common);
+  }
+  return {shared};
+}
+
 Facts bytesFacts(const SyntaxNode& node) {
   Facts facts;
   facts.nullable = false;
   facts.onlyEmpty = false;
   facts.holdsLineEnd = hasLineEndByte(node.bytes);
   facts.last = node.bytes;
+  facts.held = node.bytes;
   facts.fixed = node.bytes.count() == 1;
   if (facts.fixed) {
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
       if (node.bytes[b]) facts.fixedText.assign(1, static_cast<char>(b));
     }
     if (!facts.holdsLineEnd) facts.literal = facts.fixedText;
+  }
+  if (node.bytes.count() <= kMaxStarts) {
+    facts.starts.clear();
+    for (std::size_t b = 0; b < 256; ++b) {
+      if (node.bytes[b]) facts.starts.emplace_back(1, static_cast<char>(b));
+    }
   }
   offerRequired(&facts, node.bytes);
   return facts;
@@ -77,8 +124,15 @@ Facts concatFacts(const SyntaxNode& node, bool* exact) {
     offerLiteral(&facts, run);
     run.clear();
   };
+  bool startsGoOn = true;  // every child so far was fixed
   for (const SyntaxNode& child : node.children) {
     Facts c = factsOf(child, exact);
+    if (startsGoOn) {
+      startsGoOn = followStarts(&facts.starts,
+                                c.fixed ? std::vector<std::string>{c.fixedText}
+                                        : c.starts) &&
+                   c.fixed;
+    }
     if (c.nullable) {
       facts.last |= c.last;
     } else {
@@ -87,6 +141,7 @@ Facts concatFacts(const SyntaxNode& node, bool* exact) {
     facts.nullable = facts.nullable && c.nullable;
     facts.onlyEmpty = facts.onlyEmpty && c.onlyEmpty;
     facts.holdsLineEnd = facts.holdsLineEnd || c.holdsLineEnd;
+    facts.held |= c.held;
     facts.requiresDollar = facts.requiresDollar || c.requiresDollar;
     facts.hasDollar = facts.hasDollar || c.hasDollar;
     facts.hasBufferEnd = facts.hasBufferEnd || c.hasBufferEnd;
@@ -116,11 +171,14 @@ Facts alternationFacts(const SyntaxNode& node, bool* exact) {
   facts.requiresDollar = true;
   facts.hasRequired = true;
   facts.fixed = false;
+  std::vector<std::string> starts;
   for (const SyntaxNode& child : node.children) {
     Facts c = factsOf(child, exact);
+    starts.insert(starts.end(), c.starts.begin(), c.starts.end());
     facts.nullable = facts.nullable || c.nullable;
     facts.onlyEmpty = facts.onlyEmpty && c.onlyEmpty;
     facts.holdsLineEnd = facts.holdsLineEnd || c.holdsLineEnd;
+    facts.held |= c.held;
     facts.requiresDollar = facts.requiresDollar && c.requiresDollar;
     facts.hasDollar = facts.hasDollar || c.hasDollar;
     facts.hasBufferEnd = facts.hasBufferEnd || c.hasBufferEnd;
@@ -132,6 +190,7 @@ Facts alternationFacts(const SyntaxNode& node, bool* exact) {
     }
   }
   if (!facts.hasRequired) facts.required.reset();
+  facts.starts = eitherStart(std::move(starts));
   return facts;
 }
 
@@ -142,18 +201,21 @@ Facts repeatFacts(const SyntaxNode& node, bool* exact) {
   facts.nullable = node.min == 0 || c.nullable;
   facts.requiresDollar = node.min > 0 && c.requiresDollar;
   if (node.min == 0) {
+    facts.starts = {std::string()};
     facts.literal.clear();
     facts.hasRequired = false;
     facts.required.reset();
   }
-  facts.fixed = c.fixed && node.min == node.max &&
-                c.fixedText.size() * node.min <= kMaxFixed;
+  facts.fixed =
+      c.fixed && node.min == node.max &&
+      c.fixedText.size() * static_cast<std::size_t>(node.min) <= kMaxFixed;
   if (facts.fixed) {
     facts.fixedText.clear();
     for (int i = 0; i < node.min; ++i) facts.fixedText += c.fixedText;
     if (facts.fixedText.find_first_of("\r\n") == std::string::npos) {
       offerLiteral(&facts, facts.fixedText);
     }
+    facts.starts = {facts.fixedText};
   } else {
     facts.fixedText.clear();
   }
@@ -194,8 +256,9 @@ double byteRate(unsigned char byte) {
   if (byte == ' ') return .160;
   if (byte == '\n' || byte == '\r') return .015;
   if (byte >= 'a' && byte <= 'z') {
-    const char* at = std::strchr(kCommon, byte);
-    return at != nullptr ? kCommonRates[at - kCommon] : .001;
+    const std::size_t at =
+        std::string_view(kCommon).find(static_cast<char>(byte));
+    return at != std::string_view::npos ? kCommonRates[at] : .001;
   }
   if (byte >= 'A' && byte <= 'Z') return .002;
   if (byte == ',') return .012;
@@ -207,7 +270,7 @@ double byteRate(unsigned char byte) {
 
 double bytesRate(const ByteSet& bytes) {
   double rate = 0;
-  for (int b = 0; b < 256; ++b) {
+  for (std::size_t b = 0; b < 256; ++b) {
     if (bytes[b]) rate += byteRate(static_cast<unsigned char>(b));
   }
   return rate;
@@ -218,6 +281,35 @@ double literalRate(std::string_view literal) {
   for (char c : literal) rate *= byteRate(static_cast<unsigned char>(c));
   return rate;
 }
+
+namespace {
+
+// Whether `tree` is a concatenation whose last parts are a run without
+// upper bound of bytes that include CR and then "$", and whose other parts
+// test no text end.
+bool finalRunTakesCarriageReturn(const SyntaxNode& tree) {
+  if (tree.kind != SyntaxKind::kConcat || tree.children.size() < 2) {
+    return false;
+  }
+  const std::size_t count = tree.children.size();
+  const SyntaxNode& last = tree.children[count - 1];
+  if (last.kind != SyntaxKind::kAnchor || last.anchor != '$') return false;
+  const SyntaxNode* run = &tree.children[count - 2];
+  while (run->kind == SyntaxKind::kGroup) run = &run->children[0];
+  if (run->kind != SyntaxKind::kRepeat || run->max != -1 ||
+      run->children[0].kind != SyntaxKind::kBytes ||
+      !run->children[0].bytes['\r']) {
+    return false;
+  }
+  bool exact = true;
+  for (std::size_t i = 0; i + 2 < count; ++i) {
+    Facts part = factsOf(tree.children[i], &exact);
+    if (part.hasDollar || part.hasBufferEnd) return false;
+  }
+  return exact;
+}
+
+}  // namespace
 
 std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree) {
   bool exact = true;
@@ -230,6 +322,9 @@ std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree) {
   result.testsBookEnd = facts.hasBufferEnd;
   result.endsBeforeLineFeed = facts.requiresDollar && !facts.hasBufferEnd;
   result.lastBytes = facts.last;
+  result.heldBytes = facts.held;
+  result.finalRunTakesCarriageReturn = finalRunTakesCarriageReturn(tree);
+  result.starts = facts.starts;
   result.literal = facts.literal;
   result.requiredBytes = facts.required;
   result.hasRequiredBytes = facts.hasRequired;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toc/pattern_syntax.h"
 
@@ -31,6 +32,16 @@ struct MatchFacts {
   bool endsBeforeLineFeed = false;
   // The bytes a non-empty match can end with.
   ByteSet lastBytes;
+  // The bytes a match can hold at all.
+  ByteSet heldBytes;
+  // The pattern is, at its top, a run without upper bound of bytes that
+  // include CR, then "$", after parts that test no text end: a match that
+  // ends at a CR with the text cut there goes on over the CR when an LF or
+  // the end of the book follows it.
+  bool finalRunTakesCarriageReturn = false;
+  // Strings one of which every match starts with (they may hold line
+  // ends); a single empty one when nothing is known.
+  std::vector<std::string> starts;
   // A string every match contains, without CR or LF; empty when none is
   // known.
   std::string literal;

@@ -1,7 +1,6 @@
 #include "toc/pattern_syntax.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "util/text.h"
 
@@ -47,7 +46,9 @@ std::optional<ByteSet> classBytes(std::string_view name) {
   for (const Class& each : kClasses) {
     if (name == each.name) {
       ByteSet bytes;
-      for (int c = 0; c < 128; ++c) bytes[c] = each.has(c) != 0;
+      for (int c = 0; c < 128; ++c) {
+        bytes[static_cast<std::size_t>(c)] = each.has(c) != 0;
+      }
       return bytes;
     }
   }
@@ -251,7 +252,7 @@ class Parser {
     *byte = -1;
     char c = pattern_[at_];
     if (c == '[' && at_ + 1 < pattern_.size() &&
-        std::strchr(":.=", pattern_[at_ + 1]) != nullptr) {
+        isOneOf(pattern_[at_ + 1], ":.=")) {
       char kind = pattern_[at_ + 1];
       const char closing[] = {kind, ']', '\0'};
       std::size_t close = pattern_.find(closing, at_ + 2);
@@ -295,7 +296,7 @@ class Parser {
       bool range = at_ + 1 < pattern_.size() && peek() == '-' &&
                    pattern_[at_ + 1] != ']';
       if (!range) {
-        bytes[low] = true;
+        bytes[static_cast<std::size_t>(low)] = true;
         continue;
       }
       ++at_;
@@ -306,7 +307,8 @@ class Parser {
       } else if (low > high) {
         return std::nullopt;
       }
-      for (int b = low; b <= high; ++b) bytes[b] = true;
+      for (int b = low; b <= high; ++b)
+        bytes[static_cast<std::size_t>(b)] = true;
     }
     ++at_;
     if (negated) bytes.flip();
@@ -429,6 +431,53 @@ std::string escapeForPattern(std::string_view text) {
     }
   }
   return escaped;
+}
+
+bool startsAtLineStartOnly(const SyntaxNode& tree) {
+  switch (tree.kind) {
+    case SyntaxKind::kAnchor:
+      return tree.anchor == '^';
+    case SyntaxKind::kConcat:
+      return !tree.children.empty() && startsAtLineStartOnly(tree.children[0]);
+    case SyntaxKind::kAlternation:
+      return std::all_of(tree.children.begin(), tree.children.end(),
+                         startsAtLineStartOnly);
+    case SyntaxKind::kGroup:
+      return startsAtLineStartOnly(tree.children[0]);
+    case SyntaxKind::kRepeat:
+      return tree.min > 0 && startsAtLineStartOnly(tree.children[0]);
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+bool containsAnchor(const SyntaxNode& node, char anchor) {
+  if (node.kind == SyntaxKind::kAnchor && node.anchor == anchor) return true;
+  return std::any_of(
+      node.children.begin(), node.children.end(),
+      [&](const SyntaxNode& child) { return containsAnchor(child, anchor); });
+}
+
+bool isAnchor(const SyntaxNode& node, char anchor) {
+  return node.kind == SyntaxKind::kAnchor && node.anchor == anchor;
+}
+
+}  // namespace
+
+bool patternHasLineEndAnchor(std::string_view pattern) {
+  std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
+  return tree && containsAnchor(*tree, '$');
+}
+
+bool patternEndsWithLineEndAnchor(std::string_view pattern) {
+  std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
+  if (!tree) return false;
+  if (tree->kind == SyntaxKind::kConcat) {
+    return !tree->children.empty() && isAnchor(tree->children.back(), '$');
+  }
+  return isAnchor(*tree, '$');
 }
 
 }  // namespace leafmark

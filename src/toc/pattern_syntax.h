@@ -70,6 +70,17 @@ CompiledSizeEstimate estimateCompiledSize(const SyntaxNode& tree);
 // it alone.
 std::string escapeForPattern(std::string_view text);
 
+// Whether every match of the pattern read as `tree` starts where "^"
+// holds: each of its alternatives opens with "^", or with a group or a
+// repetition (at least once) of something that does.
+bool startsAtLineStartOnly(const SyntaxNode& tree);
+
+// Whether `pattern` holds a "$" anchor anywhere, and whether it ends with
+// one: its last part, outside any alternation, is "$". Both false for a
+// pattern that does not parse.
+bool patternHasLineEndAnchor(std::string_view pattern);
+bool patternEndsWithLineEndAnchor(std::string_view pattern);
+
 }  // namespace leafmark
 
 #endif  // LEAFMARK_TOC_PATTERN_SYNTAX_H_

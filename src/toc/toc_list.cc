@@ -5,20 +5,21 @@
 
 namespace leafmark {
 
-void TocList::add(std::uint32_t offset, std::string_view matchText) {
+void TocList::add(std::uint32_t offset, std::string_view matchText,
+                  std::uint32_t rank) {
   const std::size_t length = std::min(matchText.size(), kMaxEntryText);
-  records_.push_back(Record{offset, static_cast<std::uint32_t>(copies_.size()),
-                            static_cast<std::uint8_t>(length), false});
+  records_.push_back(makeRecord(
+      offset, static_cast<std::uint32_t>(copies_.size()), length, false, rank));
   copies_.append(matchText.data(), length);
 }
 
 void TocList::addFromBook(std::uint32_t offset, std::string_view matchText,
-                          std::string_view book) {
+                          std::string_view book, std::uint32_t rank) {
   book_ = book.data();
   const std::size_t length = std::min(matchText.size(), kMaxEntryText);
   records_.push_back(
-      Record{offset, static_cast<std::uint32_t>(matchText.data() - book_),
-             static_cast<std::uint8_t>(length), true});
+      makeRecord(offset, static_cast<std::uint32_t>(matchText.data() - book_),
+                 length, true, rank));
 }
 
 std::string_view TocList::textOf(const Record& record) const {
@@ -53,7 +54,7 @@ const std::vector<TocEntry>& TocList::entries() const {
 void TocList::settle() const {
   if (settledCount_ == records_.size()) return;
   auto before = [](const Record& a, const Record& b) {
-    return a.offset < b.offset;
+    return a.offset < b.offset || (a.offset == b.offset && a.rank < b.rank);
   };
   auto middle = records_.begin() + static_cast<std::ptrdiff_t>(settledCount_);
   if (!std::is_sorted(middle, records_.end(), before)) {

@@ -1,6 +1,7 @@
 // The table of contents: entries kept in ascending offset order, entries
-// with equal offsets in the order they were added. Their text form, the
-// TOC text file, is toc_text.h's.
+// with equal offsets by their rank (the place of the pattern that found
+// them) and then in the order they were added. Their text form, the TOC
+// text file, is toc_text.h's.
 //
 // Adding is O(1); the order is settled lazily, one stable sort and merge of
 // what was added since the last look, so a scan that adds each pattern's
@@ -25,6 +26,9 @@ namespace leafmark {
 // The longest entry text kept; longer matches lose the rest.
 constexpr std::size_t kMaxEntryText = 63;
 
+// The highest rank an entry keeps; higher ones count as this.
+constexpr std::uint32_t kMaxEntryRank = (1u << 25) - 1;
+
 // One entry as a record of its own, for readers of the list.
 struct TocEntry {
   std::uint32_t offset = 0;
@@ -34,15 +38,18 @@ struct TocEntry {
 class TocList {
  public:
   // Adds an entry for `offset` with the first kMaxEntryText bytes of
-  // `matchText`, copied.
-  void add(std::uint32_t offset, std::string_view matchText);
+  // `matchText`, copied. Among entries of equal offset, those of a lower
+  // `rank` come first.
+  void add(std::uint32_t offset, std::string_view matchText,
+           std::uint32_t rank = 0);
 
   // The same for a text that lies in `book`, which outlives the list (and
   // is the same book for every entry added so): the text is not copied.
   void addFromBook(std::uint32_t offset, std::string_view matchText,
-                   std::string_view book);
+                   std::string_view book, std::uint32_t rank = 0);
 
-  // All entries, ascending by offset, equal offsets in the order added.
+  // All entries, ascending by offset, equal offsets by rank, then in the
+  // order added.
   // Made on demand, a record per entry: for large lists, prefer
   // forEachEntry.
   const std::vector<TocEntry>& entries() const;
@@ -52,7 +59,17 @@ class TocList {
   template <typename Visit>
   void forEachEntry(Visit visit) const {
     settle();
-    for (const Record& record : records_) visit(record.offset, textOf(record));
+    // The texts of a long list lie all over the book, long out of the
+    // cache: each is asked for some entries ahead of its turn.
+    auto ahead = records_.begin();
+    for (std::size_t i = 0; i < kPrefetchDistance && ahead != records_.end();
+         ++i) {
+      prefetchText(*ahead++);
+    }
+    for (const Record& record : records_) {
+      if (ahead != records_.end()) prefetchText(*ahead++);
+      visit(record.offset, textOf(record));
+    }
   }
 
   // Entry `index` of that order: its offset, and its text as
@@ -66,13 +83,39 @@ class TocList {
  private:
   struct Record {
     std::uint32_t offset;
-    std::uint32_t start;  // in the book, or in copies_
-    std::uint8_t length;
-    bool inBook;
+    std::uint32_t start;       // in the book, or in copies_
+    std::uint32_t length : 6;  // kLengthBits
+    std::uint32_t inBook : 1;
+    std::uint32_t rank : 25;  // kRankBits
   };
+  static constexpr std::uint32_t kLengthBits = 6;
+  static constexpr std::uint32_t kRankBits = 25;
+  static_assert(kMaxEntryText < (1u << kLengthBits),
+                "an entry's length fits its field");
+  static_assert(kMaxEntryRank < (1u << kRankBits),
+                "the highest rank fits its field");
+  static constexpr std::uint32_t kLengthMask = (1u << kLengthBits) - 1;
+  static constexpr std::uint32_t kRankMask = (1u << kRankBits) - 1;
+  // A record of an entry whose length is at most kMaxEntryText; a rank
+  // past kMaxEntryRank is kept as that.
+  static Record makeRecord(std::uint32_t offset, std::uint32_t start,
+                           std::size_t length, bool inBook,
+                           std::uint32_t rank) {
+    Record record{offset, start, 0, 0, 0};
+    record.length = static_cast<std::uint32_t>(length) & kLengthMask;
+    record.inBook = inBook ? 1u : 0u;
+    record.rank = (rank < kMaxEntryRank ? rank : kMaxEntryRank) & kRankMask;
+    return record;
+  }
+
+  // How many entries ahead forEachEntry asks for a text.
+  static constexpr std::size_t kPrefetchDistance = 16;
 
   void settle() const;
   std::string_view textOf(const Record& record) const;
+  void prefetchText(const Record& record) const {
+    __builtin_prefetch((record.inBook ? book_ : copies_.data()) + record.start);
+  }
 
   mutable std::deque<Record> records_;
   mutable std::size_t settledCount_ = 0;  // records_[0, settledCount_) sorted

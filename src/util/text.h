@@ -12,6 +12,12 @@
 namespace leafmark {
 
 constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `c` is one of the bytes of `set`. Unlike strchr, a NUL byte is
+// in no set that does not hold one.
+constexpr bool isOneOf(char c, std::string_view set) {
+  return set.find(c) != std::string_view::npos;
+}
 constexpr bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
 constexpr char asciiLower(char c) {
