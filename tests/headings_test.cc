@@ -621,9 +621,9 @@ TEST(HeadingFinderTest, Utf16BookIsNamedWithItsConversion) {
     const BookLines lines(book);
     const Suggestion suggestion = suggestPatterns(lines);
     EXPECT_TRUE(suggestion.patterns.empty());
-    ASSERT_EQ(suggestion.warnings.size(), 1u);
-    EXPECT_NE(suggestion.warnings[0].find("iconv -f UTF-16 -t UTF-8"),
-              std::string::npos);
+    EXPECT_EQ(suggestion.utf16, mark[0] == '\xFF'
+                                    ? Utf16ByteOrder::kLittleEndian
+                                    : Utf16ByteOrder::kBigEndian);
   }
 }
 

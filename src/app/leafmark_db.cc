@@ -127,14 +127,14 @@ std::string checkBookUnchanged(const std::string& path,
 
 // Why a book gave no headings, with the way out when it is UTF-16: its
 // letters each have a zero byte beside them, so no heading can be found.
-std::string noHeadingsIn(const std::string& path, std::string_view bytes) {
+std::string noHeadingsIn(const std::string& path,
+                         const Suggestion& suggestion) {
   std::string complaint = "found no headings in " + shown(path);
-  const Utf16ByteOrder order = utf16ByteOrderMark(bytes);
-  if (order != Utf16ByteOrder::kNone) {
-    complaint += std::string(": it is UTF-16 text (") +
-                 (order == Utf16ByteOrder::kLittleEndian ? "little" : "big") +
-                 "-endian); convert it to UTF-8 first with iconv -f UTF-16 "
-                 "-t UTF-8";
+  if (suggestion.utf16 != Utf16ByteOrder::kNone) {
+    complaint +=
+        std::string(": it is UTF-16 text (") +
+        (suggestion.utf16 == Utf16ByteOrder::kLittleEndian ? "little" : "big") +
+        "-endian); convert it to UTF-8 first: " + utf16ConversionCommand(path);
   }
   return complaint;
 }
@@ -290,7 +290,7 @@ int suggest(const Invocation& invocation, const Console& console) {
   if (!changed.empty()) return console.fail(changed);
   console.report(describeSuggestion(suggestion, lines));
   if (suggestion.patterns.empty()) {
-    return console.fail(noHeadingsIn(bookPath, book->bytes()));
+    return console.fail(noHeadingsIn(bookPath, suggestion));
   }
   return writeOutput(invocation.operand(1), suggestion.patternFile(), console);
 }
@@ -494,7 +494,7 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
   outcome.warnings = suggestion.warnings;
   outcome.patterns = suggestion.patterns.size();
   if (suggestion.patterns.empty()) {
-    outcome.error = noHeadingsIn(bookPath, book->bytes());
+    outcome.error = noHeadingsIn(bookPath, suggestion);
     return outcome;
   }
   const TocList toc = bodyTocWithTitles(lines, suggestion);

@@ -71,17 +71,8 @@ std::string Suggestion::patternFile() const {
 
 Suggestion suggestPatterns(const BookLines& lines) {
   Suggestion suggestion;
-  const Utf16ByteOrder utf16 = utf16ByteOrderMark(lines.book());
-  if (utf16 != Utf16ByteOrder::kNone) {
-    suggestion.body.endLine = lines.size();
-    suggestion.warnings.push_back(
-        std::string("this book is UTF-16 text (") +
-        (utf16 == Utf16ByteOrder::kLittleEndian ? "little" : "big") +
-        "-endian, by its byte-order mark): leafmark reads a book as bytes, "
-        "so convert it to UTF-8 first, with iconv -f UTF-16 -t UTF-8 BOOK > "
-        "BOOK.utf8.txt");
-    return suggestion;
-  }
+  suggestion.utf16 = utf16ByteOrderMark(lines.book());
+  if (suggestion.utf16 != Utf16ByteOrder::kNone) return suggestion;
   suggestion.body = findBody(lines);                              // stage 1
   const CandidateLines candidates(lines, suggestion.body);        // stages 2, 3
   const std::vector<Family> families = findFamilies(candidates);  // 4 to 7

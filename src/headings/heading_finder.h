@@ -47,6 +47,7 @@
 #include "headings/heading_shape.h"
 #include "toc/pattern_syntax.h"
 #include "toc/toc_list.h"
+#include "util/text.h"
 
 namespace leafmark {
 
@@ -75,6 +76,8 @@ struct Suggestion {
   std::vector<SuggestedPattern> patterns;
   std::vector<FoundHeading> headings;  // in book order
   std::vector<std::string> warnings;
+  // A UTF-16 book, by its byte-order mark: nothing else is looked for.
+  Utf16ByteOrder utf16 = Utf16ByteOrder::kNone;
 
   // The pattern file: one pattern per line, LF line ends.
   std::string patternFile() const;

@@ -122,9 +122,8 @@ std::string inputNotes(const BookFacts& book, std::string_view bookBytes,
              "-endian), not a text of bytes: leafmark matches patterns "
              "against its bytes, where every letter has a zero byte beside "
              "it, so no pattern of words finds anything\n"
-             "  fix: convert it to UTF-8 first: iconv -f UTF-16 -t UTF-8 " +
-             shellWord(book.path) + " > " +
-             shellWord(copyName(book.path, "-utf8")) + "\n";
+             "  fix: convert it to UTF-8 first: " +
+             utf16ConversionCommand(book.path) + "\n";
   }
   if (startsWithUtf8ByteOrderMark(patternFile)) {
     notes +=
@@ -441,6 +440,11 @@ void writeToc(const std::vector<const TocList*>& lists, const BookFacts& book,
 }
 
 }  // namespace
+
+std::string utf16ConversionCommand(std::string_view bookPath) {
+  return "iconv -f UTF-16 -t UTF-8 " + shellWord(bookPath) + " > " +
+         shellWord(copyName(bookPath, "-utf8"));
+}
 
 bool hasLineEndAnchor(std::string_view pattern) {
   return patternHasLineEndAnchor(pattern);

@@ -31,6 +31,10 @@ namespace leafmark {
 
 using ReportSink = std::function<void(std::string_view)>;
 
+// The command that converts the UTF-16 book at `bookPath` to UTF-8, as a
+// shell line to copy ("iconv -f UTF-16 -t UTF-8 book.txt > book-utf8.txt").
+std::string utf16ConversionCommand(std::string_view bookPath);
+
 // The report for the pattern file `patternFile` on the book `lines`, whose
 // path (for the fixes that name it) is `bookPath`, fitted to `columns`;
 // handed to `print` in pieces.
