@@ -748,6 +748,28 @@ TEST(TitleFinderTest, CutsAtAWordWhenThatKeepsTwoThirds) {
   }
 }
 
+TEST(TitleFinderTest, ItalicLinesBelowAHeadingAreItsTitle) {
+  const std::string book =
+      "CHAPTER I.\n\n_The Cat in the Old Mill_\n\n" + prose(3) +
+      "CHAPTER II.\n\n_Of the cats that sailed with the fleet,_\n"
+      "_and what became of them._\n\n" +
+      prose(3) + "CHAPTER III.\n\n" + prose(3);
+  const BookLines lines(book);
+  TocList toc;
+  for (const char* heading : {"CHAPTER I.", "CHAPTER II.", "CHAPTER III."}) {
+    toc.add(static_cast<std::uint32_t>(book.find(std::string(heading) + "\n")),
+            heading);
+  }
+  const TocList titled = addTitles(lines, toc);
+  ASSERT_EQ(titled.entries().size(), 3u);
+  EXPECT_EQ(std::string(entryText(titled.entries()[0])),
+            "CHAPTER I. The Cat in the Old Mill");
+  EXPECT_EQ(std::string(entryText(titled.entries()[1])),
+            "CHAPTER II. Of the cats that sailed with the fleet, and what");
+  // Prose below a heading is no title.
+  EXPECT_EQ(std::string(entryText(titled.entries()[2])), "CHAPTER III.");
+}
+
 TEST(TitleFinderTest, AddsTitlesOnlyWhereTheBookGivesOne) {
   const std::string book = crlf(
       "CHAPTER I\n\n   THE LONG AND WINDING ROAD TO THE SEA, AND WHAT CAME "

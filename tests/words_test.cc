@@ -170,4 +170,35 @@ TEST(BookLinesTest, ReadsEveryKindOfLineEnd) {
 }
 
 }  // namespace
+TEST(BookMarkersTest, OldAndNewStylesOpenAndCloseTheBody) {
+  const struct {
+    const char* line;
+    bool start;
+    bool end;
+  } cases[] = {
+      {"*** START OF THE PROJECT GUTENBERG EBOOK A TALE ***", true, false},
+      {"***START OF THE PROJECT GUTENBERG EBOOK A TALE***", true, false},
+      {"*END*THE SMALL PRINT! FOR PUBLIC DOMAIN ETEXTS*Ver.04.29.93*END*", true,
+       false},
+      {"*END THE SMALL PRINT! FOR PUBLIC DOMAIN EBOOKS*Ver.02/11/02*END*", true,
+       false},
+      {"*** END OF THE PROJECT GUTENBERG EBOOK A TALE ***", false, true},
+      {"End of the Project Gutenberg Etext of A Tale", false, true},
+      {"End of Project Gutenberg's A Tale, by Someone", false, true},
+      {"  END OF THIS PROJECT GUTENBERG EBOOK A TALE", false, true},
+      {"Ende dieses Projekt Gutenberg Etextes", false, true},
+      {"Fin del Proyecto Gutenberg", false, true},
+      // Lines of the text that speak of the same things.
+      {"The end of the project came at last.", false, false},
+      {"*Start of a footnote*", false, false},
+      {"End of Chapter I", false, false},
+      {"", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(isStartMarker(c.line), c.start);
+    EXPECT_EQ(isEndMarker(c.line), c.end);
+  }
+}
+
 }  // namespace leafmark
