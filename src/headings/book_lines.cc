@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "headings/vocabulary.h"
+#include "util/line_feeds.h"
 
 namespace leafmark {
 namespace {
@@ -198,7 +199,7 @@ BookLines::BookLines(std::string_view book) : book_(book) {
     first = kUtf8ByteOrderMark.size();
     bom_ = true;
   }
-  constexpr std::size_t kBytesPerLineGuess = 64;
+  constexpr std::size_t kBytesPerLineGuess = 32;
   starts_.reserve(book.size() / kBytesPerLineGuess);
   ends_.reserve(book.size() / kBytesPerLineGuess);
   // Most books end their lines in LF or CR LF alone: split at the LFs, and
@@ -207,29 +208,26 @@ BookLines::BookLines(std::string_view book) : book_(book) {
   encoding_ = encodingOf(book);
 }
 
-bool BookLines::splitAtLineFeeds(std::size_t pos) {
-  const char* const bytes = book_.data();
+bool BookLines::splitAtLineFeeds(std::size_t first) {
+  const std::string_view book = book_;
   std::size_t crsBeforeLineFeeds = 0;
-  while (pos < book_.size()) {
-    const void* at = std::memchr(bytes + pos, '\n', book_.size() - pos);
-    const std::size_t lineFeed =
-        at != nullptr
-            ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes)
-            : book_.size();
-    std::size_t end = lineFeed;
-    while (end > pos && lineFeed < book_.size() && bytes[end - 1] == '\r') {
-      --end;
-    }
-    crsBeforeLineFeeds += lineFeed - end;
-    if (end < lineFeed) crlf_ = true;
+  std::size_t pos = first;
+  const auto addLine = [&](std::size_t end) {
     starts_.push_back(static_cast<std::uint32_t>(pos));
     ends_.push_back(static_cast<std::uint32_t>(end));
-    if (lineFeed < book_.size()) ++lineFeeds_;
+  };
+  forEachLineFeed(book.substr(first), [&](std::size_t at) {
+    const std::size_t lineFeed = first + at;
+    std::size_t end = lineFeed;
+    while (end > pos && book[end - 1] == '\r') --end;
+    crsBeforeLineFeeds += lineFeed - end;
+    addLine(end);
+    ++lineFeeds_;
     pos = lineFeed + 1;
-  }
-  const auto crs =
-      static_cast<std::size_t>(std::count(book_.begin(), book_.end(), '\r'));
-  if (crs == crsBeforeLineFeeds) return true;
+  });
+  if (pos < book.size()) addLine(book.size());
+  if (crsBeforeLineFeeds > 0) crlf_ = true;
+  if (countByte(book, '\r') == crsBeforeLineFeeds) return true;
   starts_.clear();
   ends_.clear();
   crlf_ = false;
