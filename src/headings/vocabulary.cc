@@ -959,15 +959,18 @@ bool mayBeMarker(std::string_view line) {
   const std::size_t first = line.find_first_not_of(" \t");
   if (first == std::string_view::npos) return false;
   if (line[first] == '*') return true;
+  // One letter more than the longest end word, so that a longer word is
+  // none of them.
   constexpr std::size_t kLongestEndWord = 6;
-  std::string word;
+  char word[kLongestEndWord + 1];
+  std::size_t length = 0;
   for (std::size_t i = first;
        i < line.size() && (isAsciiUpper(line[i]) || isAsciiLower(line[i])) &&
-       word.size() <= kLongestEndWord;
+       length <= kLongestEndWord;
        ++i) {
-    word += asciiLower(line[i]);
+    word[length++] = asciiLower(line[i]);
   }
-  return isIn(kEndWords, word);
+  return isIn(kEndWords, std::string_view(word, length));
 }
 
 }  // namespace

@@ -359,7 +359,10 @@ std::size_t countLetters(std::string_view text, BookEncoding encoding) {
 }
 
 std::vector<Token> tokenize(std::string_view text, BookEncoding encoding) {
+  // Room for the tokens of most heading lines, in one allocation.
+  constexpr std::size_t kTokensReserved = 16;
   std::vector<Token> tokens;
+  tokens.reserve(kTokensReserved);
   std::size_t i = 0;
   bool space = false;
   const auto letterLength = [&](std::size_t at) {
