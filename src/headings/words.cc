@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "headings/vocabulary.h"
+#include "util/byte_scan.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -224,25 +225,12 @@ void foldCodePoint(std::uint32_t cp, std::string* out) {
   }
 }
 
-// Whether the bytes from `at` to the end hold only ASCII: eight at a time.
-std::size_t skipAscii(std::string_view text, std::size_t at) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  while (at + 8 <= text.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if ((word & kHighBits) != 0) break;
-    at += 8;
-  }
-  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
-  return at;
-}
-
 }  // namespace
 
 BookEncoding encodingOf(std::string_view book) {
   std::size_t at = 0;
   for (;;) {
-    at = skipAscii(book, at);
+    at = firstNonAscii(book, at);
     if (at >= book.size()) return BookEncoding::kUtf8;
     const std::size_t length = utf8CharacterLength(book.substr(at));
     if (length == 0) return BookEncoding::kEightBit;
