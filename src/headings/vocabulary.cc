@@ -909,18 +909,29 @@ constexpr std::string_view kEndMarkers[] = {
     "end of this project gutenberg",
 };
 
+// The order the tables are sorted in, that of std::string_view; most
+// words part at their first byte, read here without a call to memcmp.
+bool wordBefore(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty() && a[0] != b[0]) {
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+  }
+  return a < b;
+}
+
 template <typename Entry, std::size_t N>
 const Entry* findIn(const Entry (&table)[N], std::string_view word) {
   const Entry* end = table + N;
   const Entry* at = std::lower_bound(
-      table, end, word,
-      [](const Entry& entry, std::string_view w) { return entry.word < w; });
+      table, end, word, [](const Entry& entry, std::string_view w) {
+        return wordBefore(entry.word, w);
+      });
   return at != end && at->word == word ? at : nullptr;
 }
 
 template <std::size_t N>
 bool isIn(const std::string_view (&table)[N], std::string_view word) {
-  return std::binary_search(std::begin(table), std::end(table), word);
+  return std::binary_search(std::begin(table), std::end(table), word,
+                            wordBefore);
 }
 
 // `line` in small letters, the spaces after its opening asterisks gone
