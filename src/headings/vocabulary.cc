@@ -966,6 +966,15 @@ bool opensWithOneOf(std::string_view text,
 // ("End of the Project Gutenberg EBook", "Ende dieses Projekt Gutenberg
 // Etextes"): a test that keeps the folding for the few lines that may be
 // one.
+// Whether some end word opens with `letter`: most lines of a book open
+// with none, and are passed over without a look-up.
+bool opensAnEndWord(char letter) {
+  for (const std::string_view word : kEndWords) {
+    if (word[0] == letter) return true;
+  }
+  return false;
+}
+
 bool mayBeMarker(std::string_view line) {
   const std::size_t first = line.find_first_not_of(" \t");
   if (first == std::string_view::npos) return false;
@@ -981,7 +990,8 @@ bool mayBeMarker(std::string_view line) {
        ++i) {
     word[length++] = asciiLower(line[i]);
   }
-  return isIn(kEndWords, std::string_view(word, length));
+  return length > 0 && opensAnEndWord(word[0]) &&
+         isIn(kEndWords, std::string_view(word, length));
 }
 
 }  // namespace
