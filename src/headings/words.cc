@@ -356,6 +356,15 @@ std::vector<Token> tokenize(std::string_view text, BookEncoding encoding) {
   const auto letterLength = [&](std::size_t at) {
     return at < text.size() ? letterAt(text.substr(at), encoding).length : 0;
   };
+  // Past the letters from `at`: ASCII ones without a full reading.
+  const auto skipLetters = [&](std::size_t at) {
+    for (;;) {
+      while (at < text.size() && isAsciiLetter(text[at])) ++at;
+      const std::size_t length = letterLength(at);
+      if (length == 0) return at;
+      at += length;
+    }
+  };
   // An apostrophe (' or U+2019) or a single hyphen inside a word.
   const auto joinerLength = [&](std::size_t at) -> std::size_t {
     if (at >= text.size()) return 0;
@@ -382,7 +391,7 @@ std::vector<Token> tokenize(std::string_view text, BookEncoding encoding) {
       kind = TokenKind::kWord;
       i += length;
       for (;;) {
-        while ((length = letterLength(i)) > 0) i += length;
+        i = skipLetters(i);
         const std::size_t joiner = joinerLength(i);
         if (joiner == 0 || letterLength(i + joiner) == 0) break;
         i += joiner;
