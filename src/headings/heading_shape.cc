@@ -109,10 +109,12 @@ bool isNameWord(const HeadingWord* word) {
   return word != nullptr && word->use != WordUse::kLabel;
 }
 
+// `number` is the number read at the line's first token, as for
+// readNumberFirst.
 std::optional<HeadingShape> readBareNumber(std::string_view line,
                                            const std::vector<Token>& tokens,
+                                           const ReadNumber& number,
                                            BookEncoding encoding) {
-  const ReadNumber number = readNumber(tokens, 0, encoding);
   if (number.tokens == 0 || number.style == NumberStyle::kSpelled) {
     return std::nullopt;
   }
@@ -136,8 +138,8 @@ std::optional<HeadingShape> readBareNumber(std::string_view line,
 // "Erstes Kapitel", "FIRST ACT", "Primera parte del ...", "SECOND EPILOGUE".
 std::optional<HeadingShape> readNumberFirst(std::string_view line,
                                             const std::vector<Token>& tokens,
+                                            const ReadNumber& number,
                                             BookEncoding encoding) {
-  const ReadNumber number = readNumber(tokens, 0, encoding);
   if (number.tokens == 0 || number.style != NumberStyle::kSpelled ||
       !number.ordinal || number.tokens >= tokens.size()) {
     return std::nullopt;
@@ -291,12 +293,13 @@ std::optional<HeadingShape> readHeadingShape(std::string_view line,
   if (line.front() == '[') return std::nullopt;
   const std::vector<Token> tokens = tokenize(line, encoding);
   if (tokens.empty()) return std::nullopt;
+  const ReadNumber number = readNumber(tokens, 0, encoding);
   if (std::optional<HeadingShape> shape =
-          readBareNumber(line, tokens, encoding)) {
+          readBareNumber(line, tokens, number, encoding)) {
     return shape;
   }
   if (std::optional<HeadingShape> shape =
-          readNumberFirst(line, tokens, encoding)) {
+          readNumberFirst(line, tokens, number, encoding)) {
     return shape;
   }
   if (tokens[0].kind == TokenKind::kWord) {
