@@ -43,9 +43,11 @@ TEST(ByteScanTest, AgreesWithAByteByByteReading) {
     }
     forEachLineFeed(text, [&](std::size_t at) { lineFeeds.push_back(at); });
     EXPECT_EQ(lineFeeds, expectedLineFeeds) << text.size();
-    const LineEndCounts counts = countLineEnds(text);
-    EXPECT_EQ(counts.lineFeeds, expectedLineFeeds.size());
-    EXPECT_EQ(counts.carriageReturns, carriageReturns);
+    lineFeeds.clear();
+    EXPECT_EQ(forEachLineFeedCountingCrs(
+                  text, [&](std::size_t at) { lineFeeds.push_back(at); }),
+              carriageReturns);
+    EXPECT_EQ(lineFeeds, expectedLineFeeds) << text.size();
     EXPECT_EQ(firstNonAscii(text, 0), firstHigh);
     EXPECT_EQ(firstNonAscii(text, text.size()), text.size());
   }

@@ -201,41 +201,35 @@ BookLines::BookLines(std::string_view book) : book_(book) {
   }
   // Most books end their lines in LF or CR LF alone: split at the LFs, and
   // only when some CR stands elsewhere split again, at every CR.
+  constexpr std::size_t kBytesPerLineGuess = 32;
+  starts_.reserve(book.size() / kBytesPerLineGuess);
+  ends_.reserve(book.size() / kBytesPerLineGuess);
   if (!splitAtLineFeeds(first)) splitAtAnyLineEnd(first);
   encoding_ = encodingOf(book);
 }
 
 bool BookLines::splitAtLineFeeds(std::size_t first) {
   const std::string_view book = book_;
-  const LineEndCounts counts = countLineEnds(book);
-  // A line for each LF, and one for the bytes after the last.
-  starts_.resize(counts.lineFeeds + 1);
-  ends_.resize(counts.lineFeeds + 1);
-  std::uint32_t* const starts = starts_.data();
-  std::uint32_t* const ends = ends_.data();
-  std::size_t lines = 0;
   std::size_t crsBeforeLineFeeds = 0;
   std::size_t pos = first;
-  forEachLineFeed(book.substr(first), [&](std::size_t at) {
-    const std::size_t lineFeed = first + at;
-    std::size_t end = lineFeed;
-    while (end > pos && book[end - 1] == '\r') --end;
-    crsBeforeLineFeeds += lineFeed - end;
-    starts[lines] = static_cast<std::uint32_t>(pos);
-    ends[lines] = static_cast<std::uint32_t>(end);
-    ++lines;
-    pos = lineFeed + 1;
-  });
-  lineFeeds_ = lines;
-  if (pos < book.size()) {
-    starts[lines] = static_cast<std::uint32_t>(pos);
-    ends[lines] = static_cast<std::uint32_t>(book.size());
-    ++lines;
-  }
-  starts_.resize(lines);
-  ends_.resize(lines);
+  const auto addLine = [&](std::size_t end) {
+    starts_.push_back(static_cast<std::uint32_t>(pos));
+    ends_.push_back(static_cast<std::uint32_t>(end));
+  };
+  // The byte-order mark holds no CR: the CRs after it are all the book's.
+  const std::size_t crs =
+      forEachLineFeedCountingCrs(book.substr(first), [&](std::size_t at) {
+        const std::size_t lineFeed = first + at;
+        std::size_t end = lineFeed;
+        while (end > pos && book[end - 1] == '\r') --end;
+        crsBeforeLineFeeds += lineFeed - end;
+        addLine(end);
+        pos = lineFeed + 1;
+      });
+  lineFeeds_ = starts_.size();
+  if (pos < book.size()) addLine(book.size());
   if (crsBeforeLineFeeds > 0) crlf_ = true;
-  if (counts.carriageReturns == crsBeforeLineFeeds) return true;
+  if (crs == crsBeforeLineFeeds) return true;
   starts_.clear();
   ends_.clear();
   crlf_ = false;
@@ -248,9 +242,6 @@ void BookLines::splitAtAnyLineEnd(std::size_t pos) {
   // past the last one found, so that a book of lone CRs is read in one
   // pass.
   const std::string_view book = book_;
-  constexpr std::size_t kBytesPerLineGuess = 32;
-  starts_.reserve(book.size() / kBytesPerLineGuess);
-  ends_.reserve(book.size() / kBytesPerLineGuess);
   const auto find = [&](char byte, std::size_t from) {
     const void* at = std::memchr(book.data() + from, byte, book.size() - from);
     return at != nullptr ? static_cast<std::size_t>(

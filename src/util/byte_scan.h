@@ -1,6 +1,7 @@
-// Walks the line feeds of a text, counts its line ends and finds its first
-// byte past ASCII, 32 bytes at a time where the processor has AVX2. Each
-// gives exactly what a byte-by-byte loop would, in the same order.
+// Walks the line feeds of a text, counting its carriage returns on the
+// way, and finds its first byte past ASCII, 32 bytes at a time where the
+// processor has AVX2. Each gives exactly what a byte-by-byte loop would,
+// in the same order.
 #ifndef LEAFMARK_UTIL_BYTE_SCAN_H_
 #define LEAFMARK_UTIL_BYTE_SCAN_H_
 
@@ -12,16 +13,6 @@
 #endif
 
 namespace leafmark {
-
-struct LineEndCounts {
-  std::size_t lineFeeds = 0;
-  std::size_t carriageReturns = 0;
-  void add(char c) {
-    lineFeeds += c == '\n' ? 1 : 0;
-    carriageReturns += c == '\r' ? 1 : 0;
-  }
-};
-
 namespace byte_scan_internal {
 
 constexpr std::size_t kWideBlock = 32;
@@ -47,26 +38,31 @@ __attribute__((target("avx2"))) void forEachByteWide(std::string_view text,
   }
 }
 
-__attribute__((target("avx2,popcnt"))) inline LineEndCounts countLineEndsWide(
-    std::string_view text) {
+template <typename Visit>
+__attribute__((target("avx2,popcnt"))) std::size_t
+forEachLineFeedCountingCrsWide(std::string_view text, Visit& visit) {
   const __m256i lineFeed = _mm256_set1_epi8('\n');
   const __m256i carriageReturn = _mm256_set1_epi8('\r');
   const std::size_t size = text.size();
-  LineEndCounts counts;
+  std::size_t carriageReturns = 0;
   std::size_t at = 0;
   for (; size - at >= kWideBlock; at += kWideBlock) {
     const __m256i block =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + at));
-    const auto lineFeeds = static_cast<unsigned>(
+    carriageReturns +=
+        static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, carriageReturn)))));
+    auto mask = static_cast<unsigned>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, lineFeed)));
-    const auto carriageReturns = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, carriageReturn)));
-    counts.lineFeeds += static_cast<std::size_t>(__builtin_popcount(lineFeeds));
-    counts.carriageReturns +=
-        static_cast<std::size_t>(__builtin_popcount(carriageReturns));
+    for (; mask != 0; mask &= mask - 1) {
+      visit(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
   }
-  for (; at < size; ++at) counts.add(text[at]);
-  return counts;
+  for (; at < size; ++at) {
+    if (text[at] == '\r') ++carriageReturns;
+    if (text[at] == '\n') visit(at);
+  }
+  return carriageReturns;
 }
 
 __attribute__((target("avx2"))) inline std::size_t firstNonAsciiWide(
@@ -109,16 +105,21 @@ void forEachLineFeed(std::string_view text, Visit visit) {
   }
 }
 
-// The LFs and CRs of `text`.
-inline LineEndCounts countLineEnds(std::string_view text) {
+// Calls visit(offset) for each '\n' of `text`, first to last, and gives
+// the number of '\r's, in one pass.
+template <typename Visit>
+std::size_t forEachLineFeedCountingCrs(std::string_view text, Visit visit) {
 #if defined(__x86_64__)
   if (byte_scan_internal::hasWideBlocks()) {
-    return byte_scan_internal::countLineEndsWide(text);
+    return byte_scan_internal::forEachLineFeedCountingCrsWide(text, visit);
   }
 #endif
-  LineEndCounts counts;
-  for (const char c : text) counts.add(c);
-  return counts;
+  std::size_t carriageReturns = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r') ++carriageReturns;
+    if (text[at] == '\n') visit(at);
+  }
+  return carriageReturns;
 }
 
 // The offset of the first byte at or after `from` that is not ASCII, or
