@@ -238,9 +238,9 @@ std::optional<HeadingShape> readNamed(std::string_view line,
   };
   // An article, or one word before the name: a possessive ("AUTHOR'S
   // PREFACE") or, in a line of capitals, any ("CRITICAL REMARKS").
+  const std::string first = foldedAt(0);
   if (tokens.size() > 1 && tokens[1].kind == TokenKind::kWord &&
-      !isNameWord(findHeadingWord(foldedAt(0)))) {
-    const std::string first = foldedAt(0);
+      !isNameWord(findHeadingWord(first))) {
     const bool possessive =
         first.size() > 2 &&
         (endsWith(first, "'s") || endsWith(first, "\xE2\x80\x99s"));
@@ -254,7 +254,7 @@ std::optional<HeadingShape> readNamed(std::string_view line,
     return std::nullopt;
   }
   HeadingShape shape;
-  shape.label = foldedAt(at);
+  shape.label = at == 0 ? first : foldedAt(at);
   shape.known = findHeadingWord(shape.label);
   if (!isNameWord(shape.known) || !looksLikeLabel(tokens[at], encoding)) {
     return std::nullopt;
