@@ -280,7 +280,10 @@ std::string_view BookLines::text(std::size_t line) const {
 }
 
 bool BookLines::isBlank(std::size_t line) const {
-  return trimBlanks(text(line)).empty();
+  for (const char c : text(line)) {
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
 }
 
 std::size_t BookLines::lineAt(std::uint32_t offset) const {

@@ -976,8 +976,11 @@ bool opensAnEndWord(char letter) {
 }
 
 bool mayBeMarker(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return false;
+  std::size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) {
+    ++first;
+  }
+  if (first == line.size()) return false;
   if (line[first] == '*') return true;
   // One letter more than the longest end word, so that a longer word is
   // none of them.
