@@ -353,17 +353,21 @@ std::vector<Token> tokenize(std::string_view text, BookEncoding encoding) {
   tokens.reserve(kTokensReserved);
   std::size_t i = 0;
   bool space = false;
-  const auto letterLength = [&](std::size_t at) {
-    return at < text.size() ? letterAt(text.substr(at), encoding).length : 0;
+  // The length of the letter at `at`: an ASCII byte read without a full
+  // reading.
+  const auto letterLength = [&](std::size_t at) -> std::size_t {
+    if (at >= text.size()) return 0;
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      return isAsciiLetter(text[at]) ? 1 : 0;
+    }
+    return letterAt(text.substr(at), encoding).length;
   };
-  // Past the letters from `at`: ASCII ones without a full reading.
   const auto skipLetters = [&](std::size_t at) {
-    for (;;) {
-      while (at < text.size() && isAsciiLetter(text[at])) ++at;
-      const std::size_t length = letterLength(at);
-      if (length == 0) return at;
+    for (std::size_t length = letterLength(at); length > 0;
+         length = letterLength(at)) {
       at += length;
     }
+    return at;
   };
   // An apostrophe (' or U+2019) or a single hyphen inside a word.
   const auto joinerLength = [&](std::size_t at) -> std::size_t {
