@@ -263,9 +263,12 @@ Letter letterAt(std::string_view text, BookEncoding encoding) {
 }
 
 std::string foldWord(std::string_view word, BookEncoding encoding) {
-  std::string folded;
+  // Most words are ASCII: folded in place, byte by byte.
+  std::size_t i = firstNonAscii(word, 0);
+  std::string folded(word.substr(0, i));
+  for (char& c : folded) c = asciiLower(c);
+  if (i == word.size()) return folded;
   folded.reserve(word.size());
-  std::size_t i = 0;
   while (i < word.size()) {
     const auto byte = static_cast<unsigned char>(word[i]);
     if (byte < 0x80) {
