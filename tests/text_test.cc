@@ -3,9 +3,55 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "util/byte_scan.h"
 
 namespace leafmark {
 namespace {
+
+// Texts whose special bytes sit on both sides of the 32-byte blocks, and
+// in the bytes after the last whole block.
+std::vector<std::string> textsAcrossBlocks() {
+  std::vector<std::string> texts{"", "\n", "\r\n", "\xC3\xA9"};
+  for (const std::size_t size : {31, 32, 33, 64, 70, 100}) {
+    for (const std::size_t at : {0, 1, 30, 31, 32, 33, 63, 64, 69, 99}) {
+      if (at >= size) continue;
+      std::string text(size, 'a');
+      text[at] = '\n';
+      if (at > 0) text[at - 1] = '\r';
+      texts.push_back(text);
+      text[size - 1] = '\x80';
+      texts.push_back(text);
+    }
+  }
+  return texts;
+}
+
+TEST(ByteScanTest, AgreesWithAByteByByteReading) {
+  for (const std::string& text : textsAcrossBlocks()) {
+    std::vector<std::size_t> lineFeeds, expectedLineFeeds;
+    std::size_t carriageReturns = 0;
+    std::size_t firstHigh = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') expectedLineFeeds.push_back(i);
+      if (text[i] == '\r') ++carriageReturns;
+      if (static_cast<unsigned char>(text[i]) >= 0x80 &&
+          firstHigh == text.size()) {
+        firstHigh = i;
+      }
+    }
+    forEachLineFeed(text, [&](std::size_t at) { lineFeeds.push_back(at); });
+    EXPECT_EQ(lineFeeds, expectedLineFeeds) << text.size();
+    lineFeeds.clear();
+    EXPECT_EQ(forEachLineFeedCountingCrs(
+                  text, [&](std::size_t at) { lineFeeds.push_back(at); }),
+              carriageReturns);
+    EXPECT_EQ(lineFeeds, expectedLineFeeds) << text.size();
+    EXPECT_EQ(firstNonAscii(text, 0), firstHigh);
+    EXPECT_EQ(firstNonAscii(text, text.size()), text.size());
+  }
+}
 
 TEST(TextTest, AsciiCaseLeavesOtherBytesAlone) {
   EXPECT_EQ(asciiLower("CHAPITRE PREMI\xC3\x88RE"), "chapitre premi\xC3\x88re");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "headings/vocabulary.h"
+#include "util/byte_scan.h"
 
 namespace leafmark {
 namespace {
@@ -198,37 +199,36 @@ BookLines::BookLines(std::string_view book) : book_(book) {
     first = kUtf8ByteOrderMark.size();
     bom_ = true;
   }
-  constexpr std::size_t kBytesPerLineGuess = 64;
-  starts_.reserve(book.size() / kBytesPerLineGuess);
-  ends_.reserve(book.size() / kBytesPerLineGuess);
   // Most books end their lines in LF or CR LF alone: split at the LFs, and
   // only when some CR stands elsewhere split again, at every CR.
+  constexpr std::size_t kBytesPerLineGuess = 32;
+  starts_.reserve(book.size() / kBytesPerLineGuess);
+  ends_.reserve(book.size() / kBytesPerLineGuess);
   if (!splitAtLineFeeds(first)) splitAtAnyLineEnd(first);
   encoding_ = encodingOf(book);
 }
 
-bool BookLines::splitAtLineFeeds(std::size_t pos) {
-  const char* const bytes = book_.data();
+bool BookLines::splitAtLineFeeds(std::size_t first) {
+  const std::string_view book = book_;
   std::size_t crsBeforeLineFeeds = 0;
-  while (pos < book_.size()) {
-    const void* at = std::memchr(bytes + pos, '\n', book_.size() - pos);
-    const std::size_t lineFeed =
-        at != nullptr
-            ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes)
-            : book_.size();
-    std::size_t end = lineFeed;
-    while (end > pos && lineFeed < book_.size() && bytes[end - 1] == '\r') {
-      --end;
-    }
-    crsBeforeLineFeeds += lineFeed - end;
-    if (end < lineFeed) crlf_ = true;
+  std::size_t pos = first;
+  const auto addLine = [&](std::size_t end) {
     starts_.push_back(static_cast<std::uint32_t>(pos));
     ends_.push_back(static_cast<std::uint32_t>(end));
-    if (lineFeed < book_.size()) ++lineFeeds_;
-    pos = lineFeed + 1;
-  }
-  const auto crs =
-      static_cast<std::size_t>(std::count(book_.begin(), book_.end(), '\r'));
+  };
+  // The byte-order mark holds no CR: the CRs after it are all the book's.
+  const std::size_t crs =
+      forEachLineFeedCountingCrs(book.substr(first), [&](std::size_t at) {
+        const std::size_t lineFeed = first + at;
+        std::size_t end = lineFeed;
+        while (end > pos && book[end - 1] == '\r') --end;
+        crsBeforeLineFeeds += lineFeed - end;
+        addLine(end);
+        pos = lineFeed + 1;
+      });
+  lineFeeds_ = starts_.size();
+  if (pos < book.size()) addLine(book.size());
+  if (crsBeforeLineFeeds > 0) crlf_ = true;
   if (crs == crsBeforeLineFeeds) return true;
   starts_.clear();
   ends_.clear();
@@ -280,7 +280,10 @@ std::string_view BookLines::text(std::size_t line) const {
 }
 
 bool BookLines::isBlank(std::size_t line) const {
-  return trimBlanks(text(line)).empty();
+  for (const char c : text(line)) {
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
 }
 
 std::size_t BookLines::lineAt(std::uint32_t offset) const {

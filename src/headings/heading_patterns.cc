@@ -326,53 +326,81 @@ bool cannotImprove(const CheckedPatterns& checked) {
 
 }  // namespace
 
+namespace {
+
+// What the scan gave every pattern of every rung of every family, by
+// family, rung and pattern; a rung with a pattern that does not compile
+// is broken.
+struct ScannedRung {
+  CheckedPatterns checked;
+  bool broken = false;
+};
+using ScannedLadder = std::vector<ScannedRung>;
+
+// Every rung of every ladder scanned in one pass over the book: a scan
+// gives each pattern what it would give alone, so the rungs a family
+// never reaches cost a little regex work on the lines they let in, not
+// another pass.
+std::vector<ScannedLadder> scanLadders(const std::vector<Ladder>& ladders,
+                                       std::string_view book) {
+  std::vector<ScannedLadder> scanned(ladders.size());
+  std::vector<CompiledPattern> compiled;
+  for (std::size_t f = 0; f < ladders.size(); ++f) {
+    scanned[f].resize(ladders[f].size());
+    for (const Rung& rung : ladders[f]) {
+      for (const std::string& pattern : rung) {
+        compiled.push_back(CompiledPattern::compile(pattern));
+      }
+    }
+  }
+  std::vector<const CompiledPattern*> usable;
+  for (const CompiledPattern& pattern : compiled) {
+    if (pattern.ok()) usable.push_back(&pattern);
+  }
+  std::vector<TocList> entries;
+  if (!book.empty() && !usable.empty()) {
+    entries = scanBookForEach(usable, book);
+  }
+  entries.resize(usable.size());
+  std::size_t i = 0, u = 0;
+  for (std::size_t f = 0; f < ladders.size(); ++f) {
+    for (std::size_t r = 0; r < ladders[f].size(); ++r) {
+      ScannedRung& rung = scanned[f][r];
+      for (const std::string& pattern : ladders[f][r]) {
+        if (!compiled[i++].ok()) {
+          rung.broken = true;
+          continue;
+        }
+        rung.checked.patterns.push_back(pattern);
+        rung.checked.entries.push_back(std::move(entries[u++]));
+      }
+    }
+  }
+  return scanned;
+}
+
+}  // namespace
+
 std::vector<CheckedPatterns> writePatterns(
     const CandidateLines& candidates, const std::vector<Family>& families) {
   std::vector<Ladder> ladders;
   for (const Family& family : families) {
     ladders.push_back(ladderFor(candidates, family));
   }
+  std::vector<ScannedLadder> scanned =
+      scanLadders(ladders, candidates.lines().book());
   std::vector<CheckedPatterns> best(families.size());
-  std::vector<char> have(families.size(), 0), done(families.size(), 0);
-  const std::string_view book = candidates.lines().book();
-  for (std::size_t rung = 0;; ++rung) {
-    // This rung of every family not yet settled, scanned in one pass.
-    std::vector<CompiledPattern> compiled;
-    std::vector<std::pair<std::size_t, std::string>> owners;
-    for (std::size_t f = 0; f < families.size(); ++f) {
-      if (done[f] || rung >= ladders[f].size()) continue;
-      for (const std::string& pattern : ladders[f][rung]) {
-        compiled.push_back(CompiledPattern::compile(pattern));
-        owners.emplace_back(f, pattern);
+  for (std::size_t f = 0; f < families.size(); ++f) {
+    bool have = false;
+    // Rung by rung, up to the first that cannot be bettered.
+    for (ScannedRung& rung : scanned[f]) {
+      if (rung.broken) continue;
+      judge(candidates, families[f], &rung.checked);
+      if (!have || costOf(rung.checked) < costOf(best[f])) {
+        best[f] = std::move(rung.checked);
+        have = true;
       }
-    }
-    if (compiled.empty()) break;
-    std::vector<const CompiledPattern*> usable;
-    for (const CompiledPattern& pattern : compiled) {
-      if (pattern.ok()) usable.push_back(&pattern);
-    }
-    std::vector<TocList> scanned;
-    if (!book.empty()) scanned = scanBookForEach(usable, book);
-    scanned.resize(usable.size());
-    std::vector<CheckedPatterns> round(families.size());
-    std::vector<char> broken(families.size(), 0);
-    for (std::size_t i = 0, u = 0; i < compiled.size(); ++i) {
-      const std::size_t f = owners[i].first;
-      if (!compiled[i].ok()) {
-        broken[f] = 1;
-        continue;
-      }
-      round[f].patterns.push_back(owners[i].second);
-      round[f].entries.push_back(std::move(scanned[u++]));
-    }
-    for (std::size_t f = 0; f < families.size(); ++f) {
-      if (done[f] || rung >= ladders[f].size() || broken[f]) continue;
-      judge(candidates, families[f], &round[f]);
-      if (!have[f] || costOf(round[f]) < costOf(best[f])) {
-        best[f] = std::move(round[f]);
-        have[f] = 1;
-      }
-      if (isPerfect(best[f]) || cannotImprove(best[f])) done[f] = 1;
+      if (isPerfect(best[f]) || cannotImprove(best[f])) break;
     }
   }
   return best;

@@ -109,10 +109,12 @@ bool isNameWord(const HeadingWord* word) {
   return word != nullptr && word->use != WordUse::kLabel;
 }
 
+// `number` is the number read at the line's first token, as for
+// readNumberFirst.
 std::optional<HeadingShape> readBareNumber(std::string_view line,
                                            const std::vector<Token>& tokens,
+                                           const ReadNumber& number,
                                            BookEncoding encoding) {
-  const ReadNumber number = readNumber(tokens, 0, encoding);
   if (number.tokens == 0 || number.style == NumberStyle::kSpelled) {
     return std::nullopt;
   }
@@ -136,8 +138,8 @@ std::optional<HeadingShape> readBareNumber(std::string_view line,
 // "Erstes Kapitel", "FIRST ACT", "Primera parte del ...", "SECOND EPILOGUE".
 std::optional<HeadingShape> readNumberFirst(std::string_view line,
                                             const std::vector<Token>& tokens,
+                                            const ReadNumber& number,
                                             BookEncoding encoding) {
-  const ReadNumber number = readNumber(tokens, 0, encoding);
   if (number.tokens == 0 || number.style != NumberStyle::kSpelled ||
       !number.ordinal || number.tokens >= tokens.size()) {
     return std::nullopt;
@@ -236,9 +238,9 @@ std::optional<HeadingShape> readNamed(std::string_view line,
   };
   // An article, or one word before the name: a possessive ("AUTHOR'S
   // PREFACE") or, in a line of capitals, any ("CRITICAL REMARKS").
+  const std::string first = foldedAt(0);
   if (tokens.size() > 1 && tokens[1].kind == TokenKind::kWord &&
-      !isNameWord(findHeadingWord(foldedAt(0)))) {
-    const std::string first = foldedAt(0);
+      !isNameWord(findHeadingWord(first))) {
     const bool possessive =
         first.size() > 2 &&
         (endsWith(first, "'s") || endsWith(first, "\xE2\x80\x99s"));
@@ -252,7 +254,7 @@ std::optional<HeadingShape> readNamed(std::string_view line,
     return std::nullopt;
   }
   HeadingShape shape;
-  shape.label = foldedAt(at);
+  shape.label = at == 0 ? first : foldedAt(at);
   shape.known = findHeadingWord(shape.label);
   if (!isNameWord(shape.known) || !looksLikeLabel(tokens[at], encoding)) {
     return std::nullopt;
@@ -291,12 +293,13 @@ std::optional<HeadingShape> readHeadingShape(std::string_view line,
   if (line.front() == '[') return std::nullopt;
   const std::vector<Token> tokens = tokenize(line, encoding);
   if (tokens.empty()) return std::nullopt;
+  const ReadNumber number = readNumber(tokens, 0, encoding);
   if (std::optional<HeadingShape> shape =
-          readBareNumber(line, tokens, encoding)) {
+          readBareNumber(line, tokens, number, encoding)) {
     return shape;
   }
   if (std::optional<HeadingShape> shape =
-          readNumberFirst(line, tokens, encoding)) {
+          readNumberFirst(line, tokens, number, encoding)) {
     return shape;
   }
   if (tokens[0].kind == TokenKind::kWord) {

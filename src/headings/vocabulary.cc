@@ -909,18 +909,29 @@ constexpr std::string_view kEndMarkers[] = {
     "end of this project gutenberg",
 };
 
+// The order the tables are sorted in, that of std::string_view; most
+// words part at their first byte, read here without a call to memcmp.
+bool wordBefore(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty() && a[0] != b[0]) {
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+  }
+  return a < b;
+}
+
 template <typename Entry, std::size_t N>
 const Entry* findIn(const Entry (&table)[N], std::string_view word) {
   const Entry* end = table + N;
   const Entry* at = std::lower_bound(
-      table, end, word,
-      [](const Entry& entry, std::string_view w) { return entry.word < w; });
+      table, end, word, [](const Entry& entry, std::string_view w) {
+        return wordBefore(entry.word, w);
+      });
   return at != end && at->word == word ? at : nullptr;
 }
 
 template <std::size_t N>
 bool isIn(const std::string_view (&table)[N], std::string_view word) {
-  return std::binary_search(std::begin(table), std::end(table), word);
+  return std::binary_search(std::begin(table), std::end(table), word,
+                            wordBefore);
 }
 
 // `line` in small letters, the spaces after its opening asterisks gone
@@ -955,19 +966,35 @@ bool opensWithOneOf(std::string_view text,
 // ("End of the Project Gutenberg EBook", "Ende dieses Projekt Gutenberg
 // Etextes"): a test that keeps the folding for the few lines that may be
 // one.
+// Whether some end word opens with `letter`: most lines of a book open
+// with none, and are passed over without a look-up.
+bool opensAnEndWord(char letter) {
+  for (const std::string_view word : kEndWords) {
+    if (word[0] == letter) return true;
+  }
+  return false;
+}
+
 bool mayBeMarker(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return false;
+  std::size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) {
+    ++first;
+  }
+  if (first == line.size()) return false;
   if (line[first] == '*') return true;
+  // One letter more than the longest end word, so that a longer word is
+  // none of them.
   constexpr std::size_t kLongestEndWord = 6;
-  std::string word;
+  char word[kLongestEndWord + 1];
+  std::size_t length = 0;
   for (std::size_t i = first;
        i < line.size() && (isAsciiUpper(line[i]) || isAsciiLower(line[i])) &&
-       word.size() <= kLongestEndWord;
+       length <= kLongestEndWord;
        ++i) {
-    word += asciiLower(line[i]);
+    word[length++] = asciiLower(line[i]);
   }
-  return isIn(kEndWords, word);
+  return length > 0 && opensAnEndWord(word[0]) &&
+         isIn(kEndWords, std::string_view(word, length));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "headings/vocabulary.h"
+#include "util/byte_scan.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -224,25 +225,12 @@ void foldCodePoint(std::uint32_t cp, std::string* out) {
   }
 }
 
-// Whether the bytes from `at` to the end hold only ASCII: eight at a time.
-std::size_t skipAscii(std::string_view text, std::size_t at) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  while (at + 8 <= text.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if ((word & kHighBits) != 0) break;
-    at += 8;
-  }
-  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
-  return at;
-}
-
 }  // namespace
 
 BookEncoding encodingOf(std::string_view book) {
   std::size_t at = 0;
   for (;;) {
-    at = skipAscii(book, at);
+    at = firstNonAscii(book, at);
     if (at >= book.size()) return BookEncoding::kUtf8;
     const std::size_t length = utf8CharacterLength(book.substr(at));
     if (length == 0) return BookEncoding::kEightBit;
@@ -275,9 +263,12 @@ Letter letterAt(std::string_view text, BookEncoding encoding) {
 }
 
 std::string foldWord(std::string_view word, BookEncoding encoding) {
-  std::string folded;
+  // Most words are ASCII: folded in place, byte by byte.
+  std::size_t i = firstNonAscii(word, 0);
+  std::string folded(word.substr(0, i));
+  for (char& c : folded) c = asciiLower(c);
+  if (i == word.size()) return folded;
   folded.reserve(word.size());
-  std::size_t i = 0;
   while (i < word.size()) {
     const auto byte = static_cast<unsigned char>(word[i]);
     if (byte < 0x80) {
@@ -359,11 +350,27 @@ std::size_t countLetters(std::string_view text, BookEncoding encoding) {
 }
 
 std::vector<Token> tokenize(std::string_view text, BookEncoding encoding) {
+  // Room for the tokens of most heading lines, in one allocation.
+  constexpr std::size_t kTokensReserved = 16;
   std::vector<Token> tokens;
+  tokens.reserve(kTokensReserved);
   std::size_t i = 0;
   bool space = false;
-  const auto letterLength = [&](std::size_t at) {
-    return at < text.size() ? letterAt(text.substr(at), encoding).length : 0;
+  // The length of the letter at `at`: an ASCII byte read without a full
+  // reading.
+  const auto letterLength = [&](std::size_t at) -> std::size_t {
+    if (at >= text.size()) return 0;
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      return isAsciiLetter(text[at]) ? 1 : 0;
+    }
+    return letterAt(text.substr(at), encoding).length;
+  };
+  const auto skipLetters = [&](std::size_t at) {
+    for (std::size_t length = letterLength(at); length > 0;
+         length = letterLength(at)) {
+      at += length;
+    }
+    return at;
   };
   // An apostrophe (' or U+2019) or a single hyphen inside a word.
   const auto joinerLength = [&](std::size_t at) -> std::size_t {
@@ -391,7 +398,7 @@ std::vector<Token> tokenize(std::string_view text, BookEncoding encoding) {
       kind = TokenKind::kWord;
       i += length;
       for (;;) {
-        while ((length = letterLength(i)) > 0) i += length;
+        i = skipLetters(i);
         const std::size_t joiner = joinerLength(i);
         if (joiner == 0 || letterLength(i + joiner) == 0) break;
         i += joiner;
