@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "util/byte_scan.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -903,46 +905,6 @@ class PatternScan {
   std::optional<BookCheckedStartFinder> bookChecked_;
 };
 
-// Calls visit(i) for each LF of the book, at i, in order: thirty-two
-// bytes at a compare where the processor has it, else by memchr.
-template <typename Visit>
-void forEachLineFeed(const Book& book, Visit visit);
-
-#if defined(__x86_64__)
-template <typename Visit>
-__attribute__((target("avx2"))) void forEachLineFeedWide(const Book& book,
-                                                         Visit& visit) {
-  constexpr std::size_t kWideBlock = 32;
-  const __m256i lineFeed = _mm256_set1_epi8('\n');
-  const std::size_t size = book.size();
-  std::size_t at = 0;
-  for (; size - at >= kWideBlock; at += kWideBlock) {
-    const __m256i block =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(book.data() + at));
-    auto mask = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, lineFeed)));
-    for (; mask != 0; mask &= mask - 1) {
-      visit(at + static_cast<std::size_t>(__builtin_ctz(mask)));
-    }
-  }
-  for (; at < size; ++at) {
-    if (book.at(at) == '\n') visit(at);
-  }
-}
-#endif
-
-template <typename Visit>
-void forEachLineFeed(const Book& book, Visit visit) {
-#if defined(__x86_64__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) return forEachLineFeedWide(book, visit);
-#endif
-  for (std::size_t at = book.find('\n', 0); at < book.size();
-       at = book.find('\n', at + 1)) {
-    visit(at);
-  }
-}
-
 // One walk over the LFs of the book for the patterns that go by line
 // starts after an LF and by lines that end with one: each line is handed
 // to the patterns its first bytes or its last byte let in.
@@ -972,7 +934,7 @@ class LineEndWalk {
   void run(const Book& book) const {
     const std::size_t size = book.size();
     std::size_t lineStart = 0;  // of the line after the last LF
-    forEachLineFeed(book, [&](std::size_t lineFeed) {
+    forEachLineFeed(book.whole(), [&](std::size_t lineFeed) {
       if (hasStarts_) visitLineStart(book, lineStart);
       if (hasEnds_) visitLineEnd(book, lineFeed, lineStart);
       lineStart = lineFeed + 1;
