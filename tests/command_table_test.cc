@@ -204,7 +204,7 @@ TEST(LeafmarkDbTableTest, EveryCommandIsInTheUsageTextAndFitsItsShape) {
     for (std::size_t i = 0; i + 1 < form.operands.size(); ++i) {
       EXPECT_EQ(form.operands[i].count, OperandCount::kOne);
     }
-    for (const OperandSpec& operand : form.operands) {
+    for (const OperandForm& operand : form.operands) {
       if (operand.role == OperandRole::kInput) {
         EXPECT_NE(operand.guardName, nullptr) << operand.name;
       }

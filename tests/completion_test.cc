@@ -48,7 +48,7 @@ std::string optionLines(const std::string& command) {
   std::vector<std::string> names;
   for (const CommandForm& form : leafmarkDbCommands()) {
     if (form.name != command) continue;
-    for (const OptionSpec& option : form.options) names.push_back(option.name);
+    for (const OptionForm& option : form.options) names.push_back(option.name);
   }
   std::sort(names.begin(), names.end());
   std::string lines;

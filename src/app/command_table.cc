@@ -16,7 +16,7 @@ std::string quoted(std::string_view word) {
   return "'" + escapeForTerminal(word) + "'";
 }
 
-std::string operandSynopsis(const OperandSpec& operand) {
+std::string operandSynopsis(const OperandForm& operand) {
   switch (operand.count) {
     case OperandCount::kOne:
       return operand.name;
@@ -28,14 +28,14 @@ std::string operandSynopsis(const OperandSpec& operand) {
   return operand.name;
 }
 
-std::string optionSynopsis(const OptionSpec& option) {
+std::string optionSynopsis(const OptionForm& option) {
   std::string text = option.name;
   if (option.value != nullptr) text += std::string(" ") + option.value;
   return option.required ? text : "[" + text + "]";
 }
 
-const OptionSpec* findOption(const CommandForm& form, std::string_view name) {
-  for (const OptionSpec& option : form.options) {
+const OptionForm* findOption(const CommandForm& form, std::string_view name) {
+  for (const OptionForm& option : form.options) {
     if (name == option.name) return &option;
   }
   return nullptr;
@@ -45,8 +45,8 @@ bool looksLikeOption(std::string_view word) {
   return word.size() > 1 && word[0] == '-';
 }
 
-// The spec of operand `index`; a repeated last operand covers the rest.
-const OperandSpec& operandSpec(const CommandForm& form, std::size_t index) {
+// The form of operand `index`; a repeated last operand covers the rest.
+const OperandForm& operandForm(const CommandForm& form, std::size_t index) {
   return form.operands[std::min(index, form.operands.size() - 1)];
 }
 
@@ -145,10 +145,10 @@ const std::string* Invocation::optionValue(std::string_view name) const {
 
 std::string formSynopsis(const CommandForm& form) {
   std::string synopsis = form.name;
-  for (const OptionSpec& option : form.options) {
+  for (const OptionForm& option : form.options) {
     synopsis += " " + optionSynopsis(option);
   }
-  for (const OperandSpec& operand : form.operands) {
+  for (const OperandForm& operand : form.operands) {
     synopsis += " " + operandSynopsis(operand);
   }
   return synopsis;
@@ -179,7 +179,7 @@ std::string matchForm(const CommandForm& form,
     if (!optionsEnded && word == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && looksLikeOption(word)) {
-      const OptionSpec* option = findOption(form, word);
+      const OptionForm* option = findOption(form, word);
       if (option == nullptr) {
         return std::string(form.name) + ": unknown option " + quoted(word);
       }
@@ -196,11 +196,11 @@ std::string matchForm(const CommandForm& form,
       invocation->operands.push_back(word);
     }
   }
-  for (const OptionSpec& option : form.options) {
+  for (const OptionForm& option : form.options) {
     if (option.required && !invocation->hasOption(option.name)) return needs;
   }
   std::size_t least = 0, most = 0;
-  for (const OperandSpec& operand : form.operands) {
+  for (const OperandForm& operand : form.operands) {
     if (operand.count != OperandCount::kOptional) ++least;
     most = operand.count == OperandCount::kMany ? args.size() : most + 1;
   }
@@ -246,9 +246,9 @@ std::string checkOutputsAreNotInputs(const Invocation& invocation) {
   const CommandForm& form = *invocation.form;
   const std::vector<std::string>& operands = invocation.operands;
   for (std::size_t out = 0; out < operands.size(); ++out) {
-    if (operandSpec(form, out).role != OperandRole::kOutput) continue;
+    if (operandForm(form, out).role != OperandRole::kOutput) continue;
     for (std::size_t in = 0; in < operands.size(); ++in) {
-      const OperandSpec& input = operandSpec(form, in);
+      const OperandForm& input = operandForm(form, in);
       if (input.role == OperandRole::kInput &&
           isSameFile(operands[in], operands[out])) {
         return std::string("will not overwrite ") +
@@ -282,7 +282,7 @@ std::string formatCommandList(const std::vector<CommandForm>& table,
     std::string synopsis = "  " + formSynopsis(form);
     if (form.alias != nullptr) synopsis += std::string(", ") + form.alias;
     text += twoColumns(synopsis, form.help, width);
-    for (const OptionSpec& option : form.options) {
+    for (const OptionForm& option : form.options) {
       if (option.help == nullptr) continue;
       std::string name = option.name;
       if (option.value != nullptr) name += std::string(" ") + option.value;

@@ -33,7 +33,7 @@ enum class OperandRole {
 
 enum class OperandCount { kOne, kOptional, kMany };
 
-struct OperandSpec {
+struct OperandForm {
   const char* name;  // as the usage text shows it: "BOOK"
   OperandRole role = OperandRole::kInput;
   OperandCount count = OperandCount::kOne;
@@ -42,7 +42,7 @@ struct OperandSpec {
   const char* guardName = nullptr;
 };
 
-struct OptionSpec {
+struct OptionForm {
   const char* name;            // "-j"
   const char* value;           // its value's name ("N"), or nullptr: a flag
   bool required;               // the form needs it
@@ -55,8 +55,8 @@ struct Invocation;
 struct CommandForm {
   const char* name;     // the command word: "pack"
   const char* section;  // the heading the usage text lists it under
-  std::vector<OptionSpec> options;
-  std::vector<OperandSpec> operands;
+  std::vector<OptionForm> options;
+  std::vector<OperandForm> operands;
   const char* help;  // what it does, one paragraph; the usage text wraps it
   int (*run)(const Invocation& invocation, const Console& console);
   const char* alias = nullptr;  // another word for it ("-h"), or none

@@ -386,15 +386,15 @@ const char kTocWork[] = "Commands";
 const char kHeadingWork[] = "Finding the headings of a book";
 const char kOptionWork[] = "Options";
 
-const OperandSpec kBookOperand = {"BOOK", OperandRole::kInput,
+const OperandForm kBookOperand = {"BOOK", OperandRole::kInput,
                                   OperandCount::kOne, "the book"};
-const OperandSpec kTocFileOperand = {"TOCFILE", OperandRole::kInput,
+const OperandForm kTocFileOperand = {"TOCFILE", OperandRole::kInput,
                                      OperandCount::kOne, "the TOC file"};
-const OperandSpec kDatabaseInput = {"DATABASE", OperandRole::kInput,
+const OperandForm kDatabaseInput = {"DATABASE", OperandRole::kInput,
                                     OperandCount::kOne, "the database"};
-const OperandSpec kDatabaseOutput = {"DATABASE", OperandRole::kOutput};
-const OperandSpec kNameOperand = {"NAME", OperandRole::kText};
-const OperandSpec kOptionalOutput = {"OUT", OperandRole::kOutput,
+const OperandForm kDatabaseOutput = {"DATABASE", OperandRole::kOutput};
+const OperandForm kNameOperand = {"NAME", OperandRole::kText};
+const OperandForm kOptionalOutput = {"OUT", OperandRole::kOutput,
                                      OperandCount::kOptional};
 
 }  // namespace
