@@ -132,9 +132,8 @@ std::string noHeadingsIn(const std::string& path,
   std::string complaint = "found no headings in " + shown(path);
   if (suggestion.utf16 != Utf16ByteOrder::kNone) {
     complaint +=
-        std::string(": it is UTF-16 text (") +
-        (suggestion.utf16 == Utf16ByteOrder::kLittleEndian ? "little" : "big") +
-        "-endian); convert it to UTF-8 first: " + utf16ConversionCommand(path);
+        std::string(": it is UTF-16 text (") + byteOrderName(suggestion.utf16) +
+        "); convert it to UTF-8 first: " + utf16ConversionCommand(path);
   }
   return complaint;
 }

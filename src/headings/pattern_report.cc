@@ -118,8 +118,8 @@ std::string inputNotes(const BookFacts& book, std::string_view bookBytes,
   const Utf16ByteOrder order = utf16ByteOrderMark(bookBytes);
   if (order != Utf16ByteOrder::kNone) {
     notes += "note: " + escapeForTerminal(book.path) + " is UTF-16 (" +
-             (order == Utf16ByteOrder::kLittleEndian ? "little" : "big") +
-             "-endian), not a text of bytes: leafmark matches patterns "
+             byteOrderName(order) +
+             "), not a text of bytes: leafmark matches patterns "
              "against its bytes, where every letter has a zero byte beside "
              "it, so no pattern of words finds anything\n"
              "  fix: convert it to UTF-8 first: " +

@@ -79,6 +79,11 @@ bool startsWithUtf8ByteOrderMark(std::string_view bytes);
 // big-endian. A book that opens so is not a byte text leafmark can read.
 enum class Utf16ByteOrder { kNone, kLittleEndian, kBigEndian };
 Utf16ByteOrder utf16ByteOrderMark(std::string_view bytes);
+// "little-endian" or "big-endian", as the reports name an order.
+constexpr const char* byteOrderName(Utf16ByteOrder order) {
+  return order == Utf16ByteOrder::kLittleEndian ? "little-endian"
+                                                : "big-endian";
+}
 
 // `text` as a report may show it on a terminal: well-formed UTF-8 and
 // printable ASCII pass; a tab is "\t"; every other control byte (C0, DEL),
