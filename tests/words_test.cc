@@ -154,6 +154,14 @@ TEST(BookLinesTest, ReadsEveryKindOfLineEnd) {
        {0, 1, 3, 4},
        true,
        false},
+      {"two lone CRs", "ab\r\rcd", {"ab", "", "cd"}, {0, 3, 4}, false, true},
+      {"CR CR LF among lone CRs",
+       "ab\rcd\r\r\nef\r",
+       {"ab", "cd", "ef"},
+       {0, 3, 8},
+       true,
+       true},
+      {"a line of CRs", "\r\r\nab\n", {"", "ab"}, {0, 3}, true, false},
       {"empty", "", {}, {}, false, false},
   };
   for (const auto& c : cases) {

@@ -203,7 +203,6 @@ BookLines::BookLines(std::string_view book) : book_(book) {
   // only when some CR stands elsewhere split again, at every CR.
   constexpr std::size_t kBytesPerLineGuess = 32;
   starts_.reserve(book.size() / kBytesPerLineGuess);
-  ends_.reserve(book.size() / kBytesPerLineGuess);
   if (!splitAtLineFeeds(first)) splitAtAnyLineEnd(first);
   encoding_ = encodingOf(book);
 }
@@ -214,7 +213,7 @@ bool BookLines::splitAtLineFeeds(std::size_t first) {
   std::size_t pos = first;
   const auto addLine = [&](std::size_t end) {
     starts_.push_back(static_cast<std::uint32_t>(pos));
-    ends_.push_back(static_cast<std::uint32_t>(end));
+    lastEnd_ = static_cast<std::uint32_t>(end);
   };
   // The byte-order mark holds no CR: the CRs after it are all the book's.
   const std::size_t crs =
@@ -231,7 +230,7 @@ bool BookLines::splitAtLineFeeds(std::size_t first) {
   if (crsBeforeLineFeeds > 0) crlf_ = true;
   if (crs == crsBeforeLineFeeds) return true;
   starts_.clear();
-  ends_.clear();
+  lastEnd_ = 0;
   crlf_ = false;
   lineFeeds_ = 0;
   return false;
@@ -255,7 +254,7 @@ void BookLines::splitAtAnyLineEnd(std::size_t pos) {
     if (nextCarriageReturn < pos) nextCarriageReturn = find('\r', pos);
     const std::size_t end = std::min(nextLineFeed, nextCarriageReturn);
     starts_.push_back(static_cast<std::uint32_t>(pos));
-    ends_.push_back(static_cast<std::uint32_t>(end));
+    lastEnd_ = static_cast<std::uint32_t>(end);
     std::size_t next = end + 1;
     if (end < book.size() && book[end] == '\r') {
       // CR LF, or CR CR LF: one line end. A CR alone ends the line too.
@@ -275,8 +274,19 @@ void BookLines::splitAtAnyLineEnd(std::size_t pos) {
   }
 }
 
+std::size_t BookLines::end(std::size_t line) const {
+  if (line + 1 == starts_.size()) return lastEnd_;
+  // The line end before the next line: a CR alone, or an LF with the CRs
+  // just before it.
+  std::size_t end = starts_[line + 1] - 1;
+  if (book_[end] == '\n') {
+    while (end > starts_[line] && book_[end - 1] == '\r') --end;
+  }
+  return end;
+}
+
 std::string_view BookLines::text(std::size_t line) const {
-  return book_.substr(starts_[line], ends_[line] - starts_[line]);
+  return book_.substr(starts_[line], end(line) - starts_[line]);
 }
 
 bool BookLines::isBlank(std::size_t line) const {

@@ -53,9 +53,14 @@ class BookLines {
   bool splitAtLineFeeds(std::size_t first);
   void splitAtAnyLineEnd(std::size_t first);
 
+  // Where the line's text ends: where its line end begins.
+  std::size_t end(std::size_t line) const;
+
   std::string_view book_;
+  // Only the starts are kept, so that a long book's lines take 4 bytes
+  // each: a line's line end lies just before the next line's start.
   std::vector<std::uint32_t> starts_;
-  std::vector<std::uint32_t> ends_;
+  std::uint32_t lastEnd_ = 0;  // the end of the last line
   bool crlf_ = false;
   bool bom_ = false;
   std::size_t loneCrs_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace leafmark {
@@ -287,7 +288,7 @@ std::vector<Family> shapeFamilies(const CandidateLines& candidates) {
   std::map<std::string, std::size_t> byKey;
   std::vector<Family> families;
   for (std::size_t i = 0; i < candidates.all().size(); ++i) {
-    const std::optional<HeadingShape>& shape = candidates[i].shape;
+    const HeadingShape* shape = candidates[i].shape.get();
     if (!shape || candidates[i].titlePage) continue;
     std::string key;
     switch (shape->kind) {
@@ -1052,11 +1053,10 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
            !blankPoor) {
       ++candidate.blockEnd;
     }
-    candidate.shape = readHeadingShape(text, encoding);
-    if (candidate.shape &&
-        isNumberedSentence(*candidate.shape, text, candidate.blockLines(),
-                           encoding)) {
-      candidate.shape.reset();
+    std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
+    if (shape &&
+        !isNumberedSentence(*shape, text, candidate.blockLines(), encoding)) {
+      candidate.shape = std::make_unique<const HeadingShape>(std::move(*shape));
     }
     // A line in capitals over lines of text is a speaker's name ("ROMEO."
     // above the speech), not a heading.

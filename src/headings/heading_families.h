@@ -15,7 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +31,9 @@ struct Candidate {
   std::size_t indent = 0;
   std::size_t blanksBefore = 0;  // blank lines just above it
   std::size_t blockEnd = 0;      // the first blank line below it
-  std::optional<HeadingShape> shape;
+  // Held apart, as few lines have one: the candidates of a long book stay
+  // small.
+  std::unique_ptr<const HeadingShape> shape;
   bool beforeContents = false;  // above the front contents list
   bool titlePage = false;       // there, and neither named by it nor a heading
                                 // by name: it parts blocks, and is no heading
