@@ -23,6 +23,11 @@ std::vector<std::string> textsAcrossBlocks() {
       texts.push_back(text);
       text[size - 1] = '\x80';
       texts.push_back(text);
+      // A CR with no LF after it, and CRs that open the text.
+      text[at] = '\r';
+      texts.push_back(text);
+      text[0] = '\r';
+      texts.push_back(text);
     }
   }
   return texts;
@@ -31,10 +36,13 @@ std::vector<std::string> textsAcrossBlocks() {
 TEST(ByteScanTest, AgreesWithAByteByByteReading) {
   for (const std::string& text : textsAcrossBlocks()) {
     std::vector<std::size_t> lineFeeds, expectedLineFeeds;
-    std::size_t carriageReturns = 0;
+    std::size_t carriageReturns = 0, crLineFeeds = 0;
     std::size_t firstHigh = text.size();
     for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n') expectedLineFeeds.push_back(i);
+      if (text[i] == '\n') {
+        expectedLineFeeds.push_back(i);
+        if (i > 0 && text[i - 1] == '\r') ++crLineFeeds;
+      }
       if (text[i] == '\r') ++carriageReturns;
       if (static_cast<unsigned char>(text[i]) >= 0x80 &&
           firstHigh == text.size()) {
@@ -44,10 +52,12 @@ TEST(ByteScanTest, AgreesWithAByteByByteReading) {
     forEachLineFeed(text, [&](std::size_t at) { lineFeeds.push_back(at); });
     EXPECT_EQ(lineFeeds, expectedLineFeeds) << text.size();
     lineFeeds.clear();
-    EXPECT_EQ(forEachLineFeedCountingCrs(
-                  text, [&](std::size_t at) { lineFeeds.push_back(at); }),
-              carriageReturns);
+    const LineFeedWalk walk =
+        walkLineFeeds(text, [&](std::size_t at) { lineFeeds.push_back(at); });
     EXPECT_EQ(lineFeeds, expectedLineFeeds) << text.size();
+    EXPECT_EQ(walk.carriageReturns, carriageReturns) << text.size();
+    EXPECT_EQ(walk.crLineFeeds, crLineFeeds) << text.size();
+    EXPECT_EQ(walk.firstNonAscii, firstHigh) << text.size();
     EXPECT_EQ(firstNonAscii(text, 0), firstHigh);
     EXPECT_EQ(firstNonAscii(text, text.size()), text.size());
   }

@@ -204,36 +204,58 @@ BookLines::BookLines(std::string_view book) : book_(book) {
   constexpr std::size_t kBytesPerLineGuess = 32;
   starts_.reserve(book.size() / kBytesPerLineGuess);
   if (!splitAtLineFeeds(first)) splitAtAnyLineEnd(first);
-  encoding_ = encodingOf(book);
+  encoding_ = encodingOf(book, firstNonAscii_);
 }
+
+namespace {
+
+// The number of CRs just before an LF (a line end of CR LF, or of CR CR
+// LF).
+std::size_t crsBeforeLineFeeds(std::string_view book) {
+  std::size_t crs = 0, run = 0;
+  for (const char c : book) {
+    if (c == '\r') {
+      ++run;
+      continue;
+    }
+    if (c == '\n') crs += run;
+    run = 0;
+  }
+  return crs;
+}
+
+}  // namespace
 
 bool BookLines::splitAtLineFeeds(std::size_t first) {
   const std::string_view book = book_;
-  std::size_t crsBeforeLineFeeds = 0;
-  std::size_t pos = first;
-  const auto addLine = [&](std::size_t end) {
-    starts_.push_back(static_cast<std::uint32_t>(pos));
-    lastEnd_ = static_cast<std::uint32_t>(end);
-  };
-  // The byte-order mark holds no CR: the CRs after it are all the book's.
-  const std::size_t crs =
-      forEachLineFeedCountingCrs(book.substr(first), [&](std::size_t at) {
-        const std::size_t lineFeed = first + at;
-        std::size_t end = lineFeed;
-        while (end > pos && book[end - 1] == '\r') --end;
-        crsBeforeLineFeeds += lineFeed - end;
-        addLine(end);
-        pos = lineFeed + 1;
+  // A line starts at `first` and after each LF; the byte-order mark holds
+  // no CR and no LF, so what the walk finds after it is the book's.
+  starts_.push_back(static_cast<std::uint32_t>(first));
+  const LineFeedWalk walk =
+      walkLineFeeds(book.substr(first), [this, first](std::size_t at) {
+        starts_.push_back(static_cast<std::uint32_t>(first + at + 1));
       });
-  lineFeeds_ = starts_.size();
-  if (pos < book.size()) addLine(book.size());
-  if (crsBeforeLineFeeds > 0) crlf_ = true;
-  if (crs == crsBeforeLineFeeds) return true;
-  starts_.clear();
-  lastEnd_ = 0;
-  crlf_ = false;
-  lineFeeds_ = 0;
-  return false;
+  firstNonAscii_ = first + walk.firstNonAscii;
+  if (walk.carriageReturns != walk.crLineFeeds &&
+      walk.carriageReturns != crsBeforeLineFeeds(book.substr(first))) {
+    starts_.clear();
+    return false;
+  }
+  lineFeeds_ = starts_.size() - 1;
+  crlf_ = walk.crLineFeeds > 0;
+  if (starts_.back() < book.size()) {
+    lastEnd_ = static_cast<std::uint32_t>(book.size());
+    return true;
+  }
+  // The book ends with a line end: no line starts after it.
+  starts_.pop_back();
+  if (!starts_.empty()) {
+    lastEnd_ = static_cast<std::uint32_t>(book.size() - 1);
+    while (lastEnd_ > starts_.back() && book[lastEnd_ - 1] == '\r') {
+      --lastEnd_;
+    }
+  }
+  return true;
 }
 
 void BookLines::splitAtAnyLineEnd(std::size_t pos) {

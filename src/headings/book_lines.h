@@ -61,6 +61,7 @@ class BookLines {
   // each: a line's line end lies just before the next line's start.
   std::vector<std::uint32_t> starts_;
   std::uint32_t lastEnd_ = 0;  // the end of the last line
+  std::size_t firstNonAscii_ = 0;
   bool crlf_ = false;
   bool bom_ = false;
   std::size_t loneCrs_ = 0;

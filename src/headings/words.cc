@@ -227,8 +227,8 @@ void foldCodePoint(std::uint32_t cp, std::string* out) {
 
 }  // namespace
 
-BookEncoding encodingOf(std::string_view book) {
-  std::size_t at = 0;
+BookEncoding encodingOf(std::string_view book, std::size_t from) {
+  std::size_t at = from;
   for (;;) {
     at = firstNonAscii(book, at);
     if (at >= book.size()) return BookEncoding::kUtf8;

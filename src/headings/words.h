@@ -20,8 +20,10 @@ namespace leafmark {
 
 enum class BookEncoding { kUtf8, kEightBit };
 
-// UTF-8 when the whole book is well-formed UTF-8, else 8-bit.
-BookEncoding encodingOf(std::string_view book);
+// UTF-8 when the whole book is well-formed UTF-8, else 8-bit. The bytes
+// before `from` are known to be well-formed, whole characters: a caller
+// that found the first byte past ASCII on another pass says so.
+BookEncoding encodingOf(std::string_view book, std::size_t from = 0);
 
 enum class LetterCase { kNone, kUpper, kLower };
 

@@ -1,7 +1,7 @@
-// Walks the line feeds of a text, counting its carriage returns on the
-// way, and finds its first byte past ASCII, 32 bytes at a time where the
-// processor has AVX2. Each gives exactly what a byte-by-byte loop would,
-// in the same order.
+// Walks over the bytes of a text that a line reader looks for: its line
+// feeds, its carriage returns and where they stand, its first byte past
+// ASCII; 32 bytes at a time where the processor has AVX2. Each walk gives
+// exactly what a byte-by-byte loop would, in the same order.
 #ifndef LEAFMARK_UTIL_BYTE_SCAN_H_
 #define LEAFMARK_UTIL_BYTE_SCAN_H_
 
@@ -13,9 +13,36 @@
 #endif
 
 namespace leafmark {
+// What one walk over the line feeds of a text finds on the way.
+struct LineFeedWalk {
+  std::size_t carriageReturns = 0;  // every '\r'
+  std::size_t crLineFeeds = 0;      // the '\r's right before a '\n'
+  std::size_t firstNonAscii = 0;    // the first byte past ASCII, or the size
+};
+
 namespace byte_scan_internal {
 
 constexpr std::size_t kWideBlock = 32;
+
+// The walk byte by byte from `at`, the byte before it a CR or not; the
+// facts found add to `walk`'s.
+template <typename Visit>
+void walkLineFeedsFrom(std::string_view text, std::size_t at, bool crBefore,
+                       Visit& visit, LineFeedWalk* walk) {
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\n') {
+      walk->crLineFeeds += crBefore;
+      visit(at);
+    }
+    crBefore = c == '\r';
+    walk->carriageReturns += crBefore;
+    if (static_cast<unsigned char>(c) >= 0x80 &&
+        walk->firstNonAscii == text.size()) {
+      walk->firstNonAscii = at;
+    }
+  }
+}
 
 #if defined(__x86_64__)
 template <typename Visit>
@@ -39,30 +66,42 @@ __attribute__((target("avx2"))) void forEachByteWide(std::string_view text,
 }
 
 template <typename Visit>
-__attribute__((target("avx2,popcnt"))) std::size_t
-forEachLineFeedCountingCrsWide(std::string_view text, Visit& visit) {
+__attribute__((target("avx2,popcnt"))) LineFeedWalk walkLineFeedsWide(
+    std::string_view text, Visit& visit) {
   const __m256i lineFeed = _mm256_set1_epi8('\n');
   const __m256i carriageReturn = _mm256_set1_epi8('\r');
   const std::size_t size = text.size();
-  std::size_t carriageReturns = 0;
+  // Counted in locals, which the visits cannot reach, then handed over.
+  std::size_t carriageReturns = 0, crLineFeeds = 0, firstHigh = size;
+  unsigned crBefore = 0;  // 1 when the last block ended with a CR
   std::size_t at = 0;
   for (; size - at >= kWideBlock; at += kWideBlock) {
     const __m256i block =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + at));
-    carriageReturns +=
-        static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, carriageReturn)))));
-    auto mask = static_cast<unsigned>(
+    const auto crs = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, carriageReturn)));
+    auto lineFeeds = static_cast<unsigned>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, lineFeed)));
-    for (; mask != 0; mask &= mask - 1) {
-      visit(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+    carriageReturns += static_cast<std::size_t>(__builtin_popcount(crs));
+    crLineFeeds += static_cast<std::size_t>(
+        __builtin_popcount(((crs << 1) | crBefore) & lineFeeds));
+    crBefore = crs >> (kWideBlock - 1);
+    if (firstHigh == size) {
+      const auto highBits = static_cast<unsigned>(_mm256_movemask_epi8(block));
+      if (highBits != 0) {
+        firstHigh = at + static_cast<std::size_t>(__builtin_ctz(highBits));
+      }
+    }
+    for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+      visit(at + static_cast<std::size_t>(__builtin_ctz(lineFeeds)));
     }
   }
-  for (; at < size; ++at) {
-    if (text[at] == '\r') ++carriageReturns;
-    if (text[at] == '\n') visit(at);
-  }
-  return carriageReturns;
+  LineFeedWalk walk;
+  walk.carriageReturns = carriageReturns;
+  walk.crLineFeeds = crLineFeeds;
+  walk.firstNonAscii = firstHigh;
+  walkLineFeedsFrom(text, at, crBefore != 0, visit, &walk);
+  return walk;
 }
 
 __attribute__((target("avx2"))) inline std::size_t firstNonAsciiWide(
@@ -105,21 +144,19 @@ void forEachLineFeed(std::string_view text, Visit visit) {
   }
 }
 
-// Calls visit(offset) for each '\n' of `text`, first to last, and gives
-// the number of '\r's, in one pass.
+// Calls visit(offset) for each '\n' of `text`, first to last, and tells
+// what else the same pass found.
 template <typename Visit>
-std::size_t forEachLineFeedCountingCrs(std::string_view text, Visit visit) {
+LineFeedWalk walkLineFeeds(std::string_view text, Visit visit) {
 #if defined(__x86_64__)
   if (byte_scan_internal::hasWideBlocks()) {
-    return byte_scan_internal::forEachLineFeedCountingCrsWide(text, visit);
+    return byte_scan_internal::walkLineFeedsWide(text, visit);
   }
 #endif
-  std::size_t carriageReturns = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '\r') ++carriageReturns;
-    if (text[at] == '\n') visit(at);
-  }
-  return carriageReturns;
+  LineFeedWalk walk;
+  walk.firstNonAscii = text.size();
+  byte_scan_internal::walkLineFeedsFrom(text, 0, false, visit, &walk);
+  return walk;
 }
 
 // The offset of the first byte at or after `from` that is not ASCII, or
