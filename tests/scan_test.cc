@@ -161,6 +161,45 @@ TEST(ScanTest, ForEachGivesEveryPatternWhatItGivesAlone) {
   }
 }
 
+// A scan told where the LFs stand gives what its walk over the bytes
+// gives, on books that end with an LF, with none, with CRs before them.
+TEST(ScanTest, GivenTheLineFeedsGivesWhatItsOwnWalkGives) {
+  const std::vector<std::string> books = {"CHAPTER I\nthe cat\nCHAPTER II\n",
+                                          "CHAPTER I\nthe cat\n",
+                                          "CHAPTER I\r\nthe cat\r\n",
+                                          "the cat\nCHAPTER I",
+                                          "\n",
+                                          "the cat",
+                                          "\n\nthe cat\n\n"};
+  const std::vector<std::string> patterns = {"^CHAPTER.*", "cat$", "^$",
+                                             "[a-z]+$", "^the"};
+  std::vector<CompiledPattern> compiled;
+  std::vector<const CompiledPattern*> pointers;
+  for (const std::string& pattern : patterns) {
+    compiled.push_back(CompiledPattern::compile(pattern));
+  }
+  for (const CompiledPattern& pattern : compiled) pointers.push_back(&pattern);
+  for (const std::string& book : books) {
+    std::vector<std::uint32_t> afterLineFeeds;
+    for (std::size_t at = 0; at + 1 < book.size(); ++at) {
+      if (book[at] == '\n') {
+        afterLineFeeds.push_back(static_cast<std::uint32_t>(at + 1));
+      }
+    }
+    const LineFeedIndex index{afterLineFeeds.data(), afterLineFeeds.size()};
+    const std::vector<TocList> walked = scanBookForEach(pointers, book);
+    const std::vector<TocList> given = scanBookForEach(pointers, book, &index);
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+      TocList reference;
+      scanBookReference(compiled[i], book, &reference);
+      EXPECT_EQ(formatTocText(walked[i]), formatTocText(reference))
+          << patterns[i] << " in " << ::testing::PrintToString(book);
+      EXPECT_EQ(formatTocText(given[i]), formatTocText(reference))
+          << patterns[i] << " in " << ::testing::PrintToString(book);
+    }
+  }
+}
+
 TEST(ScanTest, EmptyBookWithoutStorage) {
   for (const char* pattern : {"^a", "a", "x*"}) {
     CompiledPattern compiled = CompiledPattern::compile(pattern);
@@ -383,13 +422,26 @@ TEST(ScanEquivalenceTest, ForEachInOnePassEqualsTheReferenceScanOfEach) {
     std::vector<const CompiledPattern*> pointers;
     for (const CompiledPattern& pattern : compiled)
       pointers.push_back(&pattern);
+    // Once walking the book's bytes, once given where its LFs stand.
+    std::vector<std::uint32_t> afterLineFeeds;
+    for (std::size_t at = 0; at + 1 < book.size(); ++at) {
+      if (book[at] == '\n') {
+        afterLineFeeds.push_back(static_cast<std::uint32_t>(at + 1));
+      }
+    }
+    const LineFeedIndex index{afterLineFeeds.data(), afterLineFeeds.size()};
     const std::vector<TocList> lists = scanBookForEach(pointers, book);
+    const std::vector<TocList> indexed =
+        scanBookForEach(pointers, book, &index);
     ASSERT_EQ(lists.size(), compiled.size());
+    ASSERT_EQ(indexed.size(), compiled.size());
     for (std::size_t i = 0; i < compiled.size(); ++i) {
       TocList reference;
       scanBookReference(compiled[i], book, &reference);
       ASSERT_EQ(formatTocText(lists[i]), formatTocText(reference))
           << "pattern " << i << " of " << describe(lines, book);
+      ASSERT_EQ(formatTocText(indexed[i]), formatTocText(reference))
+          << "pattern " << i << ", LFs given, of " << describe(lines, book);
     }
   }
 }

@@ -174,6 +174,26 @@ TEST(BookLinesTest, ReadsEveryKindOfLineEnd) {
     }
     EXPECT_EQ(lines.usesCrLf(), c.crlf);
     EXPECT_EQ(lines.endsLinesWithLoneCr(), c.loneCr);
+    // Where the LFs stand, for a scan, whenever every line ends at one.
+    const std::optional<LineFeedIndex> index = lines.lineFeedIndex();
+    bool lineFeedsOnly = true;  // every CR, with those after it, before an LF
+    for (std::size_t at = 0; at < c.book.size(); ++at) {
+      if (c.book[at] != '\r') continue;
+      const std::size_t after = c.book.find_first_not_of('\r', at);
+      lineFeedsOnly =
+          lineFeedsOnly && after != std::string::npos && c.book[after] == '\n';
+    }
+    ASSERT_EQ(index.has_value(), lineFeedsOnly);
+    if (!index) continue;
+    std::vector<std::uint32_t> afterLineFeeds;
+    for (std::size_t at = 0; at + 1 < c.book.size(); ++at) {
+      if (c.book[at] == '\n') {
+        afterLineFeeds.push_back(static_cast<std::uint32_t>(at + 1));
+      }
+    }
+    EXPECT_EQ(std::vector<std::uint32_t>(index->afterLineFeeds,
+                                         index->afterLineFeeds + index->count),
+              afterLineFeeds);
   }
 }
 

@@ -296,6 +296,16 @@ void BookLines::splitAtAnyLineEnd(std::size_t pos) {
   }
 }
 
+std::optional<LineFeedIndex> BookLines::lineFeedIndex() const {
+  if (loneCrs_ > 0) return std::nullopt;
+  LineFeedIndex index;
+  if (starts_.size() > 1) {
+    index.afterLineFeeds = starts_.data() + 1;
+    index.count = starts_.size() - 1;
+  }
+  return index;
+}
+
 std::size_t BookLines::end(std::size_t line) const {
   if (line + 1 == starts_.size()) return lastEnd_;
   // The line end before the next line: a CR alone, or an LF with the CRs

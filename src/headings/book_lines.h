@@ -18,11 +18,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "headings/words.h"
+#include "toc/toc_scan.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -46,6 +48,9 @@ class BookLines {
   // the first, since it needs an LF before it.
   bool endsLinesWithLoneCr() const { return loneCrs_ > lineFeeds_; }
   BookEncoding encoding() const { return encoding_; }
+  // Where the book's LFs stand, for a scan, when every line ends at one:
+  // then each line but the first starts right after an LF.
+  std::optional<LineFeedIndex> lineFeedIndex() const;
 
  private:
   // Fills the lines for a book whose every CR stands before an LF, and

@@ -342,7 +342,8 @@ using ScannedLadder = std::vector<ScannedRung>;
 // never reaches cost a little regex work on the lines they let in, not
 // another pass.
 std::vector<ScannedLadder> scanLadders(const std::vector<Ladder>& ladders,
-                                       std::string_view book) {
+                                       const BookLines& lines) {
+  const std::string_view book = lines.book();
   std::vector<ScannedLadder> scanned(ladders.size());
   std::vector<CompiledPattern> compiled;
   for (std::size_t f = 0; f < ladders.size(); ++f) {
@@ -359,7 +360,8 @@ std::vector<ScannedLadder> scanLadders(const std::vector<Ladder>& ladders,
   }
   std::vector<TocList> entries;
   if (!book.empty() && !usable.empty()) {
-    entries = scanBookForEach(usable, book);
+    const std::optional<LineFeedIndex> lineFeeds = lines.lineFeedIndex();
+    entries = scanBookForEach(usable, book, lineFeeds ? &*lineFeeds : nullptr);
   }
   entries.resize(usable.size());
   std::size_t i = 0, u = 0;
@@ -387,8 +389,7 @@ std::vector<CheckedPatterns> writePatterns(
   for (const Family& family : families) {
     ladders.push_back(ladderFor(candidates, family));
   }
-  std::vector<ScannedLadder> scanned =
-      scanLadders(ladders, candidates.lines().book());
+  std::vector<ScannedLadder> scanned = scanLadders(ladders, candidates.lines());
   std::vector<CheckedPatterns> best(families.size());
   for (std::size_t f = 0; f < families.size(); ++f) {
     bool have = false;

@@ -982,6 +982,7 @@ bool mayBeMarker(std::string_view line) {
   }
   if (first == line.size()) return false;
   if (line[first] == '*') return true;
+  if (!opensAnEndWord(asciiLower(line[first]))) return false;
   // One letter more than the longest end word, so that a longer word is
   // none of them.
   constexpr std::size_t kLongestEndWord = 6;
@@ -993,8 +994,7 @@ bool mayBeMarker(std::string_view line) {
        ++i) {
     word[length++] = asciiLower(line[i]);
   }
-  return length > 0 && opensAnEndWord(word[0]) &&
-         isIn(kEndWords, std::string_view(word, length));
+  return isIn(kEndWords, std::string_view(word, length));
 }
 
 }  // namespace

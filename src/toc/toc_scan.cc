@@ -35,7 +35,10 @@ constexpr double kLineCost = 10;
 // The book's bytes and the byte searches every pass shares.
 class Book {
  public:
-  explicit Book(std::string_view bytes) : bytes_(bytes) {}
+  // `lineFeeds`, when given, is where the book's LFs stand.
+  explicit Book(std::string_view bytes,
+                const LineFeedIndex* lineFeeds = nullptr)
+      : bytes_(bytes), lineFeeds_(lineFeeds) {}
 
   std::string_view whole() const { return bytes_; }
   // The book with the text cut at `end`.
@@ -83,8 +86,20 @@ class Book {
     return i;
   }
 
+  // Calls visit(offset) for each LF, first to last: from the index when
+  // there is one, else by a walk over the bytes.
+  template <typename Visit>
+  void forEachLineFeed(Visit visit) const {
+    if (lineFeeds_ == nullptr) return leafmark::forEachLineFeed(bytes_, visit);
+    for (std::size_t i = 0; i < lineFeeds_->count; ++i) {
+      visit(std::size_t{lineFeeds_->afterLineFeeds[i]} - 1);
+    }
+    if (!bytes_.empty() && bytes_.back() == '\n') visit(bytes_.size() - 1);
+  }
+
  private:
   std::string_view bytes_;
+  const LineFeedIndex* lineFeeds_;
 };
 
 // Finds the first byte of a set, as fast as the set allows: memchr for
@@ -934,7 +949,7 @@ class LineEndWalk {
   void run(const Book& book) const {
     const std::size_t size = book.size();
     std::size_t lineStart = 0;  // of the line after the last LF
-    forEachLineFeed(book.whole(), [&](std::size_t lineFeed) {
+    book.forEachLineFeed([&](std::size_t lineFeed) {
       if (hasStarts_) visitLineStart(book, lineStart);
       if (hasEnds_) visitLineEnd(book, lineFeed, lineStart);
       lineStart = lineFeed + 1;
@@ -1283,9 +1298,14 @@ class ScanPlan {
 
 void scanPatterns(const std::vector<ScanTarget>& targets,
                   std::string_view bytes) {
+  scanPatterns(targets, bytes, nullptr);
+}
+
+void scanPatterns(const std::vector<ScanTarget>& targets,
+                  std::string_view bytes, const LineFeedIndex* lineFeeds) {
   // An empty book's bytes may be no memory at all.
   if (bytes.empty() || targets.empty()) return;
-  const Book book(bytes);
+  const Book book(bytes, lineFeeds);
   std::vector<std::unique_ptr<PatternScan>> scans;
   std::vector<PatternScan*> pointers;
   scans.reserve(targets.size());
@@ -1321,15 +1341,15 @@ void scanBookReference(const CompiledPattern& pattern, std::string_view book,
 }
 
 std::vector<TocList> scanBookForEach(
-    const std::vector<const CompiledPattern*>& patterns,
-    std::string_view book) {
+    const std::vector<const CompiledPattern*>& patterns, std::string_view book,
+    const LineFeedIndex* lineFeeds) {
   std::vector<TocList> lists(patterns.size());
   std::vector<ScanTarget> targets;
   targets.reserve(patterns.size());
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     targets.push_back({patterns[i], &lists[i], 0});
   }
-  scanPatterns(targets, book);
+  scanPatterns(targets, book, lineFeeds);
   return lists;
 }
 

@@ -52,9 +52,20 @@ struct ScanTarget {
   std::uint32_t rank;  // of its entries in `list`
 };
 
-// Adds the entries of every target's pattern in `book` to its list.
+// Where a book's LFs stand, for a caller that has found them already:
+// the offset just after each, first to last, all but an LF that ends the
+// book. A scan given them walks them instead of the book's bytes.
+struct LineFeedIndex {
+  const std::uint32_t* afterLineFeeds = nullptr;
+  std::size_t count = 0;
+};
+
+// Adds the entries of every target's pattern in `book` to its list; the
+// same with the book's LFs known (`lineFeeds` may be null).
 void scanPatterns(const std::vector<ScanTarget>& targets,
                   std::string_view book);
+void scanPatterns(const std::vector<ScanTarget>& targets, std::string_view book,
+                  const LineFeedIndex* lineFeeds);
 // The same by the reference scan, one pattern after another.
 void scanPatternsReference(const std::vector<ScanTarget>& targets,
                            std::string_view book);
@@ -68,7 +79,8 @@ void scanBookReference(const CompiledPattern& pattern, std::string_view book,
 // The entries of each of `patterns` (each compiled ok), in their order:
 // for each exactly what scanBook gives it alone, found in shared passes.
 std::vector<TocList> scanBookForEach(
-    const std::vector<const CompiledPattern*>& patterns, std::string_view book);
+    const std::vector<const CompiledPattern*>& patterns, std::string_view book,
+    const LineFeedIndex* lineFeeds = nullptr);
 
 using ScanFunction = void (*)(const std::vector<ScanTarget>&, std::string_view);
 using MessageSink = std::function<void(const std::string&)>;
