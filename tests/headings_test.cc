@@ -688,6 +688,10 @@ TEST(HeadingShapeTest, ReadsWordNumberAndTitle) {
       {"CHAPITRE PREMIER", true, HeadingKind::kLabelled, 1, false},
       {"Inferno \xE2\x80\xA2 Canto XII", true, HeadingKind::kLabelled, 12,
        false},
+      // The most tokens a shape reads: a prefix, the word, a number of
+      // three words, its punctuation and the title's first word.
+      {"a b c d \xE2\x80\xA2 Chapter. vingt et un. Title", true,
+       HeadingKind::kLabelled, 21, true},
       {"It was dark.", false, HeadingKind::kLabelled, 0, false},
       {"cHaPtEr 1", false, HeadingKind::kLabelled, 0, false},
       {"Then 12 men came", false, HeadingKind::kLabelled, 0, false},

@@ -1005,8 +1005,17 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     : lines_(lines), body_(body) {
   const BookEncoding encoding = lines.encoding();
   const std::size_t first = body.firstLine, end = body.endLine;
+  // Each line is looked at several times over: whether it is blank is
+  // read once.
+  std::vector<char> blankLines(end - first);
   std::size_t blanks = 0;
-  for (std::size_t i = first; i < end; ++i) blanks += lines.isBlank(i);
+  for (std::size_t i = first; i < end; ++i) {
+    blankLines[i - first] = lines.isBlank(i);
+    blanks += static_cast<std::size_t>(blankLines[i - first]);
+  }
+  const auto isBlank = [&](std::size_t line) {
+    return blankLines[line - first] != 0;
+  };
   const bool blankPoor = blanks * kThresholds.blankPoorRatio < end - first;
   contentBefore_.assign(end - first + 1, 0);
   // A block opens after each blank line: about one candidate per blank.
@@ -1014,7 +1023,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
   std::size_t blanksAbove = kMaxBlanksCounted;
   for (std::size_t i = first; i < end; ++i) {
     contentBefore_[i - first + 1] = contentBefore_[i - first];
-    if (lines.isBlank(i)) {
+    if (isBlank(i)) {
       blanksAbove = std::min(blanksAbove + 1, kMaxBlanksCounted);
       continue;
     }
@@ -1049,7 +1058,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     candidate.indent = indentOf(lines.text(i));
     candidate.blanksBefore = above;
     candidate.blockEnd = i + 1;
-    while (candidate.blockEnd < end && !lines.isBlank(candidate.blockEnd) &&
+    while (candidate.blockEnd < end && !isBlank(candidate.blockEnd) &&
            !blankPoor) {
       ++candidate.blockEnd;
     }
@@ -1072,14 +1081,14 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     } else {
       std::size_t below = i + 1;
       while (below < end && below <= i + kThresholds.titleSearchLines &&
-             lines.isBlank(below)) {
+             isBlank(below)) {
         ++below;
       }
       if (below < end && below <= i + kThresholds.titleSearchLines &&
           !body.inList(below)) {
         candidate.belowFirst = below;
         candidate.belowEnd = below;
-        while (candidate.belowEnd < end && !lines.isBlank(candidate.belowEnd)) {
+        while (candidate.belowEnd < end && !isBlank(candidate.belowEnd)) {
           ++candidate.belowEnd;
         }
       }

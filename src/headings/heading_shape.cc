@@ -8,6 +8,11 @@ namespace leafmark {
 namespace {
 
 constexpr std::size_t kMaxLabelLetters = 20;
+// The tokens a shape is read from, at most: a prefix of up to four tokens
+// and its separator, the heading word and a dot, a number of up to three
+// words ("vingt et un"), the punctuation after it and the first token of
+// the title (tokens 0 to 11). Past them a line is read as text.
+constexpr std::size_t kShapeTokens = 12;
 constexpr std::size_t kMaxBareDigits = 3;
 // Marks that part a prefix from its heading word: "Inferno • Canto I".
 constexpr std::string_view kPrefixSeparators[] = {
@@ -25,7 +30,11 @@ bool isMark(const Token& token, std::string_view marks) {
 }
 
 bool isPrefixSeparator(const Token& token) {
-  if (token.kind != TokenKind::kMark) return false;
+  // A mark is one character: a separator, at most three bytes.
+  constexpr std::size_t kLongestSeparator = 3;
+  if (token.kind != TokenKind::kMark || token.text.size() > kLongestSeparator) {
+    return false;
+  }
   for (std::string_view separator : kPrefixSeparators) {
     if (token.text == separator) return true;
   }
@@ -291,7 +300,7 @@ std::optional<HeadingShape> readHeadingShape(std::string_view line,
   // "[Illustration: CHAPTER I.]", "[Footnote: Volume II. of ...": a note
   // about the page or the text, not a heading.
   if (line.front() == '[') return std::nullopt;
-  const std::vector<Token> tokens = tokenize(line, encoding);
+  const std::vector<Token> tokens = tokenize(line, encoding, kShapeTokens);
   if (tokens.empty()) return std::nullopt;
   const ReadNumber number = readNumber(tokens, 0, encoding);
   if (std::optional<HeadingShape> shape =

@@ -349,7 +349,8 @@ std::size_t countLetters(std::string_view text, BookEncoding encoding) {
   return count;
 }
 
-std::vector<Token> tokenize(std::string_view text, BookEncoding encoding) {
+std::vector<Token> tokenize(std::string_view text, BookEncoding encoding,
+                            std::size_t maxTokens) {
   // Room for the tokens of most heading lines, in one allocation.
   constexpr std::size_t kTokensReserved = 16;
   std::vector<Token> tokens;
@@ -379,10 +380,10 @@ std::vector<Token> tokenize(std::string_view text, BookEncoding encoding) {
     if (text[at] == '-') {
       return at + 1 < text.size() && text[at + 1] == '-' ? 0 : 1;
     }
-    if (text.substr(at, 3) == "\xE2\x80\x99") return 3;
+    if (text[at] == '\xE2' && text.substr(at, 3) == "\xE2\x80\x99") return 3;
     return 0;
   };
-  while (i < text.size()) {
+  while (i < text.size() && tokens.size() < maxTokens) {
     const char c = text[i];
     if (c == ' ' || c == '\t') {
       space = true;

@@ -12,6 +12,7 @@
 #define LEAFMARK_HEADINGS_WORDS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,10 @@ struct Token {
   std::string_view text;
   bool spaceBefore;
 };
-std::vector<Token> tokenize(std::string_view text, BookEncoding encoding);
+// The tokens of `text`, or only its first `maxTokens`, exactly as the
+// whole reading gives them.
+std::vector<Token> tokenize(std::string_view text, BookEncoding encoding,
+                            std::size_t maxTokens = SIZE_MAX);
 
 enum class NumberStyle {
   kNone,
