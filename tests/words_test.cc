@@ -49,6 +49,19 @@ TEST(VocabularyTest, TablesAreSortedForTheirLookUps) {
     const std::string_view word = tables.headingWords[i].word;
     EXPECT_EQ(foldWord(word, BookEncoding::kUtf8), word);
   }
+  // Each word is found, and words just beside one are not.
+  for (std::size_t i = 0; i < tables.headingWordCount; ++i) {
+    const std::string word(tables.headingWords[i].word);
+    EXPECT_EQ(findHeadingWord(word), &tables.headingWords[i]) << word;
+    EXPECT_EQ(findHeadingWord(word + "\x7F"), nullptr) << word;
+  }
+  for (std::size_t i = 0; i < tables.numberWordCount; ++i) {
+    const std::string word(tables.numberWords[i].word);
+    EXPECT_EQ(findNumberWord(word), &tables.numberWords[i]) << word;
+    EXPECT_EQ(findNumberWord(word + "\x7F"), nullptr) << word;
+  }
+  EXPECT_EQ(findHeadingWord(""), nullptr);
+  EXPECT_EQ(findNumberWord("\xFF"), nullptr);
 }
 
 TEST(WordsTest, FoldsCaseAndAccentsInEachEncoding) {

@@ -1,6 +1,8 @@
 #include "headings/vocabulary.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <string>
 
@@ -928,6 +930,46 @@ const Entry* findIn(const Entry (&table)[N], std::string_view word) {
   return at != end && at->word == word ? at : nullptr;
 }
 
+// Where the words that open with each byte begin in a large sorted table,
+// worked out when the program is built: a look-up searches only the words
+// that share the first byte of the word it looks for. start[b] is the
+// first entry whose word opens with a byte of b or more (an empty word
+// opens with none).
+struct FirstByteIndex {
+  std::array<std::uint16_t, 257> start{};
+};
+
+template <typename Entry, std::size_t N>
+constexpr FirstByteIndex firstByteIndexOf(const Entry (&table)[N]) {
+  static_assert(N < 0xFFFF, "a table's places fit 16 bits");
+  FirstByteIndex index;
+  std::size_t i = 0;
+  for (std::size_t b = 0; b <= 256; ++b) {
+    while (i < N && (table[i].word.empty() ||
+                     static_cast<unsigned char>(table[i].word[0]) < b)) {
+      ++i;
+    }
+    index.start[b] = static_cast<std::uint16_t>(i);
+  }
+  return index;
+}
+
+template <typename Entry, std::size_t N>
+const Entry* findIn(const Entry (&table)[N], const FirstByteIndex& index,
+                    std::string_view word) {
+  if (word.empty()) return findIn(table, word);
+  const auto first = static_cast<unsigned char>(word[0]);
+  const Entry* begin = table + index.start[first];
+  const Entry* end = table + index.start[first + 1];
+  const Entry* at = std::lower_bound(
+      begin, end, word,
+      [](const Entry& entry, std::string_view w) { return entry.word < w; });
+  return at != end && at->word == word ? at : nullptr;
+}
+
+constexpr FirstByteIndex kHeadingWordIndex = firstByteIndexOf(kHeadingWords);
+constexpr FirstByteIndex kNumberWordIndex = firstByteIndexOf(kNumberWords);
+
 template <std::size_t N>
 bool isIn(const std::string_view (&table)[N], std::string_view word) {
   return std::binary_search(std::begin(table), std::end(table), word,
@@ -1015,11 +1057,11 @@ bool isEndMarker(std::string_view line) {
 }
 
 const HeadingWord* findHeadingWord(std::string_view folded) {
-  return findIn(kHeadingWords, folded);
+  return findIn(kHeadingWords, kHeadingWordIndex, folded);
 }
 
 const NumberWord* findNumberWord(std::string_view folded) {
-  return findIn(kNumberWords, folded);
+  return findIn(kNumberWords, kNumberWordIndex, folded);
 }
 
 bool isArticle(std::string_view folded) { return isIn(kArticles, folded); }

@@ -496,17 +496,24 @@ bool endsWith(std::string_view text, std::string_view end) {
          text.substr(text.size() - end.size()) == end;
 }
 
-// German cardinals written in one word: "sechsunddreissig".
-int germanCardinal(std::string_view folded) {
-  bool ordinal = false;
-  int value = tableValue(folded, &ordinal);
-  if (value > 0 && !ordinal) return value;
+int germanCardinal(std::string_view folded);
+
+// A German cardinal of a unit, "und" and a tens: "sechsunddreissig".
+int germanCompound(std::string_view folded) {
   const std::size_t und = folded.find("und");
   if (und == std::string_view::npos || und == 0) return 0;
   const int unit = germanCardinal(folded.substr(0, und));
   const int tens = germanCardinal(folded.substr(und + 3));
   return unit > 0 && unit < 10 && tens >= 20 && tens % 10 == 0 ? unit + tens
                                                                : 0;
+}
+
+// German cardinals, in the table or written in one word.
+int germanCardinal(std::string_view folded) {
+  bool ordinal = false;
+  const int value = tableValue(folded, &ordinal);
+  if (value > 0 && !ordinal) return value;
+  return germanCompound(folded);
 }
 
 // German ordinals: a cardinal with "t" (2 to 19) or "st" (20 on), then an
@@ -573,7 +580,8 @@ int numberWordValue(std::string_view folded, bool* ordinal) {
   if (folded.find('-') != std::string_view::npos) {
     return hyphenCompound(folded, ordinal);
   }
-  if (int value = germanCardinal(folded); value > 0) return value;
+  // Not in the table: a German compound, or an ordinal made of one.
+  if (int value = germanCompound(folded); value > 0) return value;
   if (int value = germanOrdinal(folded); value > 0) {
     *ordinal = true;
     return value;
