@@ -169,9 +169,24 @@ bool isNoteLabel(const HeadingShape& shape) {
          shape.rest.size() <= kThresholds.maxNoteMark;
 }
 
+// A mark for each line of the body, by the line's number: a long book's
+// front and back matter take no room.
+class BodyLineMarks {
+ public:
+  explicit BodyLineMarks(const BookBody& body)
+      : first_(body.firstLine), marks_(body.endLine - body.firstLine, 0) {}
+  char& operator[](std::size_t line) { return marks_[line - first_]; }
+  char operator[](std::size_t line) const { return marks_[line - first_]; }
+  void clear() { std::fill(marks_.begin(), marks_.end(), 0); }
+
+ private:
+  std::size_t first_;
+  std::vector<char> marks_;
+};
+
 struct Acceptance {
   const CandidateLines& candidates;
-  std::vector<char> taken;  // by line
+  BodyLineMarks taken;  // 1: a heading; 2: the title below one
   std::vector<Family> accepted;
 
   const BookBody& body() const { return candidates.body(); }
@@ -931,7 +946,7 @@ void leaveOutLists(Acceptance* acceptance) {
 
 void dropEmptyFamilies(Acceptance* acceptance) {
   std::vector<Family>& families = acceptance->accepted;
-  std::fill(acceptance->taken.begin(), acceptance->taken.end(), 0);
+  acceptance->taken.clear();
   families.erase(std::remove_if(families.begin(), families.end(),
                                 [](const Family& family) {
                                   return family.members.empty();
@@ -1129,8 +1144,7 @@ std::size_t CandidateLines::contentBetween(std::size_t first,
 }
 
 std::vector<Family> findFamilies(const CandidateLines& candidates) {
-  Acceptance acceptance{
-      candidates, std::vector<char>(candidates.lines().size(), 0), {}};
+  Acceptance acceptance{candidates, BodyLineMarks(candidates.body()), {}};
   std::vector<Family> shaped = shapeFamilies(candidates);
   acceptNumbered(shaped, &acceptance);
   // Numbered lines in a run with no text between them (a list of the

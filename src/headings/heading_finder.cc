@@ -76,14 +76,14 @@ Suggestion suggestPatterns(const BookLines& lines) {
   suggestion.body = findBody(lines);                              // stage 1
   const CandidateLines candidates(lines, suggestion.body);        // stages 2, 3
   const std::vector<Family> families = findFamilies(candidates);  // 4 to 7
-  std::vector<char> headingLine(lines.size(), 0);
+  std::vector<bool> headingLine(lines.size(), false);
   for (const Family& family : families) {
     for (std::size_t index : family.members) {
-      headingLine[candidates[index].line] = 1;
+      headingLine[candidates[index].line] = true;
     }
   }
   const IsHeadingLine isHeading = [&](std::size_t line) {
-    return headingLine[line] != 0;
+    return headingLine[line];
   };
   const std::vector<CheckedPatterns> checked =
       writePatterns(candidates, families);  // stage 9
