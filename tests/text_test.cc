@@ -10,12 +10,13 @@
 namespace leafmark {
 namespace {
 
-// Texts whose special bytes sit on both sides of the 32-byte blocks, and
-// in the bytes after the last whole block.
+// Texts whose special bytes sit on both sides of the 32- and 64-byte
+// blocks, and in the bytes after the last whole block.
 std::vector<std::string> textsAcrossBlocks() {
   std::vector<std::string> texts{"", "\n", "\r\n", "\xC3\xA9"};
-  for (const std::size_t size : {31, 32, 33, 64, 70, 100}) {
-    for (const std::size_t at : {0, 1, 30, 31, 32, 33, 63, 64, 69, 99}) {
+  for (const std::size_t size : {31, 32, 33, 63, 64, 65, 70, 100, 128, 130}) {
+    for (const std::size_t at :
+         {0, 1, 30, 31, 32, 33, 62, 63, 64, 65, 69, 99, 127, 128}) {
       if (at >= size) continue;
       std::string text(size, 'a');
       text[at] = '\n';

@@ -25,7 +25,8 @@
 //     one, by their last byte;
 //   - any other: lines holding the rarest string or bytes every match holds.
 // The patterns share passes over the book: one walk over the LFs for the
-// first two kinds, one search for the bytes all the others stop at. Which
+// first two kinds (over a list of where they stand, when the caller has
+// found them already), one search for the bytes all the others stop at. Which
 // pattern takes a shared pass and which a pass of its own (a rare string is
 // found fastest alone) is weighed per call from the same facts.
 //

@@ -6,6 +6,7 @@
 #define LEAFMARK_UTIL_BYTE_SCAN_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #if defined(__x86_64__)
@@ -65,35 +66,56 @@ __attribute__((target("avx2"))) void forEachByteWide(std::string_view text,
   }
 }
 
+// The bytes of a 64-byte block that equal `byte`, a bit each.
+__attribute__((target("avx2"))) inline std::uint64_t bytesEqual(__m256i low,
+                                                                __m256i high,
+                                                                __m256i byte) {
+  const auto lowBits = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(low, byte)));
+  const auto highBits = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)));
+  return lowBits | std::uint64_t{highBits} << kWideBlock;
+}
+
+// Two blocks at a time: 64 bytes of line feeds, CRs and high bits, each a
+// bit of a word.
 template <typename Visit>
 __attribute__((target("avx2,popcnt"))) LineFeedWalk walkLineFeedsWide(
     std::string_view text, Visit& visit) {
+  constexpr std::size_t kPair = 2 * kWideBlock;
   const __m256i lineFeed = _mm256_set1_epi8('\n');
   const __m256i carriageReturn = _mm256_set1_epi8('\r');
   const std::size_t size = text.size();
   // Counted in locals, which the visits cannot reach, then handed over.
   std::size_t carriageReturns = 0, crLineFeeds = 0, firstHigh = size;
-  unsigned crBefore = 0;  // 1 when the last block ended with a CR
+  std::uint64_t crBefore = 0;  // 1 when the last pair ended with a CR
   std::size_t at = 0;
-  for (; size - at >= kWideBlock; at += kWideBlock) {
-    const __m256i block =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + at));
-    const auto crs = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, carriageReturn)));
-    auto lineFeeds = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, lineFeed)));
-    carriageReturns += static_cast<std::size_t>(__builtin_popcount(crs));
+  for (; size - at >= kPair; at += kPair) {
+    const char* bytes = text.data() + at;
+    const __m256i low =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i high = _mm256_loadu_si256(
+        reinterpret_cast<const __m256i*>(bytes + kWideBlock));
+    const std::uint64_t crs = bytesEqual(low, high, carriageReturn);
+    std::uint64_t lineFeeds = bytesEqual(low, high, lineFeed);
+    carriageReturns += static_cast<std::size_t>(__builtin_popcountll(crs));
     crLineFeeds += static_cast<std::size_t>(
-        __builtin_popcount(((crs << 1) | crBefore) & lineFeeds));
-    crBefore = crs >> (kWideBlock - 1);
+        __builtin_popcountll(((crs << 1) | crBefore) & lineFeeds));
+    crBefore = crs >> (kPair - 1);
     if (firstHigh == size) {
-      const auto highBits = static_cast<unsigned>(_mm256_movemask_epi8(block));
-      if (highBits != 0) {
-        firstHigh = at + static_cast<std::size_t>(__builtin_ctz(highBits));
+      const __m256i either = _mm256_or_si256(low, high);
+      if (_mm256_movemask_epi8(either) != 0) {
+        const auto lowHigh =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+        const auto highHigh =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(high));
+        const std::uint64_t highBits = lowHigh | std::uint64_t{highHigh}
+                                                     << kWideBlock;
+        firstHigh = at + static_cast<std::size_t>(__builtin_ctzll(highBits));
       }
     }
     for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
-      visit(at + static_cast<std::size_t>(__builtin_ctz(lineFeeds)));
+      visit(at + static_cast<std::size_t>(__builtin_ctzll(lineFeeds)));
     }
   }
   LineFeedWalk walk;
