@@ -75,8 +75,12 @@ map_mib=$(awk -v k="$(cat rss.txt)" 'BEGIN { printf "%.1f", k / 1024 }')
 /usr/bin/time -f %M -o rss.txt "$book_load" read book.txt >/dev/null
 read_mib=$(awk -v k="$(cat rss.txt)" 'BEGIN { printf "%.1f", k / 1024 }')
 "$leafmark_db" suggest book.txt suggested.txt 2>/dev/null
-t7=$(best_time "$leafmark_db" auto book.txt Moby auto.hdb)
-t7ref=$(best_time leafmark_run suggested.txt)
+# Run 7 in paired rounds, its ratio the median of the rounds' ratios: the
+# two commands last only milliseconds, and a busy spell of a shared machine
+# should weigh on both alike.
+auto_run() { "$leafmark_db" auto book.txt Moby auto.hdb; }
+suggested_run() { leafmark_run suggested.txt; }
+read -r t7 t7ref r7 < <(paired_times auto_run suggested_run)
 over_mib=$(awk -v k="$rss_kib" -v b="$book_bytes" 'BEGIN { printf "%.1f", k / 1024 - b / 1048576 }')
 
 printf '| run | leafmark | against | ratio | target |\n'
@@ -93,8 +97,8 @@ printf '| 5. peak memory of run 3 | %s MiB | book %s MiB | book + %s MiB | <= bo
   "$rss_mib" "$book_mib" "$over_mib"
 printf '| 6. holding the book: mapped and guarded vs read | %s s, %s MiB | %s s, %s MiB | %s of read | <= 1 |\n' \
   "$t6map" "$map_mib" "$t6read" "$read_mib" "$(ratio "$t6map" "$t6read")"
-printf '| 7. `leafmark-db auto` vs leafmark with the patterns `suggest` gave | %s s | %s s | %sx | <= 2x |\n' \
-  "$t7" "$t7ref" "$(ratio "$t7" "$t7ref")"
+printf '| 7. `leafmark-db auto` vs leafmark with the patterns `suggest` gave (medians of paired runs) | %s s | %s s | %sx | <= 2x |\n' \
+  "$t7" "$t7ref" "$r7"
 
 # Pattern shapes on the large book, CR LF and LF: leafmark's time over
 # grep's, and leafmark's peak memory over the size of the book.
