@@ -139,17 +139,32 @@ TEST(ScanTest, MatchesEndingAtTheLineEndStartInItsLastRun) {
   }
 }
 
+// Patterns compiled, with the pointers scanBookForEach takes.
+struct CompiledPatterns {
+  explicit CompiledPatterns(const std::vector<std::string>& patterns) {
+    for (const std::string& pattern : patterns) {
+      compiled.push_back(CompiledPattern::compile(pattern));
+    }
+    for (const CompiledPattern& pattern : compiled) {
+      pointers.push_back(&pattern);
+    }
+  }
+  // The pointers point into `compiled`.
+  CompiledPatterns(const CompiledPatterns&) = delete;
+  CompiledPatterns& operator=(const CompiledPatterns&) = delete;
+  const CompiledPattern& operator[](std::size_t i) const { return compiled[i]; }
+
+  std::vector<CompiledPattern> compiled;
+  std::vector<const CompiledPattern*> pointers;
+};
+
 TEST(ScanTest, ForEachGivesEveryPatternWhatItGivesAlone) {
   const std::string book =
       "CHAPTER I. One\r\n\r\nText of it.\r\n  BOOK TWO\r\nCHAPTER II.\r\n";
   const std::vector<std::string> patterns = {"^CHAPTER.*", "BOOK [A-Z]+",
                                              "[a-z]+$", "^ *B"};
-  std::vector<CompiledPattern> compiled;
-  std::vector<const CompiledPattern*> pointers;
-  for (const std::string& pattern : patterns) {
-    compiled.push_back(CompiledPattern::compile(pattern));
-  }
-  for (const CompiledPattern& pattern : compiled) pointers.push_back(&pattern);
+  const CompiledPatterns compiled(patterns);
+  const std::vector<const CompiledPattern*>& pointers = compiled.pointers;
   const std::vector<TocList> lists = scanBookForEach(pointers, book);
   ASSERT_EQ(lists.size(), patterns.size());
   for (std::size_t i = 0; i < patterns.size(); ++i) {
@@ -173,19 +188,11 @@ TEST(ScanTest, GivenTheLineFeedsGivesWhatItsOwnWalkGives) {
                                           "\n\nthe cat\n\n"};
   const std::vector<std::string> patterns = {"^CHAPTER.*", "cat$", "^$",
                                              "[a-z]+$", "^the"};
-  std::vector<CompiledPattern> compiled;
-  std::vector<const CompiledPattern*> pointers;
-  for (const std::string& pattern : patterns) {
-    compiled.push_back(CompiledPattern::compile(pattern));
-  }
-  for (const CompiledPattern& pattern : compiled) pointers.push_back(&pattern);
+  const CompiledPatterns compiled(patterns);
+  const std::vector<const CompiledPattern*>& pointers = compiled.pointers;
   for (const std::string& book : books) {
-    std::vector<std::uint32_t> afterLineFeeds;
-    for (std::size_t at = 0; at + 1 < book.size(); ++at) {
-      if (book[at] == '\n') {
-        afterLineFeeds.push_back(static_cast<std::uint32_t>(at + 1));
-      }
-    }
+    const std::vector<std::uint32_t> afterLineFeeds =
+        testing::offsetsAfterLineFeeds(book);
     const LineFeedIndex index{afterLineFeeds.data(), afterLineFeeds.size()};
     const std::vector<TocList> walked = scanBookForEach(pointers, book);
     const std::vector<TocList> given = scanBookForEach(pointers, book, &index);
@@ -423,12 +430,8 @@ TEST(ScanEquivalenceTest, ForEachInOnePassEqualsTheReferenceScanOfEach) {
     for (const CompiledPattern& pattern : compiled)
       pointers.push_back(&pattern);
     // Once walking the book's bytes, once given where its LFs stand.
-    std::vector<std::uint32_t> afterLineFeeds;
-    for (std::size_t at = 0; at + 1 < book.size(); ++at) {
-      if (book[at] == '\n') {
-        afterLineFeeds.push_back(static_cast<std::uint32_t>(at + 1));
-      }
-    }
+    const std::vector<std::uint32_t> afterLineFeeds =
+        testing::offsetsAfterLineFeeds(book);
     const LineFeedIndex index{afterLineFeeds.data(), afterLineFeeds.size()};
     const std::vector<TocList> lists = scanBookForEach(pointers, book);
     const std::vector<TocList> indexed =

@@ -181,6 +181,14 @@ std::string crlf(std::string_view text) {
   return out;
 }
 
+std::vector<std::uint32_t> offsetsAfterLineFeeds(std::string_view text) {
+  std::vector<std::uint32_t> offsets;
+  for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+    if (text[at] == '\n') offsets.push_back(static_cast<std::uint32_t>(at + 1));
+  }
+  return offsets;
+}
+
 std::uint32_t u32At(std::string_view bytes, std::size_t at) {
   std::uint32_t value = 0;
   for (int i = 3; i >= 0; --i) {

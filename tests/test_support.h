@@ -64,6 +64,10 @@ ProgramRun runLeafmarkDbBinary(const std::vector<std::string>& args,
 // Text with LF line ends turned into CR LF.
 std::string crlf(std::string_view text);
 
+// The offset just after each LF of `text`, but for an LF that ends it:
+// where a line starts after one, as a scan is told.
+std::vector<std::uint32_t> offsetsAfterLineFeeds(std::string_view text);
+
 // The little-endian 32-bit number at `at`.
 std::uint32_t u32At(std::string_view bytes, std::size_t at);
 

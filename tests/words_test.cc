@@ -12,6 +12,7 @@
 
 #include "headings/book_lines.h"
 #include "headings/vocabulary.h"
+#include "test_support.h"
 
 namespace leafmark {
 namespace {
@@ -198,15 +199,9 @@ TEST(BookLinesTest, ReadsEveryKindOfLineEnd) {
     }
     ASSERT_EQ(index.has_value(), lineFeedsOnly);
     if (!index) continue;
-    std::vector<std::uint32_t> afterLineFeeds;
-    for (std::size_t at = 0; at + 1 < c.book.size(); ++at) {
-      if (c.book[at] == '\n') {
-        afterLineFeeds.push_back(static_cast<std::uint32_t>(at + 1));
-      }
-    }
     EXPECT_EQ(std::vector<std::uint32_t>(index->afterLineFeeds,
                                          index->afterLineFeeds + index->count),
-              afterLineFeeds);
+              testing::offsetsAfterLineFeeds(c.book));
   }
 }
 
