@@ -555,6 +555,67 @@ TEST(HeadingFinderTest, EachStyleGivesItsToc) {
   }
 }
 
+// Books set with one blank line between all their blocks, and one with
+// wide gaps around its division headings: the contents list ends, and the
+// body begins, where the book shows it, with no wider gap to tell.
+TEST(HeadingFinderTest, GapsOfOneBlankLineOrOfManyStillPartListAndBody) {
+  const std::string listed =
+      "THE SILENT SEA\n\nby A. Writer\n\nCONTENTS\n\n"
+      "CHAPTER I\n\nThe Pier      1\n\nCHAPTER II\n\nThe Inn      9\n\n"
+      "CHAPTER III\n\nThe Chapel      17\n\n";
+  const std::string numbered =
+      "CONTENTS\n\nI THE PIER\n\nII THE INN\n\nIII THE CHAPEL\n\n";
+  const std::string wide(10, '\n');
+  const struct {
+    const char* name;
+    std::string book;
+    std::string bodyStart;  // the headings are searched for from here
+    std::vector<Heading> headings;
+  } cases[] = {
+      {"the book's title again above the first heading",
+       listed + "THE SILENT SEA\n\n" + section("CHAPTER I\n\nThe Pier") +
+           section("CHAPTER II\n\nThe Inn") +
+           section("CHAPTER III\n\nThe Chapel"),
+       "THE SILENT SEA\n\nCHAPTER I",
+       {{"CHAPTER I\n", "CHAPTER I. The Pier"},
+        {"CHAPTER II\n", "CHAPTER II. The Inn"},
+        {"CHAPTER III\n", "CHAPTER III. The Chapel"}}},
+      {"the first heading as the list numbers it",
+       numbered + section("I\n\nTHE PIER") + section("II\n\nTHE INN") +
+           section("III\n\nTHE CHAPEL"),
+       "I\n\nTHE PIER",
+       {{"I\n", "I. THE PIER"},
+        {"II\n", "II. THE INN"},
+        {"III\n", "III. THE CHAPEL"}}},
+      {"divisions far above the chapters they open",
+       "BOOK ONE" + wide + section("CHAPTER I.") + section("CHAPTER II.") +
+           "BOOK TWO" + wide + section("CHAPTER I.") + section("CHAPTER II."),
+       "BOOK ONE",
+       {{"BOOK ONE", "BOOK ONE"},
+        {"CHAPTER I.", "CHAPTER I."},
+        {"CHAPTER II.", "CHAPTER II."},
+        {"BOOK TWO", "BOOK TWO"},
+        {"CHAPTER I.", "CHAPTER I."},
+        {"CHAPTER II.", "CHAPTER II."}}},
+  };
+  for (const auto& c : cases) {
+    for (bool crlfEnds : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (crlfEnds ? ", CR LF" : ", LF"));
+      const auto ends = [&](const std::string& text) {
+        return crlfEnds ? crlf(text) : text;
+      };
+      const std::string book = ends(c.book);
+      std::size_t from = book.find(ends(c.bodyStart));
+      ASSERT_NE(from, std::string::npos);
+      TocList toc;
+      for (const Heading& h : c.headings) {
+        toc.add(offsetOf(book, ends(h.line), &from), h.entry);
+      }
+      EXPECT_EQ(autoToc(book), formatTocText(toc));
+    }
+  }
+}
+
 TEST(HeadingFinderTest, PatternsAreWhatLeafmarkRunsAndNeedNoLineFeed) {
   for (const BookCase& c : bookCases()) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "headings/vocabulary.h"
 #include "util/byte_scan.h"
@@ -49,14 +50,73 @@ std::size_t blockEnd(const BookLines& lines, std::size_t first,
   return end;
 }
 
+// How a list's first entry opens when it opens with a number, or with a
+// heading word and a number: "#4" for "IV. The Storm", "chapter#4" for
+// "CHAPTER IV"; else "".
+std::string numberedOpening(std::string_view text, BookEncoding encoding) {
+  constexpr std::size_t kOpeningTokens = 6;
+  const std::vector<Token> tokens =
+      tokenize(trimBlanks(text), encoding, kOpeningTokens);
+  std::size_t at = 0;
+  std::string word;
+  if (!tokens.empty() && tokens[0].kind == TokenKind::kWord) {
+    word = foldWord(tokens[0].text, encoding);
+    if (findHeadingWord(word) != nullptr) {
+      at = 1;
+    } else {
+      word.clear();
+    }
+  }
+  const ReadNumber number = readNumber(tokens, at, encoding);
+  if (number.tokens == 0) return std::string();
+  return word + "#" + std::to_string(number.value);
+}
+
+// What marks where a list ends and the body begins, read off the text
+// before the list and the book's gaps.
+struct ListBounds {
+  // The fewest blank lines before a repeat of the list's first entry that
+  // part the list from the body: one in a book whose every gap is one
+  // blank line, else two (a list's own gaps between volumes are narrower).
+  std::size_t repeatGap = 2;
+  // The lines above the list heading (a title page), normalised: one of
+  // them printed again opens the body.
+  std::set<std::string> titlePage;
+};
+
+// Of the blocks in [from, blocks.size()), the first whose first line opens
+// the body: the list's first entry again, by its text or its number, or a
+// title page's line again; or blocks.size().
+template <typename Block>
+std::size_t bodyOpening(const BookLines& lines,
+                        const std::vector<Block>& blocks, std::size_t from,
+                        const std::string& firstEntry,
+                        const std::string& firstOpening,
+                        const ListBounds& bounds) {
+  for (std::size_t b = from; b < blocks.size(); ++b) {
+    // A heading is a short block; a longer one is more of the list.
+    if (blocks[b].end - blocks[b].first > kThresholds.maxHeadingBlock) continue;
+    const std::string_view text = lines.text(blocks[b].first);
+    const std::string title = normaliseTitle(text);
+    if (title.empty()) continue;
+    if (title == firstEntry || bounds.titlePage.count(title) != 0) return b;
+    if (!firstOpening.empty() &&
+        numberedOpening(text, lines.encoding()) == firstOpening) {
+      return b;
+    }
+  }
+  return blocks.size();
+}
+
 // The list that follows the list heading at `heading`: its blocks up to the
 // first paragraph of prose (the book, or its preface, beginning), less the
 // heading lines that lead up to that paragraph: of the few blocks just
 // above it, those after the widest gap of two or more blank lines (the
-// first such gap, when several are as wide), or else a one-line block
-// just above it.
+// first such gap, when several are as wide); with no such gap, those from
+// the first that opens the body as `bounds` tell it; or else a one-line
+// block just above it.
 LineRange readList(const BookLines& lines, std::size_t heading,
-                   std::size_t limit) {
+                   std::size_t limit, const ListBounds& bounds) {
   struct Block {
     std::size_t first, end, blanksBefore;
   };
@@ -64,7 +124,7 @@ LineRange readList(const BookLines& lines, std::size_t heading,
   const std::size_t stop =
       std::min(limit, heading + kThresholds.maxContentsLines);
   std::vector<Block> blocks;
-  std::string firstEntry;
+  std::string firstEntry, firstOpening;
   std::size_t i = heading + 1;
   while (i < stop) {
     std::size_t blanks = 0;
@@ -77,11 +137,14 @@ LineRange readList(const BookLines& lines, std::size_t heading,
     // The list's first entry again, after a gap: the body has begun (a
     // play's list of scenes, with no prose before its first speech).
     bool repeated = false;
-    if (blanks >= 2 && !blocks.empty()) {
+    if (blanks >= bounds.repeatGap && !blocks.empty()) {
       const std::string title = normaliseTitle(lines.text(i));
       repeated = !title.empty() && title == firstEntry;
     }
-    if (firstEntry.empty()) firstEntry = normaliseTitle(lines.text(i));
+    if (firstEntry.empty()) {
+      firstEntry = normaliseTitle(lines.text(i));
+      firstOpening = numberedOpening(lines.text(i), lines.encoding());
+    }
     if (repeated || isProse(lines, i, end)) {
       std::size_t listEnd = i;
       const std::size_t window =
@@ -89,14 +152,22 @@ LineRange readList(const BookLines& lines, std::size_t heading,
       // Before the list's first entry again, only a gap as wide as the one
       // above it parts the list from the headings that lead up to it (the
       // list's own gaps between volumes are narrower).
-      std::size_t widest = repeated ? blanks - 1 : 1;
+      std::size_t widest = repeated ? std::max<std::size_t>(blanks - 1, 1) : 1;
       // The list's own first block stays in it.
-      for (std::size_t b = std::max<std::size_t>(1, blocks.size() - window);
-           b < blocks.size(); ++b) {
+      const std::size_t firstLooked =
+          std::max<std::size_t>(1, blocks.size() - window);
+      for (std::size_t b = firstLooked; b < blocks.size(); ++b) {
         if (blocks[b].blanksBefore > widest) {
           widest = blocks[b].blanksBefore;
           listEnd = blocks[b].first;
         }
+      }
+      // No wider gap, as in a book of single blank lines: the blocks that
+      // lead up to the text, from the one that opens the body.
+      if (listEnd == i && bounds.repeatGap == 1) {
+        const std::size_t opening = bodyOpening(
+            lines, blocks, firstLooked, firstEntry, firstOpening, bounds);
+        if (opening < blocks.size()) listEnd = blocks[opening].first;
       }
       if (!repeated && listEnd == i && !blocks.empty() &&
           blocks.back().end == blocks.back().first + 1) {
@@ -161,6 +232,40 @@ void findClosingLine(const BookLines& lines, BookBody* body) {
   }
 }
 
+// The lines of the title page above the list heading at `heading`, each
+// a short line alone between blank lines, outside the lists found so far;
+// normalised.
+std::set<std::string> titlePageAbove(const BookLines& lines,
+                                     const BookBody& body,
+                                     std::size_t heading) {
+  std::set<std::string> titles;
+  const std::size_t first =
+      std::max(body.firstLine, heading > kThresholds.maxTitlePageLines
+                                   ? heading - kThresholds.maxTitlePageLines
+                                   : 0);
+  for (std::size_t line = first; line < heading; ++line) {
+    const std::string_view text = trimBlanks(lines.text(line));
+    if (text.empty() || text.size() > kThresholds.maxHeadingLength ||
+        body.inList(line) || (line > first && !lines.isBlank(line - 1)) ||
+        !lines.isBlank(line + 1)) {
+      continue;
+    }
+    std::string title = normaliseTitle(text);
+    if (!title.empty()) titles.insert(std::move(title));
+  }
+  return titles;
+}
+
+// The most blank lines in a row in the body.
+std::size_t widestGap(const BookLines& lines, const BookBody& body) {
+  std::size_t widest = 0, run = 0;
+  for (std::size_t i = body.firstLine; i < body.endLine; ++i) {
+    run = lines.isBlank(i) ? run + 1 : 0;
+    widest = std::max(widest, run);
+  }
+  return widest;
+}
+
 // The lists at the front and back of the body: contents, illustrations.
 void findLists(const BookLines& lines, BookBody* body) {
   const std::size_t searched = kThresholds.contentsSearchLines;
@@ -169,6 +274,8 @@ void findLists(const BookLines& lines, BookBody* body) {
   const std::size_t backStart =
       std::max(frontEnd, body->endLine > searched ? body->endLine - searched
                                                   : body->firstLine);
+  ListBounds bounds;
+  bounds.repeatGap = widestGap(lines, *body) <= 1 ? 1 : 2;
   for (std::size_t i = body->firstLine; i < body->endLine; ++i) {
     if (i >= frontEnd && i < backStart) i = backStart;
     if (i >= body->endLine) break;
@@ -176,7 +283,8 @@ void findLists(const BookLines& lines, BookBody* body) {
     if (text.empty() || text.size() > kThresholds.maxHeadingLength) continue;
     const ListKind kind = listHeadingKind(foldedLine(text, lines.encoding()));
     if (kind == ListKind::kNone) continue;
-    const LineRange list = readList(lines, i, body->endLine);
+    bounds.titlePage = titlePageAbove(lines, *body, i);
+    const LineRange list = readList(lines, i, body->endLine, bounds);
     body->lists.push_back(list);
     if (kind == ListKind::kContents) {
       if (!body->hasContents() && list.first < frontEnd) {

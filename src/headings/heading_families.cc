@@ -557,6 +557,16 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
   }
 }
 
+// The lines in [first, end) that are not blank.
+std::size_t textLinesBetween(const BookLines& lines, std::size_t first,
+                             std::size_t end) {
+  std::size_t count = 0;
+  for (std::size_t line = first; line < end; ++line) {
+    count += lines.isBlank(line) ? 0 : 1;
+  }
+  return count;
+}
+
 // Stage 5, divisions: the line just above each new start of a numbered
 // family's count ("INFERNO", "PURGATORIO" above "... Canto I").
 void acceptDivisions(Acceptance* acceptance) {
@@ -579,9 +589,11 @@ void acceptDivisions(Acceptance* acceptance) {
       // The nearest candidate above, with no text between.
       for (std::size_t above = index; above-- > 0;) {
         const Candidate& candidate = candidates[above];
-        if (candidate.line + kThresholds.divisionReach <
-            acceptance->at(index).line)
+        if (textLinesBetween(candidates.lines(), candidate.line,
+                             acceptance->at(index).line) >
+            kThresholds.divisionReach) {
           break;
+        }
         if (acceptance->isTaken(candidate.line)) break;
         if (candidates.contentBetween(candidate.blockEnd,
                                       acceptance->at(index).line) > 0) {

@@ -151,7 +151,7 @@ struct Thresholds {
   std::size_t maxRecurringTokens = 5;
   std::size_t maxRecurringLength = 40;
   // A division heading stands at most this many lines above the number
-  // that starts again below it.
+  // that starts again below it, blank lines not counted.
   std::size_t divisionReach = 8;
   // A family of which less than one line in this many is left once its
   // lists are out is no family.
