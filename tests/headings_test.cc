@@ -97,6 +97,14 @@ std::vector<BookCase> bookCases() {
                     {"BOOK TWO", "BOOK TWO"},
                     {"CHAPTER III.", "CHAPTER III."},
                     {"CHAPTER IV.", "CHAPTER IV."}}});
+  cases.push_back(
+      {"bare numerals with a dash against the title",
+       join({section("I.\xE2\x80\x94THE PIER"),
+             section("II.\xE2\x80\x94THE INN"),
+             section("III.\xE2\x80\x94THE CHAPEL")}),
+       {{"I.\xE2\x80\x94THE PIER", "I.\xE2\x80\x94THE PIER"},
+        {"II.\xE2\x80\x94THE INN", "II.\xE2\x80\x94THE INN"},
+        {"III.\xE2\x80\x94THE CHAPEL", "III.\xE2\x80\x94THE CHAPEL"}}});
   cases.push_back({"bare numerals, centred",
                    join({section("                    I."),
                          section("                    II."),

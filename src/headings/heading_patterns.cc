@@ -43,7 +43,22 @@ struct FamilyTexts {
   std::string exactStart;  // the same with the members' exact indent
   bool anyRest = false;    // some line goes on past its number or name
   std::set<std::string> punctuation;
+  // The dashes that some titles open with right after the number and its
+  // punctuation, with no blank between ("I.—THE BEGINNING").
+  std::set<std::string> touchingDashes;
 };
+
+// The dash that opens `shape`'s title right after its number and
+// punctuation, or "".
+std::string touchingDash(const HeadingShape& shape) {
+  const char* after =
+      shape.head.data() + shape.head.size() + shape.punctuation.size();
+  if (shape.rest.empty() || shape.rest.data() != after) return std::string();
+  for (const std::string_view dash : {"-", "\xE2\x80\x93", "\xE2\x80\x94"}) {
+    if (shape.rest.substr(0, dash.size()) == dash) return std::string(dash);
+  }
+  return std::string();
+}
 
 FamilyTexts gatherTexts(const CandidateLines& candidates,
                         const Family& family) {
@@ -62,6 +77,8 @@ FamilyTexts gatherTexts(const CandidateLines& candidates,
     if (candidate.shape) {
       texts.anyRest = texts.anyRest || !candidate.shape->rest.empty();
       texts.punctuation.insert(candidate.shape->punctuation);
+      const std::string dash = touchingDash(*candidate.shape);
+      if (!dash.empty()) texts.touchingDashes.insert(dash);
     }
   }
   const BookLines& lines = candidates.lines();
@@ -197,7 +214,11 @@ Ladder bareLadder(const CandidateLines&, const FamilyTexts& texts) {
   for (const std::string* start : {&texts.start, &texts.exactStart}) {
     if (start == &texts.exactStart && texts.exactStart == texts.start) break;
     if (texts.anyRest) {
-      ladder.push_back({*start + head + "( .*|" + kLineEndAlone + ")"});
+      std::string rests = " .*|";
+      for (const std::string& dash : texts.touchingDashes) {
+        rests += escapeForPattern(dash) + ".*|";
+      }
+      ladder.push_back({*start + head + "(" + rests + kLineEndAlone + ")"});
     } else {
       ladder.push_back({*start + head + kAnyLineEnd});
     }
