@@ -595,6 +595,22 @@ TEST(HeadingFinderTest, GapsOfOneBlankLineOrOfManyStillPartListAndBody) {
        {{"I\n", "I. THE PIER"},
         {"II\n", "II. THE INN"},
         {"III\n", "III. THE CHAPEL"}}},
+      {"a list of bare titles, each under a numbered heading in the body",
+       "CONTENTS\n\nThe Pier\n\nThe Inn\n\nThe Chapel\n\n" +
+           section("CHAPTER I\n\nThe Pier") + section("CHAPTER II\n\nThe Inn") +
+           section("CHAPTER III\n\nThe Chapel"),
+       "CHAPTER I\n",
+       {{"CHAPTER I\n", "CHAPTER I. The Pier"},
+        {"CHAPTER II\n", "CHAPTER II. The Inn"},
+        {"CHAPTER III\n", "CHAPTER III. The Chapel"}}},
+      {"the same list in one block",
+       "CONTENTS\n\nThe Pier\nThe Inn\nThe Chapel\n\n" +
+           section("CHAPTER I\n\nThe Pier") + section("CHAPTER II\n\nThe Inn") +
+           section("CHAPTER III\n\nThe Chapel"),
+       "CHAPTER I\n",
+       {{"CHAPTER I\n", "CHAPTER I. The Pier"},
+        {"CHAPTER II\n", "CHAPTER II. The Inn"},
+        {"CHAPTER III\n", "CHAPTER III. The Chapel"}}},
       {"divisions far above the chapters they open",
        "BOOK ONE" + wide + section("CHAPTER I.") + section("CHAPTER II.") +
            "BOOK TWO" + wide + section("CHAPTER I.") + section("CHAPTER II."),

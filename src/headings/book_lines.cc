@@ -108,6 +108,29 @@ std::size_t bodyOpening(const BookLines& lines,
   return blocks.size();
 }
 
+// In a list of bare titles, when the block that opens the body (the
+// index `opening`, or blocks.size() for the one at `line`) is the list's
+// first title again, the numbered one-line heading just above it opens
+// the body instead ("CHAPTER I" over "The Pier").
+template <typename Block>
+std::size_t numberedHeadingAbove(const BookLines& lines,
+                                 const std::vector<Block>& blocks,
+                                 std::size_t opening, std::size_t firstLooked,
+                                 std::size_t line,
+                                 const std::string& firstEntry,
+                                 const std::string& firstOpening) {
+  if (!firstOpening.empty() || opening <= firstLooked) return opening;
+  const std::size_t first =
+      opening < blocks.size() ? blocks[opening].first : line;
+  if (normaliseTitle(lines.text(first)) != firstEntry) return opening;
+  const Block& above = blocks[opening - 1];
+  if (above.end != above.first + 1 ||
+      numberedOpening(lines.text(above.first), lines.encoding()).empty()) {
+    return opening;
+  }
+  return opening - 1;
+}
+
 // The list that follows the list heading at `heading`: its blocks up to the
 // first paragraph of prose (the book, or its preface, beginning), less the
 // heading lines that lead up to that paragraph: of the few blocks just
@@ -165,8 +188,14 @@ LineRange readList(const BookLines& lines, std::size_t heading,
       // No wider gap, as in a book of single blank lines: the blocks that
       // lead up to the text, from the one that opens the body.
       if (listEnd == i && bounds.repeatGap == 1) {
-        const std::size_t opening = bodyOpening(
-            lines, blocks, firstLooked, firstEntry, firstOpening, bounds);
+        // Of the blocks just above, or the repeat at `i` itself (the index
+        // blocks.size()), the one that opens the body.
+        std::size_t opening = bodyOpening(lines, blocks, firstLooked,
+                                          firstEntry, firstOpening, bounds);
+        if (opening < blocks.size() || repeated) {
+          opening = numberedHeadingAbove(lines, blocks, opening, firstLooked, i,
+                                         firstEntry, firstOpening);
+        }
         if (opening < blocks.size()) listEnd = blocks[opening].first;
       }
       if (!repeated && listEnd == i && !blocks.empty() &&
