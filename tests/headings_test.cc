@@ -611,6 +611,16 @@ TEST(HeadingFinderTest, GapsOfOneBlankLineOrOfManyStillPartListAndBody) {
        {{"CHAPTER I\n", "CHAPTER I. The Pier"},
         {"CHAPTER II\n", "CHAPTER II. The Inn"},
         {"CHAPTER III\n", "CHAPTER III. The Chapel"}}},
+      {"a preface first in a list of numbered chapters",
+       "CONTENTS\n\nPREFACE\n\nCHAPTER I. The Pier\n\n"
+       "CHAPTER II. The Inn\n\nCHAPTER III. The Chapel\n\n" +
+           section("PREFACE") + section("CHAPTER I. The Pier") +
+           section("CHAPTER II. The Inn") + section("CHAPTER III. The Chapel"),
+       "PREFACE\n\nThe wind",
+       {{"PREFACE", "PREFACE"},
+        {"CHAPTER I. The Pier", "CHAPTER I. The Pier"},
+        {"CHAPTER II. The Inn", "CHAPTER II. The Inn"},
+        {"CHAPTER III. The Chapel", "CHAPTER III. The Chapel"}}},
       {"divisions far above the chapters they open",
        "BOOK ONE" + wide + section("CHAPTER I.") + section("CHAPTER II.") +
            "BOOK TWO" + wide + section("CHAPTER I.") + section("CHAPTER II."),

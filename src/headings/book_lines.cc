@@ -123,9 +123,13 @@ std::size_t numberedHeadingAbove(const BookLines& lines,
   const std::size_t first =
       opening < blocks.size() ? blocks[opening].first : line;
   if (normaliseTitle(lines.text(first)) != firstEntry) return opening;
+  // The heading is numbered, the entry above it, the list's last, not.
   const Block& above = blocks[opening - 1];
+  const BookEncoding encoding = lines.encoding();
   if (above.end != above.first + 1 ||
-      numberedOpening(lines.text(above.first), lines.encoding()).empty()) {
+      numberedOpening(lines.text(above.first), encoding).empty() ||
+      !numberedOpening(lines.text(blocks[opening - 2].first), encoding)
+           .empty()) {
     return opening;
   }
   return opening - 1;
