@@ -621,6 +621,23 @@ TEST(HeadingFinderTest, GapsOfOneBlankLineOrOfManyStillPartListAndBody) {
         {"CHAPTER I. The Pier", "CHAPTER I. The Pier"},
         {"CHAPTER II. The Inn", "CHAPTER II. The Inn"},
         {"CHAPTER III. The Chapel", "CHAPTER III. The Chapel"}}},
+      {"a contents list with no heading, its titles with their pages",
+       "                                        PAGE\n\n"
+       "  CHAPTER I.\n\n"
+       "    Of the reason why this Book was written, and of several\n"
+       "    sorts of Boats which are not strictly Ships          3\n\n"
+       "  CHAPTER II.\n\n    Of the Inn                        15\n\n"
+       "  CHAPTER III.\n\n"
+       "    Of the Chapel on the Hill, with a few Words in Defence of\n"
+       "    the Accused                                       35\n\n"
+       "  CHAPTER IV.\n\n    Of the Road                        59\n\n\n\n" +
+           section("CHAPTER I.") + section("CHAPTER II.") +
+           section("CHAPTER III.") + section("CHAPTER IV."),
+       "\n\n\n\nCHAPTER I.",
+       {{"CHAPTER I.", "CHAPTER I."},
+        {"CHAPTER II.", "CHAPTER II."},
+        {"CHAPTER III.", "CHAPTER III."},
+        {"CHAPTER IV.", "CHAPTER IV."}}},
       {"divisions far above the chapters they open",
        "BOOK ONE" + wide + section("CHAPTER I.") + section("CHAPTER II.") +
            "BOOK TWO" + wide + section("CHAPTER I.") + section("CHAPTER II."),

@@ -76,11 +76,26 @@ bool hasNoSmallLetters(std::string_view text, BookEncoding encoding) {
   return textCase == TextCase::kCapitals || textCase == TextCase::kNoCase;
 }
 
+// Whether `text` ends with a number set off by a run of spaces or dots, as
+// a contents list gives a title's page ("Of some Clever Cats      111").
+bool endsWithSetOffNumber(std::string_view text) {
+  std::size_t i = text.size();
+  while (i > 0 && isAsciiDigit(text[i - 1])) --i;
+  if (i == text.size()) return false;
+  std::size_t run = 0;
+  while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '.')) {
+    --i;
+    ++run;
+  }
+  constexpr std::size_t kSetOffRun = 3;
+  return run >= kSetOffRun && i > 0;
+}
+
 // A line of text: not blank, with small letters (or letters of no case),
-// not a page number alone.
+// not a page number alone nor a listed title with its page.
 bool isContentLine(std::string_view text, BookEncoding encoding) {
   text = trimBlanks(text);
-  if (text.empty()) return false;
+  if (text.empty() || endsWithSetOffNumber(text)) return false;
   // Most lines of text show a small ASCII letter early on.
   if (std::any_of(text.begin(), text.end(), isAsciiLower)) return true;
   const TextCase textCase = caseOf(text, encoding);
