@@ -50,9 +50,9 @@ std::size_t blockEnd(const BookLines& lines, std::size_t first,
   return end;
 }
 
-// How a list's first entry opens when it opens with a number, or with a
-// heading word and a number: "#4" for "IV. The Storm", "chapter#4" for
-// "CHAPTER IV"; else "".
+// How a line opens when it opens with a number, or with a heading word
+// and a number: "#4" for "IV. The Storm", "chapter#4" for "CHAPTER IV";
+// else "".
 std::string numberedOpening(std::string_view text, BookEncoding encoding) {
   constexpr std::size_t kOpeningTokens = 6;
   const std::vector<Token> tokens =
@@ -84,24 +84,33 @@ struct ListBounds {
   std::set<std::string> titlePage;
 };
 
+// A block of a list: lines [first, end), after blanksBefore blank lines.
+struct ListBlock {
+  std::size_t first, end, blanksBefore;
+  bool isOneLine() const { return end == first + 1; }
+};
+
+// The list's first entry, as later lines are compared with it.
+struct FirstEntry {
+  std::string title;    // normalised
+  std::string opening;  // numberedOpening()
+};
+
 // Of the blocks in [from, blocks.size()), the first whose first line opens
 // the body: the list's first entry again, by its text or its number, or a
 // title page's line again; or blocks.size().
-template <typename Block>
 std::size_t bodyOpening(const BookLines& lines,
-                        const std::vector<Block>& blocks, std::size_t from,
-                        const std::string& firstEntry,
-                        const std::string& firstOpening,
-                        const ListBounds& bounds) {
+                        const std::vector<ListBlock>& blocks, std::size_t from,
+                        const FirstEntry& entry, const ListBounds& bounds) {
   for (std::size_t b = from; b < blocks.size(); ++b) {
     // A heading is a short block; a longer one is more of the list.
     if (blocks[b].end - blocks[b].first > kThresholds.maxHeadingBlock) continue;
     const std::string_view text = lines.text(blocks[b].first);
     const std::string title = normaliseTitle(text);
     if (title.empty()) continue;
-    if (title == firstEntry || bounds.titlePage.count(title) != 0) return b;
-    if (!firstOpening.empty() &&
-        numberedOpening(text, lines.encoding()) == firstOpening) {
+    if (title == entry.title || bounds.titlePage.count(title) != 0) return b;
+    if (!entry.opening.empty() &&
+        numberedOpening(text, lines.encoding()) == entry.opening) {
       return b;
     }
   }
@@ -112,21 +121,18 @@ std::size_t bodyOpening(const BookLines& lines,
 // index `opening`, or blocks.size() for the one at `line`) is the list's
 // first title again, the numbered one-line heading just above it opens
 // the body instead ("CHAPTER I" over "The Pier").
-template <typename Block>
 std::size_t numberedHeadingAbove(const BookLines& lines,
-                                 const std::vector<Block>& blocks,
+                                 const std::vector<ListBlock>& blocks,
                                  std::size_t opening, std::size_t firstLooked,
-                                 std::size_t line,
-                                 const std::string& firstEntry,
-                                 const std::string& firstOpening) {
-  if (!firstOpening.empty() || opening <= firstLooked) return opening;
+                                 std::size_t line, const FirstEntry& entry) {
+  if (!entry.opening.empty() || opening <= firstLooked) return opening;
   const std::size_t first =
       opening < blocks.size() ? blocks[opening].first : line;
-  if (normaliseTitle(lines.text(first)) != firstEntry) return opening;
+  if (normaliseTitle(lines.text(first)) != entry.title) return opening;
   // The heading is numbered, the entry above it, the list's last, not.
-  const Block& above = blocks[opening - 1];
+  const ListBlock& above = blocks[opening - 1];
   const BookEncoding encoding = lines.encoding();
-  if (above.end != above.first + 1 ||
+  if (!above.isOneLine() ||
       numberedOpening(lines.text(above.first), encoding).empty() ||
       !numberedOpening(lines.text(blocks[opening - 2].first), encoding)
            .empty()) {
@@ -135,23 +141,61 @@ std::size_t numberedHeadingAbove(const BookLines& lines,
   return opening - 1;
 }
 
+// Where a list of `blocks` ends when the text begins at `line`, after
+// `blanks` blank lines (`repeated`: there the list's first entry comes
+// again): before the heading lines that lead up to the text. Of the few
+// blocks just above, those after the widest gap of two or more blank
+// lines (the first such gap, when several are as wide); with no such gap,
+// those from the first that opens the body as `bounds` tell it; or else a
+// one-line block just above.
+std::size_t listEndBefore(const BookLines& lines,
+                          const std::vector<ListBlock>& blocks,
+                          std::size_t line, std::size_t blanks, bool repeated,
+                          const FirstEntry& entry, const ListBounds& bounds) {
+  std::size_t listEnd = line;
+  const std::size_t window =
+      std::min(blocks.size(), kThresholds.maxHeadingBlock + 1);
+  // Before the list's first entry again, only a gap as wide as the one
+  // above it parts the list from the headings that lead up to it (the
+  // list's own gaps between volumes are narrower).
+  std::size_t widest = repeated ? std::max<std::size_t>(blanks - 1, 1) : 1;
+  // The list's own first block stays in it.
+  const std::size_t firstLooked =
+      std::max<std::size_t>(1, blocks.size() - window);
+  for (std::size_t b = firstLooked; b < blocks.size(); ++b) {
+    if (blocks[b].blanksBefore > widest) {
+      widest = blocks[b].blanksBefore;
+      listEnd = blocks[b].first;
+    }
+  }
+  if (listEnd == line && bounds.repeatGap == 1) {
+    // Of the blocks just above, or the repeat at `line` itself (the index
+    // blocks.size()), the one that opens the body.
+    std::size_t opening =
+        bodyOpening(lines, blocks, firstLooked, entry, bounds);
+    if (opening < blocks.size() || repeated) {
+      opening = numberedHeadingAbove(lines, blocks, opening, firstLooked, line,
+                                     entry);
+    }
+    if (opening < blocks.size()) listEnd = blocks[opening].first;
+  }
+  if (!repeated && listEnd == line && !blocks.empty() &&
+      blocks.back().isOneLine()) {
+    listEnd = blocks.back().first;
+  }
+  return listEnd;
+}
+
 // The list that follows the list heading at `heading`: its blocks up to the
 // first paragraph of prose (the book, or its preface, beginning), less the
-// heading lines that lead up to that paragraph: of the few blocks just
-// above it, those after the widest gap of two or more blank lines (the
-// first such gap, when several are as wide); with no such gap, those from
-// the first that opens the body as `bounds` tell it; or else a one-line
-// block just above it.
+// heading lines that lead up to that paragraph (listEndBefore).
 LineRange readList(const BookLines& lines, std::size_t heading,
                    std::size_t limit, const ListBounds& bounds) {
-  struct Block {
-    std::size_t first, end, blanksBefore;
-  };
   LineRange range{heading, heading + 1};
   const std::size_t stop =
       std::min(limit, heading + kThresholds.maxContentsLines);
-  std::vector<Block> blocks;
-  std::string firstEntry, firstOpening;
+  std::vector<ListBlock> blocks;
+  FirstEntry entry;
   std::size_t i = heading + 1;
   while (i < stop) {
     std::size_t blanks = 0;
@@ -166,46 +210,15 @@ LineRange readList(const BookLines& lines, std::size_t heading,
     bool repeated = false;
     if (blanks >= bounds.repeatGap && !blocks.empty()) {
       const std::string title = normaliseTitle(lines.text(i));
-      repeated = !title.empty() && title == firstEntry;
+      repeated = !title.empty() && title == entry.title;
     }
-    if (firstEntry.empty()) {
-      firstEntry = normaliseTitle(lines.text(i));
-      firstOpening = numberedOpening(lines.text(i), lines.encoding());
+    if (entry.title.empty()) {
+      entry.title = normaliseTitle(lines.text(i));
+      entry.opening = numberedOpening(lines.text(i), lines.encoding());
     }
     if (repeated || isProse(lines, i, end)) {
-      std::size_t listEnd = i;
-      const std::size_t window =
-          std::min(blocks.size(), kThresholds.maxHeadingBlock + 1);
-      // Before the list's first entry again, only a gap as wide as the one
-      // above it parts the list from the headings that lead up to it (the
-      // list's own gaps between volumes are narrower).
-      std::size_t widest = repeated ? std::max<std::size_t>(blanks - 1, 1) : 1;
-      // The list's own first block stays in it.
-      const std::size_t firstLooked =
-          std::max<std::size_t>(1, blocks.size() - window);
-      for (std::size_t b = firstLooked; b < blocks.size(); ++b) {
-        if (blocks[b].blanksBefore > widest) {
-          widest = blocks[b].blanksBefore;
-          listEnd = blocks[b].first;
-        }
-      }
-      // No wider gap, as in a book of single blank lines: the blocks that
-      // lead up to the text, from the one that opens the body.
-      if (listEnd == i && bounds.repeatGap == 1) {
-        // Of the blocks just above, or the repeat at `i` itself (the index
-        // blocks.size()), the one that opens the body.
-        std::size_t opening = bodyOpening(lines, blocks, firstLooked,
-                                          firstEntry, firstOpening, bounds);
-        if (opening < blocks.size() || repeated) {
-          opening = numberedHeadingAbove(lines, blocks, opening, firstLooked, i,
-                                         firstEntry, firstOpening);
-        }
-        if (opening < blocks.size()) listEnd = blocks[opening].first;
-      }
-      if (!repeated && listEnd == i && !blocks.empty() &&
-          blocks.back().end == blocks.back().first + 1) {
-        listEnd = blocks.back().first;
-      }
+      std::size_t listEnd =
+          listEndBefore(lines, blocks, i, blanks, repeated, entry, bounds);
       while (listEnd > heading + 1 && lines.isBlank(listEnd - 1)) --listEnd;
       range.end = listEnd;
       return range;
