@@ -574,6 +574,13 @@ TEST(HeadingFinderTest, GapsOfOneBlankLineOrOfManyStillPartListAndBody) {
   const std::string numbered =
       "CONTENTS\n\nI THE PIER\n\nII THE INN\n\nIII THE CHAPEL\n\n";
   const std::string wide(10, '\n');
+  const std::string chapters = section("CHAPTER I\n\nThe Pier") +
+                               section("CHAPTER II\n\nThe Inn") +
+                               section("CHAPTER III\n\nThe Chapel");
+  const std::vector<Heading> chapterEntries = {
+      {"CHAPTER I\n", "CHAPTER I. The Pier"},
+      {"CHAPTER II\n", "CHAPTER II. The Inn"},
+      {"CHAPTER III\n", "CHAPTER III. The Chapel"}};
   const struct {
     const char* name;
     std::string book;
@@ -581,13 +588,8 @@ TEST(HeadingFinderTest, GapsOfOneBlankLineOrOfManyStillPartListAndBody) {
     std::vector<Heading> headings;
   } cases[] = {
       {"the book's title again above the first heading",
-       listed + "THE SILENT SEA\n\n" + section("CHAPTER I\n\nThe Pier") +
-           section("CHAPTER II\n\nThe Inn") +
-           section("CHAPTER III\n\nThe Chapel"),
-       "THE SILENT SEA\n\nCHAPTER I",
-       {{"CHAPTER I\n", "CHAPTER I. The Pier"},
-        {"CHAPTER II\n", "CHAPTER II. The Inn"},
-        {"CHAPTER III\n", "CHAPTER III. The Chapel"}}},
+       listed + "THE SILENT SEA\n\n" + chapters, "THE SILENT SEA\n\nCHAPTER I",
+       chapterEntries},
       {"the first heading as the list numbers it",
        numbered + section("I\n\nTHE PIER") + section("II\n\nTHE INN") +
            section("III\n\nTHE CHAPEL"),
@@ -596,21 +598,11 @@ TEST(HeadingFinderTest, GapsOfOneBlankLineOrOfManyStillPartListAndBody) {
         {"II\n", "II. THE INN"},
         {"III\n", "III. THE CHAPEL"}}},
       {"a list of bare titles, each under a numbered heading in the body",
-       "CONTENTS\n\nThe Pier\n\nThe Inn\n\nThe Chapel\n\n" +
-           section("CHAPTER I\n\nThe Pier") + section("CHAPTER II\n\nThe Inn") +
-           section("CHAPTER III\n\nThe Chapel"),
-       "CHAPTER I\n",
-       {{"CHAPTER I\n", "CHAPTER I. The Pier"},
-        {"CHAPTER II\n", "CHAPTER II. The Inn"},
-        {"CHAPTER III\n", "CHAPTER III. The Chapel"}}},
+       "CONTENTS\n\nThe Pier\n\nThe Inn\n\nThe Chapel\n\n" + chapters,
+       "CHAPTER I\n", chapterEntries},
       {"the same list in one block",
-       "CONTENTS\n\nThe Pier\nThe Inn\nThe Chapel\n\n" +
-           section("CHAPTER I\n\nThe Pier") + section("CHAPTER II\n\nThe Inn") +
-           section("CHAPTER III\n\nThe Chapel"),
-       "CHAPTER I\n",
-       {{"CHAPTER I\n", "CHAPTER I. The Pier"},
-        {"CHAPTER II\n", "CHAPTER II. The Inn"},
-        {"CHAPTER III\n", "CHAPTER III. The Chapel"}}},
+       "CONTENTS\n\nThe Pier\nThe Inn\nThe Chapel\n\n" + chapters,
+       "CHAPTER I\n", chapterEntries},
       {"a preface first in a list of numbered chapters",
        "CONTENTS\n\nPREFACE\n\nCHAPTER I. The Pier\n\n"
        "CHAPTER II. The Inn\n\nCHAPTER III. The Chapel\n\n" +
