@@ -329,7 +329,10 @@ void findLists(const BookLines& lines, BookBody* body) {
     if (text.empty() || text.size() > kThresholds.maxHeadingLength) continue;
     const ListKind kind = listHeadingKind(foldedLine(text, lines.encoding()));
     if (kind == ListKind::kNone) continue;
-    bounds.titlePage = titlePageAbove(lines, *body, i);
+    // Only a book of single blank lines looks for its title page again.
+    if (bounds.repeatGap == 1) {
+      bounds.titlePage = titlePageAbove(lines, *body, i);
+    }
     const LineRange list = readList(lines, i, body->endLine, bounds);
     body->lists.push_back(list);
     if (kind == ListKind::kContents) {

@@ -1,7 +1,7 @@
 // Walks over the bytes of a text that a line reader looks for: its line
 // feeds, its carriage returns and where they stand, its first byte past
-// ASCII; 32 bytes at a time where the processor has AVX2. Each walk gives
-// exactly what a byte-by-byte loop would, in the same order.
+// ASCII; 32 or 64 bytes at a time where the processor has AVX2. Each walk
+// gives exactly what a byte-by-byte loop would, in the same order.
 #ifndef LEAFMARK_UTIL_BYTE_SCAN_H_
 #define LEAFMARK_UTIL_BYTE_SCAN_H_
 
@@ -66,15 +66,19 @@ __attribute__((target("avx2"))) void forEachByteWide(std::string_view text,
   }
 }
 
-// The bytes of a 64-byte block that equal `byte`, a bit each.
+// The top bit of each byte of a 64-byte pair of blocks, a bit a byte.
+__attribute__((target("avx2"))) inline std::uint64_t topBits(__m256i low,
+                                                             __m256i high) {
+  const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+  const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(high));
+  return lowBits | std::uint64_t{highBits} << kWideBlock;
+}
+
+// The bytes of a 64-byte pair of blocks that equal `byte`, a bit each.
 __attribute__((target("avx2"))) inline std::uint64_t bytesEqual(__m256i low,
                                                                 __m256i high,
                                                                 __m256i byte) {
-  const auto lowBits = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(low, byte)));
-  const auto highBits = static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)));
-  return lowBits | std::uint64_t{highBits} << kWideBlock;
+  return topBits(_mm256_cmpeq_epi8(low, byte), _mm256_cmpeq_epi8(high, byte));
 }
 
 // Two blocks at a time: 64 bytes of line feeds, CRs and high bits, each a
@@ -105,13 +109,8 @@ __attribute__((target("avx2,popcnt"))) LineFeedWalk walkLineFeedsWide(
     if (firstHigh == size) {
       const __m256i either = _mm256_or_si256(low, high);
       if (_mm256_movemask_epi8(either) != 0) {
-        const auto lowHigh =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
-        const auto highHigh =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(high));
-        const std::uint64_t highBits = lowHigh | std::uint64_t{highHigh}
-                                                     << kWideBlock;
-        firstHigh = at + static_cast<std::size_t>(__builtin_ctzll(highBits));
+        firstHigh =
+            at + static_cast<std::size_t>(__builtin_ctzll(topBits(low, high)));
       }
     }
     for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
