@@ -601,19 +601,19 @@ void acceptDivisions(Acceptance* acceptance) {
       const HeadingShape& shape = *acceptance->at(index).shape;
       if (m > 0 && !isFirstOfNumbers(shape.number.value)) continue;
       ++starts;
-      // The nearest candidate above, with no text between.
+      // The nearest candidate above, with no text between. The lines that
+      // are not blank from the candidate down to the start, counted as
+      // the search goes up.
+      const std::size_t start = acceptance->at(index).line;
+      std::size_t textLines = 0, countedFrom = start;
       for (std::size_t above = index; above-- > 0;) {
         const Candidate& candidate = candidates[above];
-        if (textLinesBetween(candidates.lines(), candidate.line,
-                             acceptance->at(index).line) >
-            kThresholds.divisionReach) {
-          break;
-        }
+        textLines +=
+            textLinesBetween(candidates.lines(), candidate.line, countedFrom);
+        countedFrom = candidate.line;
+        if (textLines > kThresholds.divisionReach) break;
         if (acceptance->isTaken(candidate.line)) break;
-        if (candidates.contentBetween(candidate.blockEnd,
-                                      acceptance->at(index).line) > 0) {
-          break;
-        }
+        if (candidates.contentBetween(candidate.blockEnd, start) > 0) break;
         if (!candidate.shape && !candidate.titlePage &&
             candidate.text.size() <= kThresholds.maxHeadingLength &&
             candidate.blockLines() == 1) {
