@@ -63,6 +63,22 @@ TEST(VocabularyTest, TablesAreSortedForTheirLookUps) {
   }
   EXPECT_EQ(findHeadingWord(""), nullptr);
   EXPECT_EQ(findNumberWord("\xFF"), nullptr);
+  // Every list heading passes the first-letter test, as written in
+  // capitals too, and so does one that opens with an accented letter.
+  for (const auto& [table, count] :
+       {std::pair{tables.contentsHeadings, tables.contentsHeadingCount},
+        std::pair{tables.illustrationHeadings,
+                  tables.illustrationHeadingCount}}) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view word = table[i];
+      EXPECT_TRUE(mayBeListHeading(word)) << word;
+      std::string capitals(word);
+      for (char& c : capitals) c = asciiUpper(c);
+      EXPECT_TRUE(mayBeListHeading(capitals)) << word;
+    }
+  }
+  EXPECT_TRUE(mayBeListHeading("\xC3\x8Dndice"));
+  EXPECT_FALSE(mayBeListHeading(""));
 }
 
 TEST(WordsTest, FoldsCaseAndAccentsInEachEncoding) {

@@ -320,15 +320,23 @@ void findLists(const BookLines& lines, BookBody* body) {
   const std::size_t backStart =
       std::max(frontEnd, body->endLine > searched ? body->endLine - searched
                                                   : body->firstLine);
+  // The gaps are read when a first list heading is found.
   ListBounds bounds;
-  bounds.repeatGap = widestGap(lines, *body) <= 1 ? 1 : 2;
+  bool gapsRead = false;
   for (std::size_t i = body->firstLine; i < body->endLine; ++i) {
     if (i >= frontEnd && i < backStart) i = backStart;
     if (i >= body->endLine) break;
     std::string_view text = trimBlanks(lines.text(i));
-    if (text.empty() || text.size() > kThresholds.maxHeadingLength) continue;
+    if (text.empty() || text.size() > kThresholds.maxHeadingLength ||
+        !mayBeListHeading(text)) {
+      continue;
+    }
     const ListKind kind = listHeadingKind(foldedLine(text, lines.encoding()));
     if (kind == ListKind::kNone) continue;
+    if (!gapsRead) {
+      bounds.repeatGap = widestGap(lines, *body) <= 1 ? 1 : 2;
+      gapsRead = true;
+    }
     // Only a book of single blank lines looks for its title page again.
     if (bounds.repeatGap == 1) {
       bounds.titlePage = titlePageAbove(lines, *body, i);

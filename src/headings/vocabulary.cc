@@ -1075,6 +1075,40 @@ ListKind listHeadingKind(std::string_view folded) {
   return ListKind::kNone;
 }
 
+namespace {
+
+// The ASCII letters that list headings open with, worked out when the
+// program is built.
+using AsciiSet = std::array<bool, 128>;
+
+template <std::size_t N>
+constexpr void addFirstLetters(const std::string_view (&table)[N],
+                               AsciiSet* set) {
+  for (const std::string_view word : table) {
+    const auto first = static_cast<unsigned char>(word[0]);
+    if (first < set->size()) (*set)[first] = true;
+  }
+}
+
+constexpr AsciiSet listHeadingLetters() {
+  AsciiSet set{};
+  addFirstLetters(kContentsHeadings, &set);
+  addFirstLetters(kIllustrationHeadings, &set);
+  return set;
+}
+
+constexpr AsciiSet kListHeadingLetters = listHeadingLetters();
+
+}  // namespace
+
+bool mayBeListHeading(std::string_view line) {
+  if (line.empty()) return false;
+  const auto first = static_cast<unsigned char>(line[0]);
+  // Past ASCII, a letter may fold to any.
+  if (first >= kListHeadingLetters.size()) return true;
+  return kListHeadingLetters[static_cast<unsigned char>(asciiLower(line[0]))];
+}
+
 bool isClosingLine(std::string_view folded) {
   return isIn(kClosingLines, folded);
 }

@@ -57,6 +57,9 @@ bool isArticle(std::string_view folded);
 // punctuation ("table des matieres").
 enum class ListKind { kNone, kContents, kIllustrations };
 ListKind listHeadingKind(std::string_view folded);
+// False when no list heading can be `line` (blanks trimmed, not yet
+// folded), by its first letter: most lines need no folding to tell.
+bool mayBeListHeading(std::string_view line);
 
 // The marker lines around a book's body: "*** START OF THIS PROJECT
 // GUTENBERG EBOOK ...", the end of an older book's small print, "*** END
