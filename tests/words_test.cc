@@ -92,6 +92,8 @@ TEST(WordsTest, FoldsCaseAndAccentsInEachEncoding) {
       {"F\xC3\xBCnftes", BookEncoding::kUtf8, "funftes"},
       {"\xD0\x93\xD0\x9B\xD0\x90\xD0\x92\xD0\x90", BookEncoding::kUtf8,
        "\xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0"},  // ГЛАВА, глава
+      {"\xD0\x9F\xD0\x95\xD0\xA0\xD0\x92\xD0\xAB\xD0\x99", BookEncoding::kUtf8,
+       "\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD1\x8B\xD0\xB8"},  // ПЕРВЫЙ, первыи
       {"Cap\xEDtulo", BookEncoding::kEightBit, "capitulo"},  // Latin-1 í
       {"PR\xC9"
        "FACE",

@@ -156,7 +156,7 @@ bool classifyCodePoint(std::uint32_t cp, LetterCase* letterCase) {
 }
 
 // Code point `cp` folded: small, Latin accents off, Greek accents off,
-// Cyrillic Ё as Е.
+// Cyrillic Ё as Е and Й as И.
 void foldCodePoint(std::uint32_t cp, std::string* out) {
   if (cp >= 0xC0 && cp <= 0xFF) {
     *out += kLatin1Base[cp - 0xC0];
@@ -219,6 +219,7 @@ void foldCodePoint(std::uint32_t cp, std::string* out) {
       cp += 1;
     }
     if (cp == 0x451) cp = 0x435;
+    if (cp == 0x439) cp = 0x438;
     appendUtf8(cp, out);
   } else {
     appendUtf8(cp, out);
