@@ -38,6 +38,8 @@ TEST(VocabularyTest, TablesAreSortedForTheirLookUps) {
                      "heading words");
   expectSortedByWord(tables.numberWords, tables.numberWordCount,
                      "number words");
+  expectSortedByWord(tables.numberParts, tables.numberPartCount,
+                     "number parts");
   expectSorted(tables.articles, tables.articleCount, "articles");
   expectSorted(tables.contentsHeadings, tables.contentsHeadingCount,
                "contents headings");
@@ -58,9 +60,19 @@ TEST(VocabularyTest, TablesAreSortedForTheirLookUps) {
   }
   for (std::size_t i = 0; i < tables.numberWordCount; ++i) {
     const std::string word(tables.numberWords[i].word);
+    EXPECT_EQ(foldWord(word, BookEncoding::kUtf8), word);
     EXPECT_EQ(findNumberWord(word), &tables.numberWords[i]) << word;
     EXPECT_EQ(findNumberWord(word + "\x7F"), nullptr) << word;
+    EXPECT_EQ(lookUpNumberPrefix(word).word, &tables.numberWords[i]) << word;
+    EXPECT_TRUE(lookUpNumberPrefix(word.substr(0, 2)).opens) << word;
   }
+  for (std::size_t i = 0; i < tables.numberPartCount; ++i) {
+    const std::string word(tables.numberParts[i].word);
+    EXPECT_EQ(findNumberPart(word), &tables.numberParts[i]) << word;
+    EXPECT_EQ(lookUpNumberPrefix(word).part, &tables.numberParts[i]) << word;
+    EXPECT_TRUE(lookUpNumberPrefix(word.substr(0, 2)).opens) << word;
+  }
+  EXPECT_FALSE(lookUpNumberPrefix("qx").opens);
   EXPECT_EQ(findHeadingWord(""), nullptr);
   EXPECT_EQ(findNumberWord("\xFF"), nullptr);
   // Every list heading passes the first-letter test, as written in
@@ -133,6 +145,39 @@ TEST(WordsTest, ReadsNumberWordsAndTheirCompounds) {
       {"premier", 1, true},
       {"primero", 1, true},
       {"pier", 0, false},
+      // Compounds, read by rule: tens then units, joined or hyphenated.
+      {"tjugoforsta", 21, true},
+      {"tjuguandra", 22, true},
+      {"tjugoattonde", 28, true},
+      {"quatre-vingt-dix-neuvieme", 99, true},
+      {"soixante-dix-septieme", 77, true},
+      {"quatre-vingtieme", 80, true},
+      {"vingt-et-unieme", 21, true},
+      {"decimotercero", 13, true},
+      {"ventunesimo", 21, true},
+      {"ventiduesima", 22, true},
+      {"centunesimo", 101, true},
+      // Units before the tens, with the word that joins them.
+      {"einundsiebzig", 71, false},
+      {"hundertdreiundzwanzigste", 123, true},
+      {"eenentwintigste", 21, true},
+      // A unit times its tens, or the unit and the tens it falls in.
+      {"kahdeskymmenes", 20, true},
+      {"viideskymmenes", 50, true},
+      {"kahdeskymmenesensimmainen", 21, true},
+      {"yhdestoista", 11, true},
+      {"kaksitoista", 12, false},
+      {"yhdeksasneljatta", 39, true},
+      {"kahdesviidetta", 42, true},
+      // No numbers: parts in a wrong order, a part alone, a word that
+      // merely opens like one.
+      {"vent", 0, false},
+      {"toista", 0, false},
+      {"primerodecimo", 0, false},
+      {"forstatjugo", 0, false},
+      {"seventeenish", 0, false},
+      {"tenement", 0, false},
+      {"undsiebzig", 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folded);
@@ -141,6 +186,49 @@ TEST(WordsTest, ReadsNumberWordsAndTheirCompounds) {
     if (c.value > 0) {
       EXPECT_EQ(ordinal, c.ordinal);
     }
+  }
+}
+
+// Numbers of several words: tens and units spaced, with or without a word
+// that joins them, up to and past a hundred.
+TEST(WordsTest, ReadsNumbersOfSeveralWords) {
+  const struct {
+    const char* text;
+    int value;
+    bool ordinal;
+    std::size_t tokens;
+  } cases[] = {
+      {"twenty one", 21, false, 2},
+      {"Twenty-First", 21, true, 1},
+      {"vingt et un", 21, false, 3},
+      {"cent vingt et uni\xC3\xA8me", 121, true, 4},
+      {"dwudziesty pierwszy", 21, true, 2},
+      {"siedemdziesi\xC4\x85ty czwarty", 74, true, 2},
+      {"sto pierwszy", 101, true, 2},
+      {"d\xC3\xA9\x63imo tercero", 13, true, 2},
+      {"vig\xC3\xA9simo primeiro", 21, true, 2},
+      {"one hundred and first", 101, true, 4},
+      {"one hundred and ninety-ninth", 199, true, 4},
+      {"one and twenty", 21, false, 3},
+      {"treinta y uno", 31, false, 3},
+      // Twenty first, in Russian.
+      {"\xD0\xB4\xD0\xB2\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD1\x8C "
+       "\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB0\xD1\x8F",
+       21, true, 2},
+      // Words after a number that are no part of it.
+      {"twenty men", 20, false, 1},
+      {"one and two", 1, false, 1},
+      {"third one", 3, true, 1},
+      {"vingt et", 20, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<Token> tokens = tokenize(c.text, BookEncoding::kUtf8);
+    const ReadNumber number = readNumber(tokens, 0, BookEncoding::kUtf8);
+    EXPECT_EQ(number.style, NumberStyle::kSpelled);
+    EXPECT_EQ(number.value, c.value);
+    EXPECT_EQ(number.ordinal, c.ordinal);
+    EXPECT_EQ(number.tokens, c.tokens);
   }
 }
 

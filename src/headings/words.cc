@@ -1,5 +1,6 @@
 #include "headings/words.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -497,24 +498,186 @@ bool endsWith(std::string_view text, std::string_view end) {
          text.substr(text.size() - end.size()) == end;
 }
 
-int germanCardinal(std::string_view folded);
+// A compound number holds at most this many parts: "quatre-vingt-dix-
+// neuvieme" four, "one hundred and twenty first" five.
+constexpr std::size_t kMaxNumberParts = 6;
+// Words shorter than this are never split into parts.
+constexpr std::size_t kShortestCompound = 5;
 
-// A German cardinal of a unit, "und" and a tens: "sechsunddreissig".
-int germanCompound(std::string_view folded) {
-  const std::size_t und = folded.find("und");
-  if (und == std::string_view::npos || und == 0) return 0;
-  const int unit = germanCardinal(folded.substr(0, und));
-  const int tens = germanCardinal(folded.substr(und + 3));
-  return unit > 0 && unit < 10 && tens >= 20 && tens % 10 == 0 ? unit + tens
-                                                               : 0;
+// The parts of a compound number read so far, in order.
+struct NumberParts {
+  struct Part {
+    int value;
+    bool ordinal;
+    NumberJoin join;
+  };
+  Part at[kMaxNumberParts];
+  std::size_t count = 0;
+
+  bool full() const { return count == kMaxNumberParts; }
+  void push(const Part& part) { at[count++] = part; }
+  void pop() { --count; }
+};
+
+bool isTens(int value) { return value >= 10 && value <= 90 && value % 10 == 0; }
+
+// The value of a compound's parts, by the rule every language of the
+// tables follows, or 0 when they make no number:
+//   - a hundred stands first, alone or after the unit that multiplies it
+//     ("hundred and first", "zweihundert"); what follows adds below it;
+//   - below a hundred: tens then a unit ("twenty-one", "vingt et un",
+//     "dwudziesty pierwszy", "decimo tercero"); a unit, a word that joins
+//     and the tens ("einundzwanzig", "eenentwintig", "one and twenty"); a
+//     unit times the tens word after it ("kahdeskymmenes", "quatre-vingt");
+//     a unit and the tens it falls in ("yhdestoista", "yhdeskolmatta"); the
+//     teens after sixty and eighty ("soixante-dix-sept", "quatre-vingt-
+//     onze");
+//   - once a part is an ordinal, so is every part after it (but the tens a
+//     unit falls in), and the number is an ordinal when its last part is.
+int composeNumber(const NumberParts& parts, bool* ordinal) {
+  enum class Open { kNothing, kUnit, kTens, kClosed };
+  Open open = Open::kNothing;
+  int hundreds = 0, below = 0;
+  bool joined = false, any = false, sawOrdinal = false, lastOrdinal = false;
+  for (std::size_t i = 0; i < parts.count; ++i) {
+    const NumberParts::Part& part = parts.at[i];
+    if (part.join == NumberJoin::kConnector) {
+      if (!any || joined) return 0;
+      joined = true;
+      continue;
+    }
+    const int value = part.value;
+    if (part.join != NumberJoin::kAfterUnit) {
+      if (sawOrdinal && !part.ordinal) return 0;
+      lastOrdinal = part.ordinal;
+      sawOrdinal = sawOrdinal || part.ordinal;
+    }
+    if (value == 100) {
+      if (hundreds != 0) return 0;
+      if (open == Open::kNothing && !joined) {
+        hundreds = 100;
+      } else if (open == Open::kUnit && !joined) {
+        hundreds = below * 100;
+        below = 0;
+        open = Open::kNothing;
+      } else {
+        return 0;
+      }
+    } else if (open == Open::kNothing) {
+      if (part.join == NumberJoin::kAfterUnit || value > 99) return 0;
+      below = value;
+      open = value < 10      ? Open::kUnit
+             : isTens(value) ? Open::kTens
+                             : Open::kClosed;
+    } else if (open == Open::kUnit) {
+      if (part.join == NumberJoin::kAfterUnit && !joined) {
+        below += value;
+        open = Open::kClosed;
+      } else if (part.join == NumberJoin::kTimesUnit && !joined && below >= 2) {
+        below *= value;
+        open = Open::kTens;
+      } else if (joined && value >= 20 && isTens(value)) {
+        below += value;
+        open = Open::kClosed;
+      } else {
+        return 0;
+      }
+    } else if (open == Open::kTens) {
+      if (value < 10 && part.join != NumberJoin::kAfterUnit) {
+        below += value;
+        open = Open::kClosed;
+      } else if (below >= 60 && below % 20 == 0 && value >= 10 && value < 20) {
+        below += value;
+        open = value == 10 ? Open::kTens : Open::kClosed;
+      } else {
+        return 0;
+      }
+    } else {
+      return 0;
+    }
+    joined = false;
+    any = true;
+  }
+  if (joined || !any) return 0;
+  *ordinal = lastOrdinal;
+  return hundreds + below;
+}
+
+// One part of a compound, found as `prefix`: a word that joins, a part
+// that stands only inside a word, or a number word. `wholeWord`: the part
+// is the whole word between hyphens or spaces.
+bool readPart(const NumberPrefix& prefix, bool wholeWord,
+              NumberParts::Part* part) {
+  if (const NumberPart* found = prefix.part) {
+    if (found->ownWord != wholeWord && found->join == NumberJoin::kConnector) {
+      return false;
+    }
+    *part = {found->value, found->ordinal, found->join};
+    return true;
+  }
+  if (const NumberWord* word = prefix.word) {
+    *part = {word->value, word->ordinal, NumberJoin::kPlain};
+    return true;
+  }
+  return false;
+}
+
+// Reads `rest` as the parts of a compound after those in `parts`: number
+// words and parts written together, a hyphen between two of them; the
+// first reading that makes a number gives its value, or 0. The longest
+// part is tried first.
+int readParts(std::string_view rest, bool wordStart, NumberParts* parts,
+              bool* ordinal) {
+  if (rest.empty()) {
+    return parts->count >= 2 ? composeNumber(*parts, ordinal) : 0;
+  }
+  if (rest[0] == '-') {
+    return wordStart ? 0 : readParts(rest.substr(1), true, parts, ordinal);
+  }
+  if (parts->full()) return 0;
+  const std::size_t wordEnd = std::min(rest.find('-'), rest.size());
+  // The parts that open `rest`, found as its prefixes grow, up to the
+  // first that no part opens with; of one byte are only the words that
+  // join and stand alone ("-y-").
+  constexpr std::size_t kLongestPart = 32;
+  std::size_t lengths[kLongestPart];
+  NumberParts::Part found[kLongestPart];
+  std::size_t count = 0;
+  for (std::size_t length = std::min<std::size_t>(wordEnd, 2);
+       length <= wordEnd && count < kLongestPart; ++length) {
+    const NumberPrefix prefix = lookUpNumberPrefix(rest.substr(0, length));
+    if (!prefix.opens) break;
+    NumberParts::Part part;
+    if (readPart(prefix, wordStart && length == wordEnd, &part)) {
+      lengths[count] = length;
+      found[count++] = part;
+    }
+  }
+  while (count-- > 0) {
+    parts->push(found[count]);
+    if (const int value =
+            readParts(rest.substr(lengths[count]), false, parts, ordinal)) {
+      return value;
+    }
+    parts->pop();
+  }
+  return 0;
+}
+
+// A number written in one word (or with hyphens) that the tables do not
+// hold, read from its parts.
+int compoundValue(std::string_view folded, bool* ordinal) {
+  if (folded.size() < kShortestCompound) return 0;
+  NumberParts parts;
+  return readParts(folded, true, &parts, ordinal);
 }
 
 // German cardinals, in the table or written in one word.
 int germanCardinal(std::string_view folded) {
   bool ordinal = false;
-  const int value = tableValue(folded, &ordinal);
-  if (value > 0 && !ordinal) return value;
-  return germanCompound(folded);
+  int value = tableValue(folded, &ordinal);
+  if (value == 0) value = compoundValue(folded, &ordinal);
+  return value > 0 && !ordinal ? value : 0;
 }
 
 // German ordinals: a cardinal with "t" (2 to 19) or "st" (20 on), then an
@@ -544,45 +707,14 @@ int germanOrdinal(std::string_view folded) {
   return 0;
 }
 
-// Words joined by hyphens: "twenty-one", "dix-septieme", "quatre-vingt".
-int hyphenCompound(std::string_view folded, bool* ordinal) {
-  int total = 0, previous = 0;
-  bool lastOrdinal = false;
-  std::size_t start = 0;
-  while (start <= folded.size()) {
-    std::size_t end = folded.find('-', start);
-    if (end == std::string_view::npos) end = folded.size();
-    bool partOrdinal = false;
-    const int part =
-        tableValue(folded.substr(start, end - start), &partOrdinal);
-    if (part == 0) return 0;
-    if (previous == 4 && part == 20) {
-      total += 76;  // quatre-vingt: four twenties
-    } else if (previous != 0 && part >= previous) {
-      return 0;
-    } else {
-      total += part;
-    }
-    previous = part;
-    lastOrdinal = partOrdinal;
-    start = end + 1;
-  }
-  *ordinal = lastOrdinal;
-  return total;
-}
-
-bool isTens(int value) { return value >= 10 && value <= 90 && value % 10 == 0; }
-
 }  // namespace
 
 int numberWordValue(std::string_view folded, bool* ordinal) {
   *ordinal = false;
   if (int value = tableValue(folded, ordinal); value > 0) return value;
-  if (folded.find('-') != std::string_view::npos) {
-    return hyphenCompound(folded, ordinal);
-  }
-  // Not in the table: a German compound, or an ordinal made of one.
-  if (int value = germanCompound(folded); value > 0) return value;
+  if (int value = compoundValue(folded, ordinal); value > 0) return value;
+  *ordinal = false;
+  // Not in the table nor made of its words: a German ordinal.
   if (int value = germanOrdinal(folded); value > 0) {
     *ordinal = true;
     return value;
@@ -631,16 +763,30 @@ ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
   const int value = numberWordValue(word, &ordinal);
   if (value == 0) return number;
   number = {NumberStyle::kSpelled, value, ordinal, 1};
-  // "twenty one", "vingt et un", "decimo tercero".
-  const std::size_t unitAt = wordAt(at + 1) == "et" ? at + 2 : at + 1;
-  if (isTens(value) || value == 100) {
-    bool unitOrdinal = false;
-    const int unit = numberWordValue(wordAt(unitAt), &unitOrdinal);
-    if (unit > 0 && unit < (value == 100 ? 100 : 10) &&
-        (unitOrdinal == ordinal || !ordinal) && value + unit <= kMaxNumber) {
-      number.value += unit;
-      number.ordinal = unitOrdinal;
-      number.tokens = unitAt - at + 1;
+  // Words of one number: "twenty one", "vingt et un", "dwudziesty
+  // pierwszy", "one hundred and first".
+  NumberParts parts;
+  parts.push({value, ordinal, NumberJoin::kPlain});
+  for (std::size_t i = at + 1; i < tokens.size() && !parts.full(); ++i) {
+    if (tokens[i].kind != TokenKind::kWord || !tokens[i].spaceBefore) break;
+    const std::string next = foldWord(tokens[i].text, encoding);
+    const NumberPart* joiner = findNumberPart(next);
+    if (joiner != nullptr && joiner->join == NumberJoin::kConnector &&
+        joiner->ownWord) {
+      parts.push({0, false, NumberJoin::kConnector});
+      continue;
+    }
+    bool nextOrdinal = false;
+    const int nextValue = numberWordValue(next, &nextOrdinal);
+    if (nextValue == 0) break;
+    parts.push({nextValue, nextOrdinal, NumberJoin::kPlain});
+    bool totalOrdinal = false;
+    const int total = composeNumber(parts, &totalOrdinal);
+    if (total == 0) break;
+    if (total <= kMaxNumber) {
+      number.value = total;
+      number.ordinal = totalOrdinal;
+      number.tokens = i - at + 1;
     }
   }
   return number;
