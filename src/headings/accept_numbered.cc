@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <set>
+#include <string_view>
 
 #include "headings/family_acceptance.h"
 
@@ -65,6 +67,81 @@ void leaveOutRepeatedHeadings(const Acceptance& acceptance, Family* family) {
   family->members = std::move(kept);
 }
 
+// How a family's lines are set, read off its members: what a loose line
+// must share with them to be one of them.
+struct FamilyLayout {
+  std::set<std::string_view> labels;  // the heading word as written
+  std::set<std::size_t> indents;
+  std::set<TextCase> numberCases;  // of the numbers spelled out
+  std::set<std::string> punctuation;
+  bool numberFirst = false;
+  std::size_t leastBlanksBefore = SIZE_MAX;
+  std::size_t mostBlockLines = 0;
+  std::size_t mostNumberWords = 0;
+  std::size_t alone = 0;  // members with no title on the line
+};
+
+FamilyLayout layoutOf(const Acceptance& acceptance, const Family& family) {
+  FamilyLayout layout;
+  for (std::size_t index : family.members) {
+    const Candidate& candidate = acceptance.at(index);
+    const HeadingShape& shape = *candidate.headingShape();
+    layout.labels.insert(shape.labelText);
+    layout.indents.insert(candidate.indent);
+    layout.punctuation.insert(shape.punctuation);
+    layout.numberFirst = shape.numberFirst;
+    layout.leastBlanksBefore =
+        std::min(layout.leastBlanksBefore, candidate.blanksBefore);
+    layout.mostBlockLines =
+        std::max(layout.mostBlockLines, candidate.blockLines());
+    layout.alone += !shape.hasTitle && shape.prefix.empty();
+    if (shape.number.style == NumberStyle::kSpelled) {
+      layout.numberCases.insert(
+          caseOf(shape.numberText, acceptance.encoding()));
+      layout.mostNumberWords =
+          std::max(layout.mostNumberWords, shape.number.tokens);
+    }
+  }
+  return layout;
+}
+
+// A family is its heading word and its layout: a loose line ("Rozdział
+// jedenasty", "Letzter Auftritt"), a heading word and words no table
+// reads as a number, is one of the family's lines when it is set as they
+// are: the same word written the same way on the same side, at the same
+// indent, after as wide a gap, with no title on the line, its words in
+// the case of the family's numbers, and a section of text below.
+void takeLooseMembers(Acceptance* acceptance, Family* family) {
+  const FamilyLayout layout = layoutOf(*acceptance, *family);
+  if (layout.numberCases.empty() || layout.alone * 2 < family->members.size()) {
+    return;
+  }
+  const CandidateLines& candidates = acceptance->candidates;
+  std::vector<std::size_t> loose;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    const HeadingShape* shape = candidate.looseShape.get();
+    if (shape == nullptr || candidate.titlePage ||
+        acceptance->isTaken(candidate.line) || shape->label != family->word ||
+        shape->numberFirst != layout.numberFirst ||
+        layout.labels.count(shape->labelText) == 0 ||
+        layout.indents.count(candidate.indent) == 0 ||
+        layout.punctuation.count(shape->punctuation) == 0 ||
+        layout.numberCases.count(
+            caseOf(shape->numberText, acceptance->encoding())) == 0 ||
+        candidate.blanksBefore < layout.leastBlanksBefore ||
+        candidate.blockLines() > layout.mostBlockLines ||
+        shape->number.tokens > layout.mostNumberWords + 1 ||
+        acceptance->sectionContent(i) < kThresholds.minSectionLines) {
+      continue;
+    }
+    loose.push_back(i);
+  }
+  if (loose.empty()) return;
+  family->members.insert(family->members.end(), loose.begin(), loose.end());
+  std::sort(family->members.begin(), family->members.end());
+}
+
 }  // namespace
 
 // Stage 5, numbered families: a heading word and a number, or a number.
@@ -121,8 +198,10 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
                  withContent * 2 >= kept.members.size();
     }
     if (!accepted) continue;
-    if (kept.known)
+    if (kept.known) {
       kept.level = acceptance->at(kept.members[0]).shape->known->level;
+      takeLooseMembers(acceptance, &kept);
+    }
     acceptance->take(kept);
     acceptance->accepted.push_back(std::move(kept));
   }

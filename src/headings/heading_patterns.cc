@@ -74,10 +74,10 @@ FamilyTexts gatherTexts(const CandidateLines& candidates,
     tabs = tabs || line.substr(0, candidate.indent).find('\t') !=
                        std::string_view::npos;
     firstLine = firstLine || candidate.line == 0;
-    if (candidate.shape) {
-      texts.anyRest = texts.anyRest || !candidate.shape->rest.empty();
-      texts.punctuation.insert(candidate.shape->punctuation);
-      const std::string dash = touchingDash(*candidate.shape);
+    if (const HeadingShape* shape = candidate.headingShape()) {
+      texts.anyRest = texts.anyRest || !shape->rest.empty();
+      texts.punctuation.insert(shape->punctuation);
+      const std::string dash = touchingDash(*shape);
       if (!dash.empty()) texts.touchingDashes.insert(dash);
     }
   }
@@ -110,10 +110,53 @@ std::string punctuationPattern(const std::set<std::string>& punctuation) {
   return "[" + marks + "]" + (optional ? "?" : "");
 }
 
-std::string numberPattern(const FamilyTexts& texts) {
-  std::vector<std::string> styles, spelled;
+// A letter in the book's encoding: an ASCII letter, or a byte of none of
+// the C library's classes, as every byte of a letter past ASCII is.
+const char kAnyLetter[] = "[^[:space:][:punct:][:digit:][:cntrl:]]";
+
+// What a family's spelled-out numbers are written with, for a pattern
+// that takes any words in their place.
+struct SpelledWords {
+  std::vector<std::string> texts;  // as written, each once
+  std::size_t maxWords = 0;        // in one number
+  bool ascii = true;               // ASCII letters only
+  bool joined = false;             // a hyphen or an apostrophe inside a word
+};
+
+SpelledWords spelledWords(const FamilyTexts& texts) {
+  SpelledWords spelled;
   for (const Candidate* candidate : texts.members) {
-    const HeadingShape& shape = *candidate->shape;
+    const HeadingShape& shape = *candidate->headingShape();
+    if (shape.number.style != NumberStyle::kSpelled) continue;
+    addOnce(&spelled.texts, std::string(shape.numberText));
+    std::size_t words = 1;
+    for (char c : shape.numberText) {
+      words += c == ' ';
+      spelled.ascii = spelled.ascii && static_cast<unsigned char>(c) < 0x80;
+      spelled.joined = spelled.joined || c == '-' || c == '\'';
+    }
+    spelled.maxWords = std::max(spelled.maxWords, words);
+  }
+  return spelled;
+}
+
+// Any words in the place of the family's spelled-out numbers: as many as
+// the longest of them holds at most.
+std::string anyWordsPattern(const SpelledWords& spelled) {
+  const std::string letter = spelled.ascii ? "[[:alpha:]]" : kAnyLetter;
+  std::string word = letter + "+";
+  if (spelled.joined) word += "([-']" + letter + "+)*";
+  if (spelled.maxWords <= 1) return word;
+  return word + "( " + word + "){0," + std::to_string(spelled.maxWords - 1) +
+         "}";
+}
+
+// The family's numbers: each style's pattern, and its spelled-out numbers
+// as written, or (`anyWords`) any words in their place.
+std::string numberPattern(const FamilyTexts& texts, bool anyWords) {
+  std::vector<std::string> styles;
+  for (const Candidate* candidate : texts.members) {
+    const HeadingShape& shape = *candidate->headingShape();
     switch (shape.number.style) {
       case NumberStyle::kRomanUpper:
         addOnce(&styles, "[IVXLCDM]+");
@@ -125,11 +168,14 @@ std::string numberPattern(const FamilyTexts& texts) {
         addOnce(&styles, "[0-9]+");
         break;
       default:
-        addOnce(&spelled, std::string(shape.numberText));
         break;
     }
   }
-  if (!spelled.empty()) addOnce(&styles, alternation(spelled));
+  const SpelledWords spelled = spelledWords(texts);
+  if (!spelled.texts.empty()) {
+    addOnce(&styles,
+            anyWords ? anyWordsPattern(spelled) : alternation(spelled.texts));
+  }
   return alternation(styles, false);
 }
 
@@ -167,16 +213,19 @@ Rung exactTexts(const FamilyTexts& texts, bool exactIndent) {
   return rung;
 }
 
+// A family is its heading word and its layout: the first rungs take any
+// words where its lines spell their numbers out ("^Rozdział [[:alpha:]]+",
+// numbers no table reads among them); the later ones name the numbers as
+// written, and last the lines' own texts.
 Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
-  std::vector<std::string> labels, prefixes, numbers;
+  std::vector<std::string> labels, prefixes;
   bool numberFirst = false;
   for (const Candidate* candidate : texts.members) {
-    const HeadingShape& shape = *candidate->shape;
+    const HeadingShape& shape = *candidate->headingShape();
     numberFirst = shape.numberFirst;
     if (!shape.prefix.empty()) addOnce(&prefixes, std::string(shape.prefix));
     if (shape.numberFirst) {
       addOnce(&labels, std::string(shape.labelText));
-      addOnce(&numbers, std::string(shape.numberText));
       continue;
     }
     // The heading word as written, with what stands between it and the
@@ -191,25 +240,30 @@ Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
   }
   const std::string prefix = prefixes.empty() ? "" : alternation(prefixes);
   const std::string punctuation = punctuationPattern(texts.punctuation);
-  std::string head;
-  if (numberFirst) {
-    head = alternation(numbers) + " " + alternation(labels);
-  } else {
-    head = alternation(labels) + numberPattern(texts);
-  }
-  Ladder ladder = restLadder(texts.start + prefix + head + punctuation, texts);
-  if (texts.exactStart != texts.start) {
-    for (Rung rung :
-         restLadder(texts.exactStart + prefix + head + punctuation, texts)) {
-      ladder.push_back(std::move(rung));
+  const bool spelled = !spelledWords(texts).texts.empty();
+  Ladder ladder;
+  for (const bool anyWords : {true, false}) {
+    if (anyWords && !spelled) continue;
+    const std::string numbers = numberPattern(texts, anyWords);
+    // A list too long for a pattern line is left to the lines' texts.
+    if (numbers.size() > kThresholds.maxListPattern) continue;
+    const std::string head = numberFirst ? numbers + " " + alternation(labels)
+                                         : alternation(labels) + numbers;
+    for (const std::string* start : {&texts.start, &texts.exactStart}) {
+      if (start == &texts.exactStart && texts.exactStart == texts.start) break;
+      for (Rung rung :
+           restLadder(*start + prefix + head + punctuation, texts)) {
+        ladder.push_back(std::move(rung));
+      }
     }
   }
+  if (spelled) ladder.push_back(exactTexts(texts, false));
   return ladder;
 }
 
 Ladder bareLadder(const CandidateLines&, const FamilyTexts& texts) {
   const std::string head =
-      numberPattern(texts) + punctuationPattern(texts.punctuation);
+      numberPattern(texts, false) + punctuationPattern(texts.punctuation);
   Ladder ladder;
   for (const std::string* start : {&texts.start, &texts.exactStart}) {
     if (start == &texts.exactStart && texts.exactStart == texts.start) break;

@@ -282,6 +282,68 @@ std::optional<HeadingShape> readNamed(std::string_view line,
   return shape;
 }
 
+// The words of a loose shape: at most this many, each of two letters or
+// more, none of them a number.
+constexpr std::size_t kMaxLooseWords = 3;
+
+bool isLooseWord(const Token& token, BookEncoding encoding) {
+  return token.kind == TokenKind::kWord && token.spaceBefore &&
+         countLetters(token.text, encoding) >= 2 && romanValue(token.text) == 0;
+}
+
+// "Rozdział jedenasty", "TJUGOFÖRSTA KAPITLET", "Letzter Auftritt.": a
+// heading word and at most kMaxLooseWords other words, in either order,
+// and at most a dot or a colon after them.
+std::optional<HeadingShape> readLoose(std::string_view line,
+                                      const std::vector<Token>& tokens,
+                                      BookEncoding encoding) {
+  if (line.size() > kThresholds.maxHeadingLength || tokens.size() < 2) {
+    return std::nullopt;
+  }
+  std::size_t words = tokens.size();
+  if (tokens.back().kind == TokenKind::kMark) {
+    if (tokens.back().spaceBefore || !isMark(tokens.back(), ".:")) {
+      return std::nullopt;
+    }
+    --words;
+  }
+  if (words < 2 || words > kMaxLooseWords + 1) return std::nullopt;
+  for (std::size_t i = 0; i < words; ++i) {
+    if (tokens[i].kind != TokenKind::kWord) return std::nullopt;
+  }
+  HeadingShape shape;
+  shape.kind = HeadingKind::kLabelled;
+  shape.loose = true;
+  shape.number.style = NumberStyle::kSpelled;
+  shape.number.tokens = words - 1;
+  // The heading word first, or last.
+  for (const bool first : {true, false}) {
+    const Token& label = first ? tokens[0] : tokens[words - 1];
+    if (!looksLikeLabel(label, encoding)) continue;
+    shape.label = foldWord(label.text, encoding);
+    shape.known = findHeadingWord(shape.label);
+    if (!isLabelWord(shape.known)) continue;
+    const std::size_t from = first ? 1 : 0;
+    bool allWords = true;
+    for (std::size_t i = from; i < from + words - 1; ++i) {
+      allWords = allWords && isLooseWord(tokens[i], encoding);
+    }
+    if (!allWords || (!first && !startsWithCapital(tokens[0].text, encoding))) {
+      continue;
+    }
+    shape.labelText = label.text;
+    shape.numberFirst = !first;
+    shape.numberText = textUpTo(line, tokens[from + words - 2])
+                           .substr(static_cast<std::size_t>(
+                               tokens[from].text.data() - line.data()));
+    shape.head = textUpTo(line, tokens[words - 1]);
+    if (words < tokens.size())
+      shape.punctuation = std::string(tokens[words].text);
+    return shape;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool isNoteMark(std::string_view text) {
@@ -291,8 +353,9 @@ bool isNoteMark(std::string_view text) {
          (open == '(' && close == ')' && text.size() <= 5);
 }
 
-std::optional<HeadingShape> readHeadingShape(std::string_view line,
-                                             BookEncoding encoding) {
+std::optional<HeadingShape> readHeadingShape(
+    std::string_view line, BookEncoding encoding,
+    std::optional<HeadingShape>* loose) {
   line = trimBlanks(line);
   if (line.empty() || line.size() > kThresholds.maxLabelledLength) {
     return std::nullopt;
@@ -321,7 +384,9 @@ std::optional<HeadingShape> readHeadingShape(std::string_view line,
           readPrefixed(line, tokens, encoding)) {
     return shape;
   }
-  return readNamed(line, tokens, encoding);
+  std::optional<HeadingShape> named = readNamed(line, tokens, encoding);
+  if (!named && loose != nullptr) *loose = readLoose(line, tokens, encoding);
+  return named;
 }
 
 }  // namespace leafmark

@@ -1,0 +1,171 @@
+// The heading finder on numbered headings: numbers spelled out in words
+// the tables read only by rule, families known by their heading word and
+// layout, numbers of other scripts, numerals set off by marks, and counts
+// carried on in a second style; each case a small book written for it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "headings/book_lines.h"
+#include "headings/heading_finder.h"
+#include "test_support.h"
+#include "toc/pattern_file.h"
+#include "toc/toc_text.h"
+
+namespace leafmark {
+namespace {
+
+using testing::crlf;
+
+// A paragraph of prose: long lines, which are never headings.
+std::string prose(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text +=
+        "The lamps went out along the quay one by one and the ferry lay "
+        "still\n";
+  }
+  return text + "\n";
+}
+
+// A chapter's worth of prose after a heading block.
+std::string section(const std::string& heading) {
+  return heading + "\n\n" + prose(4) + prose(3);
+}
+
+const char kFrontMatter[] =
+    "The Project Gutenberg EBook of A Numbered Book\n\n"
+    "*** START OF THIS PROJECT GUTENBERG EBOOK A NUMBERED BOOK ***\n\n\n";
+
+const char kLicense[] =
+    "*** END OF THIS PROJECT GUTENBERG EBOOK A NUMBERED BOOK ***\n\n"
+    "Section 1.  General Terms of Use\n\n";
+
+// A book of front matter, the sections of `headings` and the licence.
+std::string bookOf(const std::vector<std::string>& headings) {
+  std::string book = kFrontMatter;
+  for (const std::string& heading : headings) book += section(heading);
+  return book + kLicense;
+}
+
+struct Heading {
+  std::string line;   // the heading line as in the book, found by search
+  std::string entry;  // the TOC entry it must give
+};
+
+struct BookCase {
+  std::string name;  // the rule the case shows
+  std::string book;  // LF line ends
+  std::vector<Heading> headings;
+};
+
+// Each heading as its own entry.
+std::vector<Heading> entriesOf(const std::vector<std::string>& headings) {
+  std::vector<Heading> entries;
+  for (const std::string& heading : headings) {
+    entries.push_back({heading + "\n", heading});
+  }
+  return entries;
+}
+
+BookCase sameEntries(const std::string& name,
+                     const std::vector<std::string>& headings) {
+  return {name, bookOf(headings), entriesOf(headings)};
+}
+
+std::vector<BookCase> bookCases() {
+  std::vector<BookCase> cases;
+  cases.push_back(sameEntries(
+      "compound ordinals in one word, two spellings of one tens word",
+      {"NITTONDE KAPITLET", "TJUGONDE KAPITLET", "TJUGOF\xC3\x96RSTA KAPITLET",
+       "TJUGUANDRA KAPITLET", "TJUGOTREDJE KAPITLET"}));
+  cases.push_back(sameEntries(
+      "compound ordinals of two words, tens then units",
+      {"Rozdzia\xC5\x82 dziewi\xC4\x99tnasty", "Rozdzia\xC5\x82 dwudziesty",
+       "Rozdzia\xC5\x82 dwudziesty pierwszy",
+       "Rozdzia\xC5\x82 dwudziesty drugi"}));
+  {
+    // The heading word's family takes the line whose word no table reads,
+    // set as its lines are; lines of the same words set otherwise stay
+    // text.
+    std::string book = bookOf({"Chapter One", "Chapter Two", "Chapter Three",
+                               "Chapter Quazzle", "Chapter Four"});
+    book.insert(book.find("Chapter Four"),
+                "Chapter notes\nwere kept in a drawer by the stove, and the "
+                "ferryman read them\n\nChapter quazzle\n\n" +
+                    prose(3));
+    cases.push_back({"a family is its heading word and its layout", book,
+                     entriesOf({"Chapter One", "Chapter Two", "Chapter Three",
+                                "Chapter Quazzle", "Chapter Four"})});
+  }
+  cases.push_back(sameEntries(
+      "a number word no table reads before the heading word, 8-bit",
+      {"Erstes Kapitel", "Zweites Kapitel", "Drittes Kapitel",
+       "Vrummtes Kapitel", "F\xFCnftes Kapitel", "Zalgtes Kapitel"}));
+  return cases;
+}
+
+// The offset of the line that `heading` opens, searched for from `from`
+// as a whole line.
+std::uint32_t offsetOf(const std::string& book, const std::string& heading,
+                       std::size_t* from) {
+  std::size_t at = *from;
+  for (;;) {
+    at = book.find(heading, at);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no line " << heading;
+      return 0;
+    }
+    if (at == 0 || book[at - 1] == '\n') break;
+    ++at;
+  }
+  *from = at + 1;
+  return static_cast<std::uint32_t>(at);
+}
+
+std::string autoToc(const std::string& book) {
+  const BookLines lines(book);
+  return formatTocText(bodyTocWithTitles(lines, suggestPatterns(lines)));
+}
+
+TEST(NumberedHeadingsTest, EachStyleGivesItsToc) {
+  for (const BookCase& c : bookCases()) {
+    for (bool crlfEnds : {false, true}) {
+      SCOPED_TRACE(c.name + (crlfEnds ? ", CR LF" : ", LF"));
+      const std::string book = crlfEnds ? crlf(c.book) : c.book;
+      TocList toc;
+      std::size_t from = 0;
+      for (const Heading& h : c.headings) {
+        toc.add(offsetOf(book, crlfEnds ? crlf(h.line) : h.line, &from),
+                h.entry);
+      }
+      EXPECT_EQ(autoToc(book), formatTocText(toc));
+    }
+  }
+}
+
+// A family of many spelled-out numbers is found by its heading word and
+// its layout: its pattern takes any words in the numbers' place, and fits
+// a line of a pattern file.
+TEST(NumberedHeadingsTest, ALongFamilyOfWordsHasAShortPattern) {
+  std::vector<std::string> headings;
+  const char* const kTens[] = {"dwudziesty", "trzydziesty", "czterdziesty"};
+  const char* const kUnits[] = {"pierwszy", "drugi", "trzeci", "czwarty",
+                                "pi\xC4\x85ty"};
+  for (const char* tens : kTens) {
+    headings.push_back(std::string("Rozdzia\xC5\x82 ") + tens);
+    for (const char* unit : kUnits) {
+      headings.push_back(std::string("Rozdzia\xC5\x82 ") + tens + " " + unit);
+    }
+  }
+  const std::string book = bookOf(headings);
+  const BookLines lines(book);
+  const Suggestion suggestion = suggestPatterns(lines);
+  ASSERT_EQ(suggestion.patterns.size(), 1u);
+  EXPECT_LT(suggestion.patterns[0].pattern.size(), kMaxPieceLength);
+  EXPECT_EQ(suggestion.patterns[0].entries.size(), headings.size());
+}
+
+}  // namespace
+}  // namespace leafmark
