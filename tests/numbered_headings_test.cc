@@ -103,6 +103,36 @@ std::vector<BookCase> bookCases() {
       "a number word no table reads before the heading word, 8-bit",
       {"Erstes Kapitel", "Zweites Kapitel", "Drittes Kapitel",
        "Vrummtes Kapitel", "F\xFCnftes Kapitel", "Zalgtes Kapitel"}));
+  {
+    // Verse set without blank lines but around its headings: every short
+    // line is a candidate, and lines of the verse that open alike, one in
+    // each poem, are no family of headings. Finnish ordinals of the old
+    // style, 8-bit.
+    const std::vector<std::string> headings = {
+        "  Yhdeks\xE4stoista runo", "  Kahdeskymmenes runo",
+        "  Yhdeskolmatta runo", "  Kahdeskolmatta runo",
+        "  Kolmaskolmatta runo"};
+    std::string book = kFrontMatter;
+    for (std::size_t h = 0; h < headings.size(); ++h) {
+      book += "\n" + headings[h] + "\n\n";
+      for (int i = 0; i < 100; ++i) {
+        book += "  laulan vanhan virren vierell\xE4,\n  kulki koski\n";
+        // "Vorlan aansassa.", "Vorlan bansassa." ...
+        if (i == 30) {
+          book += "  Vorlan " + std::string(1, static_cast<char>('a' + h)) +
+                  "ansassa.\n";
+        }
+      }
+    }
+    book += kLicense;
+    std::vector<Heading> entries;
+    for (const std::string& heading : headings) {
+      entries.push_back({heading, heading.substr(2)});
+    }
+    cases.push_back(
+        {"verse without blank lines but around its headings, words first", book,
+         entries});
+  }
   return cases;
 }
 

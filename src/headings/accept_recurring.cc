@@ -82,6 +82,33 @@ void joinDatedLines(
   std::sort(family->members.begin(), family->members.end());
 }
 
+// Whether the accepted numbered headings all stand after a blank line: in
+// such a book, lines of text with none above them are no headings, though
+// a book set without blank lines makes every short line a candidate.
+bool numberedStandApart(const Acceptance& acceptance) {
+  bool any = false;
+  for (const Family& family : acceptance.accepted) {
+    if (family.kind != HeadingKind::kLabelled &&
+        family.kind != HeadingKind::kBareNumber) {
+      continue;
+    }
+    for (std::size_t index : family.members) {
+      if (acceptance.at(index).blanksBefore == 0) return false;
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool mostStandApart(const Acceptance& acceptance,
+                    const std::vector<std::size_t>& members) {
+  std::size_t apart = 0;
+  for (std::size_t index : members) {
+    apart += acceptance.at(index).blanksBefore > 0;
+  }
+  return apart * 2 >= members.size();
+}
+
 }  // namespace
 
 // Stage 5, lines that open with the same word the vocabulary does not
@@ -119,8 +146,10 @@ void acceptRecurring(Acceptance* acceptance) {
     auto it = opening.find(foldWord(tokens[0].text, encoding));
     if (it != opening.end()) ++it->second;
   }
+  const bool standApart = numberedStandApart(*acceptance);
   for (const auto& [word, members] : groups) {
     if (members.size() < minMembers) continue;
+    if (standApart && !mostStandApart(*acceptance, members)) continue;
     Family family;
     family.kind = HeadingKind::kRecurring;
     family.word = word;

@@ -224,6 +224,7 @@ constexpr HeadingWord kHeadingWords[] = {
     {"reflection", WordUse::kLabel, kChapterLevel},
     {"remarks", WordUse::kName, kChapterLevel},
     {"rozdzial", WordUse::kLabel, kChapterLevel},
+    {"runo", WordUse::kLabel, kChapterLevel},
     {"sang", WordUse::kLabel, kChapterLevel},
     {"scen", WordUse::kLabel, kChapterLevel},
     {"scena", WordUse::kLabel, kChapterLevel},
