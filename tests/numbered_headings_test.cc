@@ -99,6 +99,12 @@ std::vector<BookCase> bookCases() {
                      entriesOf({"Chapter One", "Chapter Two", "Chapter Three",
                                 "Chapter Quazzle", "Chapter Four"})});
   }
+  // Words of no language the finder knows: the family is found by the
+  // word its lines end with.
+  cases.push_back(
+      sameEntries("ordinals no table holds before one recurring word",
+                  {"Ondala vorn", "Tremi vorn", "Paskoj vorn", "Olenu vorn",
+                   "Imbraska vorn"}));
   cases.push_back(sameEntries(
       "a number word no table reads before the heading word, 8-bit",
       {"Erstes Kapitel", "Zweites Kapitel", "Drittes Kapitel",

@@ -46,6 +46,7 @@ struct FamilyTexts {
   // The dashes that some titles open with right after the number and its
   // punctuation, with no blank between ("I.—THE BEGINNING").
   std::set<std::string> touchingDashes;
+  bool lastWord = false;  // the family's word ends its lines
 };
 
 // The dash that opens `shape`'s title right after its number and
@@ -63,6 +64,7 @@ std::string touchingDash(const HeadingShape& shape) {
 FamilyTexts gatherTexts(const CandidateLines& candidates,
                         const Family& family) {
   FamilyTexts texts;
+  texts.lastWord = family.lastWord;
   std::set<std::size_t> indents;
   bool tabs = false;
   bool firstLine = false;
@@ -307,8 +309,35 @@ Ladder namedLadder(const CandidateLines&, const FamilyTexts& texts) {
   return ladder;
 }
 
+// Lines of a word after words that vary ("Toinen runo"): as many words
+// before it as its lines hold at most, and a dot or a colon after it.
+Ladder lastWordLadder(const CandidateLines& candidates,
+                      const FamilyTexts& texts) {
+  const BookEncoding encoding = candidates.lines().encoding();
+  std::vector<std::string> words;
+  std::size_t mostBefore = 0;
+  for (const Candidate* candidate : texts.members) {
+    std::vector<Token> tokens = tokenize(candidate->text, encoding);
+    std::size_t last = tokens.size() - 1, before = 0;
+    while (last > 0 && tokens[last].kind == TokenKind::kMark) --last;
+    for (std::size_t i = 0; i < last; ++i) {
+      before += tokens[i].kind != TokenKind::kMark && tokens[i].spaceBefore;
+    }
+    addOnce(&words, std::string(tokens[last].text));
+    mostBefore = std::max(mostBefore, before);
+  }
+  const std::string word = "[^[:space:][:cntrl:]]+";
+  std::string head = texts.start + word;
+  if (mostBefore > 1) {
+    head += "( " + word + "){0," + std::to_string(mostBefore - 1) + "}";
+  }
+  head += " " + alternation(words) + "[.:]?" + kAnyLineEnd;
+  return {{head}, exactTexts(texts, false)};
+}
+
 Ladder recurringLadder(const CandidateLines& candidates,
                        const FamilyTexts& texts) {
+  if (texts.lastWord) return lastWordLadder(candidates, texts);
   const BookEncoding encoding = candidates.lines().encoding();
   std::vector<std::string> words;
   bool digits = true;
