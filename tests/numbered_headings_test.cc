@@ -139,6 +139,55 @@ std::vector<BookCase> bookCases() {
         {"verse without blank lines but around its headings, words first", book,
          entries});
   }
+  {
+    // Chinese numerals between a mark of order and the word they count,
+    // digit by digit past ninety-nine; the text in lines of no case.
+    const std::string text =
+        "\xE5\xB1\xB1\xE6\xB0\xB4\xE4\xB9\x8B\xE9\x96\x93\xE6\x9C"
+        "\x89\xE4\xB8\x80\xE5\xB0\x8F\xE6\x9D\x91\xEF\xBC\x8C\xE6"
+        "\x9D\x91\xE4\xB8\xAD\xE4\xBA\xBA\xE5\xAE\xB6\xE7\x9A\x86"
+        "\xE4\xBB\xA5\xE6\x8D\x95\xE9\xAD\x9A\xE7\x82\xBA\xE6\xA5"
+        "\xAD\xE3\x80\x82\n";
+    const std::string paragraph =
+        "\xE3\x80\x80\xE3\x80\x80" + text + text + text + "\n";
+    const std::vector<std::string> headings = {
+        "\xE7\xAC\xAC\xE4\xB9\x9D\xE5\x8D\x81\xE5\x85\xAB\xE5\x9B\x9E"
+        "\xEF\xBC\x9A\xE5\xB1\xB1\xE6\x9D\x91",  // 第九十八回：山村
+        "\xE7\xAC\xAC\xE4\xB9\x9D\xE5\x8D\x81\xE4\xB9\x9D\xE5\x9B\x9E"
+        "\xEF\xBC\x9A\xE6\xB0\xB4\xE9\x96\x93",  // 第九十九回：水間
+        "\xE7\xAC\xAC\xE4\xB8\x80\xE2\x97\x8B\xE2\x97\x8B\xE5\x9B\x9E"
+        "\xEF\xBC\x9A\xE6\x8D\x95\xE9\xAD\x9A",  // 第一○○回：捕魚
+        "\xE7\xAC\xAC\xE4\xB8\x80\xE2\x97\x8B\xE4\xB8\x80\xE5\x9B\x9E"
+        "\xEF\xBC\x9A\xE5\xB0\x8F\xE6\x9D\x91"};  // 第一○一回：小村
+    std::string book = "\n";
+    for (const std::string& heading : headings) {
+      book += heading + "\n\n" + paragraph + paragraph + paragraph;
+    }
+    cases.push_back({"Chinese numerals between a mark of order and its word",
+                     book, entriesOf(headings)});
+  }
+  cases.push_back(
+      sameEntries("digits between a mark of order and its word, with a title",
+                  {"\xE7\xAC\xAC\xEF\xBC\x91\xE7\xAB\xA0 Vorn",  // 第１章
+                   "\xE7\xAC\xAC\xEF\xBC\x92\xE7\xAB\xA0 Talsk",
+                   "\xE7\xAC\xAC\xEF\xBC\x93\xE7\xAB\xA0 Murre"}));
+  cases.push_back(
+      sameEntries("the Korean mark of order, digits and the word they count",
+                  {"\xEC\xA0\x9C"
+                   "1\xEC\x9E\xA5",
+                   "\xEC\xA0\x9C"
+                   "2\xEC\x9E\xA5",  // 제1장
+                   "\xEC\xA0\x9C"
+                   "3\xEC\x9E\xA5",
+                   "\xEC\xA0\x9C"
+                   "4\xEC\x9E\xA5"}));
+  cases.push_back(sameEntries(
+      "bare numbers in another script's digits",
+      {"\xD9\xA1", "\xD9\xA2", "\xD9\xA3", "\xD9\xA4"}));  // ١ ٢ ٣ ٤
+  cases.push_back(sameEntries(
+      "a word no table holds and numbers in another script's digits",
+      {"Adhyaro \xE0\xA5\xA7", "Adhyaro \xE0\xA5\xA8",     // १ २
+       "Adhyaro \xE0\xA5\xA9", "Adhyaro \xE0\xA5\xAA"}));  // ३ ४
   return cases;
 }
 

@@ -232,6 +232,68 @@ TEST(WordsTest, ReadsNumbersOfSeveralWords) {
   }
 }
 
+// Chinese numerals, read by rule: with multipliers, or digit by digit.
+TEST(WordsTest, ReadsChineseNumerals) {
+  const struct {
+    const char* text;
+    int value;
+    std::size_t length;
+  } cases[] = {
+      {"\xE4\xB8\x80\xE5\x9B\x9E", 1, 3},               // 一回
+      {"\xE5\x8D\x81\xE4\xBA\x8C", 12, 6},              // 十二
+      {"\xE4\xBA\x8C\xE5\x8D\x81", 20, 6},              // 二十
+      {"\xE4\xB9\x9D\xE5\x8D\x81\xE4\xB9\x9D", 99, 9},  // 九十九
+      {"\xE4\xB8\x80\xE7\x99\xBE\xE9\x9B\xB6\xE4\xB8\x80", 101,
+       12},                                              // 一百零一
+      {"\xE7\x99\xBE\xE4\xBA\x8C\xE5\x8D\x81", 120, 9},  // 百二十
+      {"\xE4\xB8\x80\xE2\x97\x8B\xE2\x97\x8B\xE5\x9B\x9E", 100, 9},  // 一○○回
+      {"\xE4\xB8\x80\xE2\x97\x8B\xE4\xBA\x8C", 102, 9},  // 一○二
+      {"\xE4\xBA\x8C\xE3\x80\x87\xE4\xBA\x94", 205, 9},  // 二〇五
+      {"\xE5\xBB\xBF\xE4\xB8\x80", 21, 6},               // 廿一
+      {"\xE2\x97\x8B", 0, 0},                            // ○
+      {"\xE5\x8D\x81\xE5\x8D\x81", 0, 0},                // 十十
+      {"\xE4\xBA\x8C\xE4\xB8\x89\xE5\x8D\x81", 0, 0},    // 二三十
+      {"\xE5\x9B\x9E", 0, 0},                            // 回
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::size_t length = 99;
+    EXPECT_EQ(cjkNumberValue(c.text, &length), c.value);
+    EXPECT_EQ(length, c.length);
+  }
+}
+
+// Digits of other scripts are digits: a token of their own, read as a
+// number of the script.
+TEST(WordsTest, ReadsTheDigitsOfOtherScripts) {
+  const struct {
+    const char* text;
+    int value;
+    std::uint32_t zero;
+  } cases[] = {
+      {"\xD9\xA1\xD9\xA2", 12, 0x660},           // ١٢, Arabic-Indic
+      {"\xDB\xB4", 4, 0x6F0},                    // ۴, Persian
+      {"\xE0\xA5\xA9", 3, 0x966},                // ३, Devanagari
+      {"\xE0\xB9\x95\xE0\xB9\x90", 50, 0xE50},   // ๕๐, Thai
+      {"\xEF\xBC\x91\xEF\xBC\x90", 10, 0xFF10},  // １０, full-width
+      {"42", 42, '0'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string line = std::string("Vorn ") + c.text + " Tal";
+    const std::vector<Token> tokens = tokenize(line, BookEncoding::kUtf8);
+    ASSERT_EQ(tokens.size(), 3u);
+    EXPECT_EQ(tokens[1].kind, TokenKind::kDigits);
+    const ReadNumber number = readNumber(tokens, 1, BookEncoding::kUtf8);
+    EXPECT_EQ(number.value, c.value);
+    EXPECT_EQ(number.digitZero, c.zero);
+    EXPECT_EQ(number.style, c.zero == '0' ? NumberStyle::kArabic
+                                          : NumberStyle::kScriptDigits);
+  }
+  // In an 8-bit book those bytes are letters.
+  EXPECT_EQ(digitAt("\xD9\xA1", BookEncoding::kEightBit).length, 0u);
+}
+
 TEST(WordsTest, TellsUtf8FromEightBitBooks) {
   EXPECT_EQ(encodingOf("plain text"), BookEncoding::kUtf8);
   EXPECT_EQ(encodingOf("caf\xC3\xA9"), BookEncoding::kUtf8);

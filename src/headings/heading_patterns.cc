@@ -100,13 +100,20 @@ FamilyTexts gatherTexts(const CandidateLines& candidates,
 std::string punctuationPattern(const std::set<std::string>& punctuation) {
   if (punctuation.size() == 1) return escapeForPattern(*punctuation.begin());
   std::string marks;
+  std::vector<std::string> wide;  // marks of several bytes: "："
   bool optional = false;
   for (const std::string& mark : punctuation) {
     if (mark.empty()) {
       optional = true;
+    } else if (mark.size() > 1) {
+      wide.push_back(mark);
     } else {
       marks += mark == "]" ? "" : mark;
     }
+  }
+  if (!wide.empty()) {
+    if (!marks.empty()) wide.push_back("[" + marks + "]");
+    return "(" + alternation(wide, false) + ")" + (optional ? "?" : "");
   }
   if (marks.empty()) return "";
   return "[" + marks + "]" + (optional ? "?" : "");
@@ -169,6 +176,22 @@ std::string numberPattern(const FamilyTexts& texts, bool anyWords) {
       case NumberStyle::kArabic:
         addOnce(&styles, "[0-9]+");
         break;
+      case NumberStyle::kScriptDigits: {
+        std::vector<std::string> digits;
+        for (std::uint32_t d = 0; d < 10; ++d) {
+          digits.push_back(utf8Of(shape.number.digitZero + d));
+        }
+        addOnce(&styles, alternation(digits) + "+");
+        break;
+      }
+      case NumberStyle::kCjk: {
+        std::vector<std::string> numerals;
+        for (std::size_t n = 0; n < kCjkNumeralCount; ++n) {
+          numerals.push_back(utf8Of(kCjkNumerals[n]));
+        }
+        addOnce(&styles, alternation(numerals) + "+");
+        break;
+      }
       default:
         break;
     }
@@ -220,11 +243,15 @@ Rung exactTexts(const FamilyTexts& texts, bool exactIndent) {
 // numbers no table reads among them); the later ones name the numbers as
 // written, and last the lines' own texts.
 Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
-  std::vector<std::string> labels, prefixes;
-  bool numberFirst = false;
+  std::vector<std::string> labels, prefixes, marks;
+  bool numberFirst = false, spaced = false;
   for (const Candidate* candidate : texts.members) {
     const HeadingShape& shape = *candidate->headingShape();
     numberFirst = shape.numberFirst;
+    if (!shape.ordinalMark.empty()) {
+      addOnce(&marks, std::string(shape.ordinalMark));
+      spaced = spaced || shape.head.find(' ') != std::string_view::npos;
+    }
     if (!shape.prefix.empty()) addOnce(&prefixes, std::string(shape.prefix));
     if (shape.numberFirst) {
       addOnce(&labels, std::string(shape.labelText));
@@ -249,8 +276,13 @@ Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
     const std::string numbers = numberPattern(texts, anyWords);
     // A list too long for a pattern line is left to the lines' texts.
     if (numbers.size() > kThresholds.maxListPattern) continue;
-    const std::string head = numberFirst ? numbers + " " + alternation(labels)
-                                         : alternation(labels) + numbers;
+    std::string head = numberFirst ? numbers + " " + alternation(labels)
+                                   : alternation(labels) + numbers;
+    if (!marks.empty()) {
+      // "第十二回", "第 3 章": a mark of order, the number, the word.
+      const std::string space = spaced ? " ?" : "";
+      head = alternation(marks) + space + numbers + space + alternation(labels);
+    }
     for (const std::string* start : {&texts.start, &texts.exactStart}) {
       if (start == &texts.exactStart && texts.exactStart == texts.start) break;
       for (Rung rung :

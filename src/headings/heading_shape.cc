@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "headings/book_lines.h"
+#include "util/text.h"
 
 namespace leafmark {
 namespace {
@@ -282,6 +283,82 @@ std::optional<HeadingShape> readNamed(std::string_view line,
   return shape;
 }
 
+// Marks of order before a number and the word it counts: Chinese and
+// Japanese "第", Korean "제".
+constexpr std::string_view kOrdinalMarks[] = {"\xE7\xAC\xAC", "\xEC\xA0\x9C"};
+// What may part such a heading from its title: a full-width colon or
+// space, an ideographic comma, a colon, a dot or a space.
+constexpr std::string_view kTitleSeparators[] = {
+    "\xEF\xBC\x9A", "\xE3\x80\x80", "\xE3\x80\x81", ":", ".", " "};
+
+// "第一回：宴桃園", "第十二章 风雪", "第一○○回", "第3章", "제1장": a mark of
+// order, a number in Chinese numerals or in digits of any script, and a
+// heading word of one character, then a title.
+std::optional<HeadingShape> readOrdinalMarked(std::string_view line,
+                                              BookEncoding encoding) {
+  if (encoding != BookEncoding::kUtf8) return std::nullopt;
+  HeadingShape shape;
+  for (std::string_view mark : kOrdinalMarks) {
+    if (line.substr(0, mark.size()) == mark) shape.ordinalMark = mark;
+  }
+  if (shape.ordinalMark.empty()) return std::nullopt;
+  std::size_t at = shape.ordinalMark.size();
+  const auto skipSpace = [&]() {
+    if (at < line.size() && line[at] == ' ') ++at;
+  };
+  skipSpace();
+  const std::size_t numberStart = at;
+  std::size_t length = 0;
+  if (const int value = cjkNumberValue(line.substr(at), &length); value > 0) {
+    shape.number = {NumberStyle::kCjk, value, true, 1};
+    at += length;
+  } else {
+    Digit digit = digitAt(line.substr(at), encoding);
+    const std::uint32_t zero = digit.zero;
+    int number = 0;
+    std::size_t digits = 0;
+    while (digit.length > 0 && digit.zero == zero && digits < kMaxBareDigits) {
+      number = number * 10 + digit.value;
+      at += digit.length;
+      ++digits;
+      digit = digitAt(line.substr(at), encoding);
+    }
+    if (digits == 0 || number == 0) return std::nullopt;
+    shape.number = {
+        zero == '0' ? NumberStyle::kArabic : NumberStyle::kScriptDigits, number,
+        true, 1, zero};
+  }
+  shape.numberText = line.substr(numberStart, at - numberStart);
+  skipSpace();
+  const std::size_t labelLength = utf8CharacterLength(line.substr(at));
+  if (labelLength < 2) return std::nullopt;
+  shape.labelText = line.substr(at, labelLength);
+  shape.label = foldWord(shape.labelText, encoding);
+  shape.known = findHeadingWord(shape.label);
+  if (!isLabelWord(shape.known)) return std::nullopt;
+  shape.kind = HeadingKind::kLabelled;
+  shape.numberFirst = true;
+  at += labelLength;
+  shape.head = line.substr(0, at);
+  for (std::string_view separator : kTitleSeparators) {
+    if (line.substr(at, separator.size()) == separator) {
+      shape.punctuation = std::string(separator == " " ? "" : separator);
+      at += separator.size();
+      break;
+    }
+  }
+  std::string_view rest = line.substr(at);
+  while (!rest.empty() &&
+         (rest.front() == ' ' || rest.substr(0, 3) == kTitleSeparators[1])) {
+    rest.remove_prefix(rest.front() == ' ' ? 1 : 3);
+  }
+  shape.rest = trimBlanks(rest);
+  // A script that sets no spaces gives no word's end: what follows the
+  // heading word is its title, "分" of "第一部分" too.
+  shape.hasTitle = !shape.rest.empty();
+  return shape;
+}
+
 // The words of a loose shape: at most this many, each of two letters or
 // more, none of them a number.
 constexpr std::size_t kMaxLooseWords = 3;
@@ -363,6 +440,11 @@ std::optional<HeadingShape> readHeadingShape(
   // "[Illustration: CHAPTER I.]", "[Footnote: Volume II. of ...": a note
   // about the page or the text, not a heading.
   if (line.front() == '[') return std::nullopt;
+  if (static_cast<unsigned char>(line.front()) >= 0xE7) {
+    if (std::optional<HeadingShape> shape = readOrdinalMarked(line, encoding)) {
+      return shape;
+    }
+  }
   const std::vector<Token> tokens = tokenize(line, encoding, kShapeTokens);
   if (tokens.empty()) return std::nullopt;
   const ReadNumber number = readNumber(tokens, 0, encoding);

@@ -40,13 +40,15 @@ struct HeadingShape {
   const HeadingWord* known = nullptr;  // its entry in the vocabulary
   bool numberFirst = false;            // "Erstes Kapitel", "FIRST ACT"
   ReadNumber number;
-  std::string_view numberText;  // as written: "IV", "the First", "Erstes"
-  std::string_view prefix;      // before the heading word: "Inferno • "
-  std::string_view head;        // from the line's start to the number's
-                                // (or the name's) end
-  std::string punctuation;      // right after it: ".", ":", ""
-  std::string_view rest;        // what follows, trimmed
-  bool hasTitle = false;        // the rest is a title
+  std::string_view numberText;   // as written: "IV", "the First", "Erstes"
+  std::string_view prefix;       // before the heading word: "Inferno • "
+  std::string_view ordinalMark;  // before the number and the heading word
+                                 // it counts: "第" in "第十二回"
+  std::string_view head;         // from the line's start to the number's
+                                 // (or the name's) end
+  std::string punctuation;       // right after it: ".", ":", ""
+  std::string_view rest;         // what follows, trimmed
+  bool hasTitle = false;         // the rest is a title
   // The words a family's pattern names: the name of a named heading
   // (as written, with its article), a spelled-out number.
   std::string_view nameText;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "headings/vocabulary.h"
 #include "util/byte_scan.h"
@@ -96,11 +97,31 @@ LetterCase latinExtendedACase(std::uint32_t cp) {
                                         : LetterCase::kLower;
 }
 
+// The zero of each script's decimal digits, the nine others after it:
+// Arabic-Indic, Persian, N'Ko, the Indian scripts, Thai, Lao, Tibetan,
+// Myanmar, Khmer, Mongolian, and the full-width digits.
+constexpr std::uint32_t kDigitZeros[] = {
+    0x660, 0x6F0, 0x7C0, 0x966, 0x9E6, 0xA66,  0xAE6,  0xB66,  0xBE6, 0xC66,
+    0xCE6, 0xD66, 0xE50, 0xED0, 0xF20, 0x1040, 0x17E0, 0x1810, 0xFF10};
+
+// The zero of the script whose digit is `cp`, or 0.
+std::uint32_t scriptDigitZero(std::uint32_t cp) {
+  if (cp < kDigitZeros[0] || (cp > 0x1819 && cp < 0xFF10) || cp > 0xFF19) {
+    return 0;
+  }
+  for (std::uint32_t zero : kDigitZeros) {
+    if (cp >= zero && cp <= zero + 9) return zero;
+  }
+  return 0;
+}
+
 // Whether code point `cp` is a letter, and its case. Marks that combine
-// with a letter count as letters of no case, so that a word stays whole.
+// with a letter count as letters of no case, so that a word stays whole;
+// digits of any script are no letters.
 bool classifyCodePoint(std::uint32_t cp, LetterCase* letterCase) {
   *letterCase = LetterCase::kNone;
   if (cp < 0xC0) return false;  // ASCII is read apart; C1, signs, NBSP
+  if (scriptDigitZero(cp) != 0) return false;
   if (cp <= 0xFF) {
     if (cp == 0xD7 || cp == 0xF7) return false;
     *letterCase = cp <= 0xDE ? LetterCase::kUpper : LetterCase::kLower;
@@ -351,6 +372,131 @@ std::size_t countLetters(std::string_view text, BookEncoding encoding) {
   return count;
 }
 
+Digit digitAt(std::string_view text, BookEncoding encoding) {
+  Digit digit;
+  if (text.empty()) return digit;
+  if (isAsciiDigit(text[0])) {
+    digit.value = text[0] - '0';
+    digit.length = 1;
+    return digit;
+  }
+  // Every other script's digits lie past U+065F: two bytes or more.
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (encoding != BookEncoding::kUtf8 || lead < 0xD9) return digit;
+  const std::size_t length = utf8CharacterLength(text);
+  if (length == 0) return digit;
+  const std::uint32_t cp = decode(text.substr(0, length));
+  const std::uint32_t zero = scriptDigitZero(cp);
+  if (zero == 0) return digit;
+  digit.value = static_cast<int>(cp - zero);
+  digit.length = length;
+  digit.zero = zero;
+  return digit;
+}
+
+std::string utf8Of(std::uint32_t codePoint) {
+  std::string text;
+  appendUtf8(codePoint, &text);
+  return text;
+}
+
+const std::uint32_t kCjkNumerals[] = {
+    0x3007, 0x25CB, 0x96F6,  // 〇 ○ 零
+    0x4E00, 0x4E8C, 0x4E24, 0x5169, 0x4E09, 0x56DB,
+    0x4E94, 0x516D, 0x4E03, 0x516B, 0x4E5D,  // 一 二 两 兩 三 四 五 六 七 八 九
+    0x5341, 0x767E, 0x5343,                  // 十 百 千
+    0x5EFF, 0x5345, 0x534C,                  // 廿 卅 卌
+};
+const std::size_t kCjkNumeralCount = std::size(kCjkNumerals);
+
+namespace {
+
+// The digit (0 to 9) a Chinese numeral stands for, its multiplier (10,
+// 100, 1000), or the tens it adds alone (廿 20, 卅 30, 卌 40); -1 for
+// none.
+struct CjkNumeral {
+  int digit = -1;
+  int multiplier = 0;
+  int tens = 0;
+};
+
+CjkNumeral cjkNumeral(std::uint32_t cp) {
+  static const struct {
+    std::uint32_t cp;
+    CjkNumeral numeral;
+  } kNumerals[] = {
+      {0x3007, {0, 0, 0}},    {0x25CB, {0, 0, 0}},     {0x96F6, {0, 0, 0}},
+      {0x4E00, {1, 0, 0}},    {0x4E8C, {2, 0, 0}},     {0x4E24, {2, 0, 0}},
+      {0x5169, {2, 0, 0}},    {0x4E09, {3, 0, 0}},     {0x56DB, {4, 0, 0}},
+      {0x4E94, {5, 0, 0}},    {0x516D, {6, 0, 0}},     {0x4E03, {7, 0, 0}},
+      {0x516B, {8, 0, 0}},    {0x4E5D, {9, 0, 0}},     {0x5341, {-1, 10, 0}},
+      {0x767E, {-1, 100, 0}}, {0x5343, {-1, 1000, 0}}, {0x5EFF, {-1, 0, 20}},
+      {0x5345, {-1, 0, 30}},  {0x534C, {-1, 0, 40}},
+  };
+  for (const auto& entry : kNumerals) {
+    if (entry.cp == cp) return entry.numeral;
+  }
+  return {};
+}
+
+}  // namespace
+
+int cjkNumberValue(std::string_view text, std::size_t* length) {
+  // At most this many numerals: "九千九百九十九".
+  constexpr std::size_t kMaxNumerals = 8;
+  std::vector<CjkNumeral> numerals;
+  std::size_t at = 0;
+  while (at < text.size() && numerals.size() <= kMaxNumerals) {
+    const std::size_t charLength = utf8CharacterLength(text.substr(at));
+    if (charLength != 3) break;
+    const CjkNumeral numeral = cjkNumeral(decode(text.substr(at, 3)));
+    if (numeral.digit < 0 && numeral.multiplier == 0 && numeral.tens == 0) {
+      break;
+    }
+    numerals.push_back(numeral);
+    at += 3;
+  }
+  *length = 0;
+  if (numerals.empty() || numerals.size() > kMaxNumerals) return 0;
+  const bool positional =
+      std::all_of(numerals.begin(), numerals.end(),
+                  [](const CjkNumeral& n) { return n.digit >= 0; });
+  int value = 0;
+  if (positional) {
+    // "一○○", "二〇五": digit by digit; a lone zero is no number.
+    if (numerals.size() > 4 || numerals[0].digit == 0) return 0;
+    for (const CjkNumeral& numeral : numerals) {
+      value = value * 10 + numeral.digit;
+    }
+  } else {
+    // "十二", "二十", "一百零一", "百二十", "廿一": a digit before a
+    // multiplier multiplies it (one when none stands there), zeros only
+    // hold a place, and the digit left over is the units.
+    int digit = -1, lastMultiplier = 10000;
+    for (const CjkNumeral& numeral : numerals) {
+      if (numeral.digit > 0) {
+        if (digit > 0) return 0;
+        digit = numeral.digit;
+      } else if (numeral.digit == 0) {
+        if (digit > 0) return 0;
+      } else if (numeral.multiplier > 0) {
+        if (numeral.multiplier >= lastMultiplier) return 0;
+        value += (digit > 0 ? digit : 1) * numeral.multiplier;
+        lastMultiplier = numeral.multiplier;
+        digit = -1;
+      } else {
+        if (lastMultiplier <= 10 || digit > 0) return 0;
+        value += numeral.tens;
+        lastMultiplier = 10;
+      }
+    }
+    if (digit > 0) value += digit;
+  }
+  if (value == 0) return 0;
+  *length = at;
+  return value;
+}
+
 std::vector<Token> tokenize(std::string_view text, BookEncoding encoding,
                             std::size_t maxTokens) {
   // Room for the tokens of most heading lines, in one allocation.
@@ -406,6 +552,15 @@ std::vector<Token> tokenize(std::string_view text, BookEncoding encoding,
         if (joiner == 0 || letterLength(i + joiner) == 0) break;
         i += joiner;
       }
+    } else if (Digit digit = digitAt(text.substr(i), encoding);
+               digit.length > 0) {
+      // Digits of another script, all of the one script.
+      kind = TokenKind::kDigits;
+      do {
+        i += digit.length;
+        const Digit next = digitAt(text.substr(i), encoding);
+        digit = next.zero == digit.zero ? next : Digit();
+      } while (digit.length > 0);
     } else {
       std::size_t markLength = 1;
       if (encoding == BookEncoding::kUtf8) {
@@ -728,9 +883,23 @@ ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
   if (at >= tokens.size()) return number;
   const Token& first = tokens[at];
   if (first.kind == TokenKind::kDigits) {
-    if (first.text.size() <= 4) {
-      number.style = NumberStyle::kArabic;
-      number.value = std::stoi(std::string(first.text));
+    // At most four digits, of any script.
+    constexpr std::size_t kMaxDigits = 4;
+    std::size_t count = 0, i = 0;
+    int value = 0;
+    std::uint32_t zero = '0';
+    while (i < first.text.size() && count <= kMaxDigits) {
+      const Digit digit = digitAt(first.text.substr(i), encoding);
+      value = value * 10 + digit.value;
+      zero = digit.zero;
+      i += digit.length;
+      ++count;
+    }
+    if (count <= kMaxDigits) {
+      number.style =
+          zero == '0' ? NumberStyle::kArabic : NumberStyle::kScriptDigits;
+      number.value = value;
+      number.digitZero = zero;
       number.tokens = 1;
     }
     return number;
