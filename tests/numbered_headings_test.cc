@@ -188,6 +188,49 @@ std::vector<BookCase> bookCases() {
       "a word no table holds and numbers in another script's digits",
       {"Adhyaro \xE0\xA5\xA7", "Adhyaro \xE0\xA5\xA8",     // १ २
        "Adhyaro \xE0\xA5\xA9", "Adhyaro \xE0\xA5\xAA"}));  // ३ ४
+  // Numerals set off by marks, the title on the same line or below.
+  const struct {
+    const char* before;
+    const char* after;
+  } kMarks[] = {
+      {"-", "-"},       {"- ", " -"}, {"\xE2\x80\x94 ", " \xE2\x80\x94"},
+      {"[", "]"},       {"(", ")"},   {"* ", " *"},
+      {"\xC2\xA7 ", ""}};
+  const char* const kNumerals[] = {"I", "II", "III", "IV"};
+  const char* const kTitles[] = {"THE PIER", "THE INN", "THE CHAPEL",
+                                 "THE FERRY"};
+  for (const auto& marks : kMarks) {
+    std::vector<std::string> alone, titled;
+    std::vector<Heading> aloneEntries, titledEntries;
+    for (int i = 0; i < 4; ++i) {
+      const std::string heading =
+          std::string(marks.before) + kNumerals[i] + marks.after;
+      alone.push_back(heading + "\n\n" + kTitles[i]);
+      aloneEntries.push_back({heading + "\n", heading + ". " + kTitles[i]});
+      titled.push_back(heading + " " + kTitles[i]);
+    }
+    cases.push_back({std::string("a numeral set off by ") + marks.before +
+                         marks.after + ", its title below",
+                     bookOf(alone), aloneEntries});
+    cases.push_back(sameEntries(std::string("a numeral set off by ") +
+                                    marks.before + marks.after +
+                                    " and its title",
+                                titled));
+  }
+  {
+    // Notes inside the chapters, numbered in brackets: a sentence after
+    // the number is a note's text.
+    std::string book = kFrontMatter;
+    for (int i = 0; i < 4; ++i) {
+      book += section(std::string("CHAPTER ") + kNumerals[i]) + "[" +
+              std::to_string(i + 1) + "] Ibid., the second page.\n\n" +
+              prose(3);
+    }
+    book += kLicense;
+    cases.push_back(
+        {"numbers in brackets before a sentence are notes", book,
+         entriesOf({"CHAPTER I", "CHAPTER II", "CHAPTER III", "CHAPTER IV"})});
+  }
   return cases;
 }
 

@@ -296,8 +296,11 @@ Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
 }
 
 Ladder bareLadder(const CandidateLines&, const FamilyTexts& texts) {
+  // The marks that set the numbers off ("- IV -") are the family's own.
+  const HeadingShape& first = *texts.members.front()->headingShape();
   const std::string head =
-      numberPattern(texts, false) + punctuationPattern(texts.punctuation);
+      escapeForPattern(first.markBefore) + numberPattern(texts, false) +
+      escapeForPattern(first.markAfter) + punctuationPattern(texts.punctuation);
   Ladder ladder;
   for (const std::string* start : {&texts.start, &texts.exactStart}) {
     if (start == &texts.exactStart && texts.exactStart == texts.start) break;

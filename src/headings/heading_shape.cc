@@ -1,5 +1,6 @@
 #include "headings/heading_shape.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "headings/book_lines.h"
@@ -283,6 +284,128 @@ std::optional<HeadingShape> readNamed(std::string_view line,
   return shape;
 }
 
+// Marks that set a bare number off, each with the one that closes it
+// (none for the section sign): "-I-", "- I -", "— I —", "[I]", "(I)",
+// "* I *", "§ 1".
+constexpr struct {
+  std::string_view before, after;
+} kNumberMarks[] = {
+    {"-", "-"},
+    {"\xE2\x80\x94", "\xE2\x80\x94"},  // em dash
+    {"\xE2\x80\x93", "\xE2\x80\x93"},  // en dash
+    {"[", "]"},
+    {"(", ")"},
+    {"*", "*"},
+    {"~", "~"},
+    {"=", "="},
+    {"<", ">"},
+    {"\xC2\xAB", "\xC2\xBB"},          // « »
+    {"\xE2\x80\xA2", "\xE2\x80\xA2"},  // bullet
+    {"\xC2\xA7", ""},                  // section sign, UTF-8
+    {"\xA7", ""},                      // and 8-bit
+};
+
+// The number of `text`, as the run of ASCII letters or digits it opens
+// with: a roman number in one case, or at most kMaxBareDigits digits.
+ReadNumber leadingNumber(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() &&
+         (isAsciiDigit(text[end]) || isAsciiUpper(text[end]) ||
+          isAsciiLower(text[end]))) {
+    ++end;
+  }
+  ReadNumber number;
+  const std::string_view run = text.substr(0, end);
+  if (run.empty()) return number;
+  if (std::all_of(run.begin(), run.end(), isAsciiDigit)) {
+    if (run.size() > kMaxBareDigits) return number;
+    number.style = NumberStyle::kArabic;
+    number.value = std::stoi(std::string(run));
+  } else if (const int roman = romanValue(run); roman > 0) {
+    number.style = isAsciiUpper(run[0]) ? NumberStyle::kRomanUpper
+                                        : NumberStyle::kRomanLower;
+    number.value = roman;
+  } else {
+    return number;
+  }
+  number.tokens = end;  // here: its length in bytes
+  return number;
+}
+
+// A bare number set off by marks, the title after them on the same line
+// or below: "- IV -", "— IV — The Pier", "[IV]", "(4)", "* IV *", "§ 4".
+// A number in brackets with a sentence after it is a note's mark, no
+// heading.
+std::optional<HeadingShape> readMarkedNumber(std::string_view line,
+                                             BookEncoding encoding) {
+  // Every mark opens with one of these bytes.
+  switch (static_cast<unsigned char>(line.front())) {
+    case '-':
+    case '[':
+    case '(':
+    case '*':
+    case '~':
+    case '=':
+    case '<':
+    case 0xE2:
+    case 0xC2:
+    case 0xA7:
+      break;
+    default:
+      return std::nullopt;
+  }
+  for (const auto& marks : kNumberMarks) {
+    if (line.substr(0, marks.before.size()) != marks.before) continue;
+    if (marks.before == "\xA7" && encoding == BookEncoding::kUtf8) continue;
+    std::size_t at = marks.before.size();
+    while (at < line.size() && line[at] == ' ') ++at;
+    const std::size_t numberStart = at;
+    ReadNumber number = leadingNumber(line.substr(at));
+    if (number.tokens == 0) return std::nullopt;
+    at += number.tokens;
+    number.tokens = 1;
+    const std::size_t numberEnd = at;
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (line.substr(at, marks.after.size()) != marks.after) {
+      return std::nullopt;
+    }
+    at += marks.after.size();
+    HeadingShape shape;
+    shape.kind = HeadingKind::kBareNumber;
+    shape.number = number;
+    shape.numberText = line.substr(numberStart, numberEnd - numberStart);
+    shape.markBefore = line.substr(0, numberStart);
+    if (marks.after.empty()) {
+      at = numberEnd;  // "§ 4 The Pier": the spaces part the title
+    } else {
+      shape.markAfter = line.substr(numberEnd, at - numberEnd);
+    }
+    shape.head = line.substr(0, at);
+    if (at < line.size() && (line[at] == '.' || line[at] == ':')) {
+      shape.punctuation = std::string(1, line[at]);
+      ++at;
+    }
+    // The number ends where a word would: "[IVth]", "(1st" are none.
+    if (at < line.size() && line[at] != ' ' && shape.punctuation.empty() &&
+        letterAt(line.substr(at), encoding).length > 0) {
+      return std::nullopt;
+    }
+    shape.rest = trimBlanks(line.substr(at));
+    shape.hasTitle = !shape.rest.empty();
+    const bool bracketed = marks.before == "[" || marks.before == "(";
+    if (shape.hasTitle && bracketed) {
+      const char last = shape.rest.back();
+      if (last == '.' || last == ',' || last == ';' ||
+          caseOf(shape.rest, encoding) == TextCase::kSmall ||
+          !startsWithCapital(shape.rest, encoding)) {
+        return std::nullopt;
+      }
+    }
+    return shape;
+  }
+  return std::nullopt;
+}
+
 // Marks of order before a number and the word it counts: Chinese and
 // Japanese "第", Korean "제".
 constexpr std::string_view kOrdinalMarks[] = {"\xE7\xAC\xAC", "\xEC\xA0\x9C"};
@@ -436,6 +559,9 @@ std::optional<HeadingShape> readHeadingShape(
   line = trimBlanks(line);
   if (line.empty() || line.size() > kThresholds.maxLabelledLength) {
     return std::nullopt;
+  }
+  if (std::optional<HeadingShape> shape = readMarkedNumber(line, encoding)) {
+    return shape;
   }
   // "[Illustration: CHAPTER I.]", "[Footnote: Volume II. of ...": a note
   // about the page or the text, not a heading.

@@ -44,11 +44,15 @@ struct HeadingShape {
   std::string_view prefix;       // before the heading word: "Inferno • "
   std::string_view ordinalMark;  // before the number and the heading word
                                  // it counts: "第" in "第十二回"
-  std::string_view head;         // from the line's start to the number's
-                                 // (or the name's) end
-  std::string punctuation;       // right after it: ".", ":", ""
-  std::string_view rest;         // what follows, trimmed
-  bool hasTitle = false;         // the rest is a title
+  // The marks that set a bare number off, as written with their spaces:
+  // "- " and " -" in "- IV - The Pier", "[" and "]", "§ " and "".
+  std::string_view markBefore;
+  std::string_view markAfter;
+  std::string_view head;    // from the line's start to the number's
+                            // (or the name's) end
+  std::string punctuation;  // right after it: ".", ":", ""
+  std::string_view rest;    // what follows, trimmed
+  bool hasTitle = false;    // the rest is a title
   // The words a family's pattern names: the name of a named heading
   // (as written, with its article), a spelled-out number.
   std::string_view nameText;
