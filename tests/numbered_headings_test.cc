@@ -188,6 +188,29 @@ std::vector<BookCase> bookCases() {
       "a word no table holds and numbers in another script's digits",
       {"Adhyaro \xE0\xA5\xA7", "Adhyaro \xE0\xA5\xA8",     // १ २
        "Adhyaro \xE0\xA5\xA9", "Adhyaro \xE0\xA5\xAA"}));  // ३ ४
+  {
+    // One count in two styles, in a book whose bare numerals also number
+    // the parts of each chapter: the numbers that carry the count on,
+    // their titles on the line, are chapters; those alone are parts.
+    const char* const kRomans[] = {"I", "II", "III", "IV", "V", "VI"};
+    const char* const kPlaces[] = {"THE PIER",  "THE INN",  "THE CHAPEL",
+                                   "THE FERRY", "THE MILL", "THE BRIDGE"};
+    std::string book = kFrontMatter;
+    std::vector<Heading> entries;
+    for (int i = 0; i < 6; ++i) {
+      const std::string heading =
+          i < 3 ? std::string("ADVENTURE ") + kRomans[i] + ". " + kPlaces[i]
+                : std::string(kRomans[i]) + ". " + kPlaces[i];
+      book += heading + "\n\n\n" + prose(2);
+      for (int part = 0; part < 3; ++part) {
+        book += std::string(kRomans[part]) + ".\n\n" + prose(3);
+      }
+      entries.push_back({heading, heading});
+    }
+    book += kLicense;
+    cases.push_back({"one count in two styles, bare numerals for the parts",
+                     book, entries});
+  }
   // Numerals set off by marks, the title on the same line or below.
   const struct {
     const char* before;

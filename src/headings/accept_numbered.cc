@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -142,6 +143,53 @@ void takeLooseMembers(Acceptance* acceptance, Family* family) {
   std::sort(family->members.begin(), family->members.end());
 }
 
+// "ADVENTURE VI. THE BRIDGE" then "VII. THE FERRY", in a book whose bare
+// numerals also number the parts of each chapter ("I." alone under a
+// heading): the bare numbers after a labelled family of chapters that
+// carry its count on in its style of number, each set as the first of
+// them is (its title on the line, or none), are a family of their own,
+// taken out of `bare`; at least two, each over a section of text.
+std::optional<Family> takeContinuation(const Acceptance& acceptance,
+                                       Family* bare) {
+  constexpr std::size_t kLeastCarried = 2;
+  for (const Family& other : acceptance.accepted) {
+    if (other.kind != HeadingKind::kLabelled || other.level < kChapterLevel) {
+      continue;
+    }
+    const std::vector<int> before = acceptance.values(other);
+    if (before.empty()) continue;
+    const std::size_t last = acceptance.at(other.members.back()).line;
+    const NumberStyle style =
+        acceptance.at(other.members.back()).headingShape()->number.style;
+    Family carried = *bare;
+    carried.members.clear();
+    std::vector<std::size_t> rest;
+    int next = before.back() + 1;
+    bool titled = false;
+    for (std::size_t index : bare->members) {
+      const Candidate& candidate = acceptance.at(index);
+      const HeadingShape& shape = *candidate.headingShape();
+      const bool fits =
+          candidate.line > last && shape.number.value == next &&
+          shape.number.style == style &&
+          (carried.members.empty() || shape.hasTitle == titled) &&
+          acceptance.sectionContent(index) >= kThresholds.minSectionLines;
+      if (!fits) {
+        rest.push_back(index);
+        continue;
+      }
+      titled = shape.hasTitle;
+      carried.members.push_back(index);
+      ++next;
+    }
+    if (carried.members.size() >= kLeastCarried && !rest.empty()) {
+      bare->members = std::move(rest);
+      return carried;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // Stage 5, numbered families: a heading word and a number, or a number.
@@ -169,6 +217,13 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
     const KindRules& rules = rulesFor(kept.kind);
     if (kept.members.empty()) continue;
     leaveOutRepeatedHeadings(*acceptance, &kept);
+    if (kept.kind == HeadingKind::kBareNumber) {
+      if (std::optional<Family> carried =
+              takeContinuation(*acceptance, &kept)) {
+        acceptance->take(*carried);
+        acceptance->accepted.push_back(std::move(*carried));
+      }
+    }
     const std::vector<int> values = acceptance->values(kept);
     bool accepted = false;
     if (kept.kind == HeadingKind::kLabelled && kept.known) {
