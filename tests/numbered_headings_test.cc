@@ -211,6 +211,47 @@ std::vector<BookCase> bookCases() {
     cases.push_back({"one count in two styles, bare numerals for the parts",
                      book, entries});
   }
+  {
+    // A short book of one-paragraph chapters: numbers that count up are
+    // its headings, though each section is a paragraph of one line.
+    const char* const kNames[] = {"The Pier",  "The Inn",  "The Chapel",
+                                  "The Ferry", "The Mill", "The Bridge",
+                                  "The Road"};
+    for (const bool blankBetween : {true, false}) {
+      std::string book = kFrontMatter;
+      std::vector<std::string> headings;
+      for (int i = 0; i < 7; ++i) {
+        headings.push_back("CHAPTER " + std::to_string(i + 1) + ". " +
+                           kNames[i]);
+        book += headings.back() + (blankBetween ? "\n\n" : "\n") +
+                "The ferryman rowed the sisters over and went home again in "
+                "the rain.\n\n";
+      }
+      book += kLicense;
+      cases.push_back({std::string("a short book of one-paragraph chapters") +
+                           (blankBetween ? "" : ", no gap below the heading"),
+                       book, entriesOf(headings)});
+    }
+  }
+  {
+    // A list of the chapters, a line on each, with no heading of its own:
+    // its lines are printed again over the chapters, and are no chapters.
+    std::string book = kFrontMatter;
+    std::vector<std::string> headings;
+    for (int i = 1; i <= 4; ++i) {
+      headings.push_back("CHAPTER " + std::to_string(i) + ". A Crossing");
+      book += headings.back() + "\nIn which the ferry goes over once more.\n\n";
+    }
+    book += "\n\n";
+    for (const std::string& heading : headings) book += section(heading);
+    book += kLicense;
+    std::vector<Heading> entries;
+    for (const std::string& heading : headings) {
+      entries.push_back({heading + "\n\n", heading});
+    }
+    cases.push_back(
+        {"a list of the chapters, a line on each, no heading", book, entries});
+  }
   // Numerals set off by marks, the title on the same line or below.
   const struct {
     const char* before;
