@@ -252,6 +252,33 @@ std::vector<BookCase> bookCases() {
     cases.push_back(
         {"a list of the chapters, a line on each, no heading", book, entries});
   }
+  {
+    // A bare numeral's title long enough to make its line longer than a
+    // heading's, set as the others are; and a numbered sentence as long,
+    // which stays text.
+    const std::vector<std::string> headings = {
+        "I. The Pier", "II. The Inn",
+        "III. How the ferryman crossed the water at night, and how he came "
+        "back at dawn",
+        "IV. The Chapel"};
+    std::string book = kFrontMatter;
+    for (const std::string& heading : headings) {
+      book += "\n\n" + section(heading);
+      if (heading[1] == 'I') {
+        book +=
+            "5. The ferryman crossed the water at night and came back at "
+            "dawn alone.\n\n" +
+            prose(3);
+      }
+    }
+    book += kLicense;
+    std::vector<Heading> entries = entriesOf(headings);
+    // The entry is cut at a word, in the bytes an entry holds.
+    entries[2].entry =
+        "III. How the ferryman crossed the water at night, and how he";
+    cases.push_back({"a bare numeral with a long title, set as the others are",
+                     book, entries});
+  }
   // Numerals set off by marks, the title on the same line or below.
   const struct {
     const char* before;

@@ -143,6 +143,34 @@ void takeLooseMembers(Acceptance* acceptance, Family* family) {
   std::sort(family->members.begin(), family->members.end());
 }
 
+// The lines of a bare-number family too long for a heading by their
+// length alone that are set as its lines are: alone between blank lines,
+// after as wide a gap as any of them, and no sentence ("XV. In what way
+// the heart is torn by passion, and in what way by reason").
+void takeLongMembers(const Acceptance& acceptance,
+                     const std::vector<std::size_t>& longLines,
+                     Family* family) {
+  std::size_t leastBlanks = SIZE_MAX;
+  for (std::size_t index : family->members) {
+    leastBlanks = std::min(leastBlanks, acceptance.at(index).blanksBefore);
+  }
+  bool added = false;
+  for (std::size_t index : longLines) {
+    const Candidate& candidate = acceptance.at(index);
+    const char last = candidate.text.back();
+    if (acceptance.isTaken(candidate.line) || candidate.blockLines() != 1 ||
+        candidate.blanksBefore < std::max<std::size_t>(leastBlanks, 1) ||
+        candidate.text.size() > kThresholds.maxLabelledLength || last == '.' ||
+        last == ',' || last == ';' || last == ':' ||
+        acceptance.sectionContent(index) < kThresholds.minSectionLines) {
+      continue;
+    }
+    family->members.push_back(index);
+    added = true;
+  }
+  if (added) std::sort(family->members.begin(), family->members.end());
+}
+
 // "ADVENTURE VI. THE BRIDGE" then "VII. THE FERRY", in a book whose bare
 // numerals also number the parts of each chapter ("I." alone under a
 // heading): the bare numbers after a labelled family of chapters that
@@ -207,15 +235,20 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
     if (rank(family) == 3) continue;
     Family kept = family;
     kept.members.clear();
+    std::vector<std::size_t> longLines;  // of a bare family, too long alone
     for (std::size_t index : family.members) {
       const Candidate& candidate = acceptance->at(index);
-      if (!acceptance->isTaken(candidate.line) &&
-          fitsNumberedFamily(acceptance->candidates, candidate, family.known)) {
+      if (acceptance->isTaken(candidate.line)) continue;
+      if (fitsNumberedFamily(acceptance->candidates, candidate, family.known)) {
         kept.members.push_back(index);
+      } else if (family.kind == HeadingKind::kBareNumber &&
+                 candidate.text.size() > kThresholds.maxHeadingLength) {
+        longLines.push_back(index);
       }
     }
     const KindRules& rules = rulesFor(kept.kind);
     if (kept.members.empty()) continue;
+    takeLongMembers(*acceptance, longLines, &kept);
     leaveOutRepeatedHeadings(*acceptance, &kept);
     if (kept.kind == HeadingKind::kBareNumber) {
       if (std::optional<Family> carried =
