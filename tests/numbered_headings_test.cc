@@ -279,6 +279,20 @@ std::vector<BookCase> bookCases() {
     cases.push_back({"a bare numeral with a long title, set as the others are",
                      book, entries});
   }
+  {
+    // A roman numeral a scanner misread, a small "l" for an "I": one of
+    // the count where it carries the number before it on, text elsewhere.
+    std::string book =
+        bookOf({"I\n\nTHE PIER", "II\n\nTHE INN", "IIl\n\nTHE CHAPEL",
+                "IV\n\nTHE FERRY", "Xl\n\nTHE WRONG PAGE", "V\n\nTHE MILL"});
+    cases.push_back({"a roman numeral with a scanner's slip",
+                     book,
+                     {{"I\n", "I. THE PIER"},
+                      {"II\n", "II. THE INN"},
+                      {"IIl\n", "IIl. THE CHAPEL"},
+                      {"IV\n", "IV. THE FERRY"},
+                      {"V\n", "V. THE MILL"}}});
+  }
   // Numerals set off by marks, the title on the same line or below.
   const struct {
     const char* before;

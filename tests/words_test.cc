@@ -130,6 +130,13 @@ TEST(WordsTest, ReadsRomanNumbersInTheUsualAndTheClockSpelling) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(romanValue(c.text), c.value);
   }
+  // A scanner's small "l" for an "I".
+  EXPECT_EQ(romanValueWithSlips("XVl"), 16);
+  EXPECT_EQ(romanValueWithSlips("XlV"), 14);
+  EXPECT_EQ(romanValueWithSlips("XV"), 0);
+  EXPECT_EQ(romanValueWithSlips("xvl"), 0);
+  EXPECT_EQ(romanValueWithSlips("lV"), 0);
+  EXPECT_EQ(romanValueWithSlips("Xla"), 0);
 }
 
 TEST(WordsTest, ReadsNumberWordsAndTheirCompounds) {

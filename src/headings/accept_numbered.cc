@@ -171,6 +171,24 @@ void takeLongMembers(const Acceptance& acceptance,
   if (added) std::sort(family->members.begin(), family->members.end());
 }
 
+// A roman number a scanner misread ("XVl") is one only where it carries
+// on the number before it.
+void leaveOutUnsureSlips(const Acceptance& acceptance, Family* family) {
+  std::vector<std::size_t> kept;
+  for (std::size_t index : family->members) {
+    const HeadingShape& shape = *acceptance.at(index).headingShape();
+    const bool slip = shape.number.style == NumberStyle::kRomanUpper &&
+                      romanValue(shape.numberText) == 0;
+    if (slip && (kept.empty() ||
+                 acceptance.at(kept.back()).headingShape()->number.value + 1 !=
+                     shape.number.value)) {
+      continue;
+    }
+    kept.push_back(index);
+  }
+  family->members = std::move(kept);
+}
+
 // "ADVENTURE VI. THE BRIDGE" then "VII. THE FERRY", in a book whose bare
 // numerals also number the parts of each chapter ("I." alone under a
 // heading): the bare numbers after a labelled family of chapters that
@@ -249,6 +267,7 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
     const KindRules& rules = rulesFor(kept.kind);
     if (kept.members.empty()) continue;
     takeLongMembers(*acceptance, longLines, &kept);
+    leaveOutUnsureSlips(*acceptance, &kept);
     leaveOutRepeatedHeadings(*acceptance, &kept);
     if (kept.kind == HeadingKind::kBareNumber) {
       if (std::optional<Family> carried =

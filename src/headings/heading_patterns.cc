@@ -163,12 +163,19 @@ std::string anyWordsPattern(const SpelledWords& spelled) {
 // The family's numbers: each style's pattern, and its spelled-out numbers
 // as written, or (`anyWords`) any words in their place.
 std::string numberPattern(const FamilyTexts& texts, bool anyWords) {
+  // A small "l" for an "I" in a roman number, where a scanner misread one.
+  bool slips = false;
+  for (const Candidate* candidate : texts.members) {
+    const HeadingShape& shape = *candidate->headingShape();
+    slips = slips || (shape.number.style == NumberStyle::kRomanUpper &&
+                      shape.numberText.find('l') != std::string_view::npos);
+  }
   std::vector<std::string> styles;
   for (const Candidate* candidate : texts.members) {
     const HeadingShape& shape = *candidate->headingShape();
     switch (shape.number.style) {
       case NumberStyle::kRomanUpper:
-        addOnce(&styles, "[IVXLCDM]+");
+        addOnce(&styles, slips ? "[IVXLCDMl]+" : "[IVXLCDM]+");
         break;
       case NumberStyle::kRomanLower:
         addOnce(&styles, "[ivxlcdm]+");

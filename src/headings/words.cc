@@ -637,6 +637,18 @@ int romanValue(std::string_view text) {
   return 0;
 }
 
+int romanValueWithSlips(std::string_view text) {
+  if (text.empty() || !isAsciiUpper(text[0]) ||
+      text.find('l') == std::string_view::npos) {
+    return 0;
+  }
+  std::string read(text);
+  for (char& c : read) {
+    if (c == 'l') c = 'I';
+  }
+  return romanValue(read);
+}
+
 namespace {
 
 constexpr int kMaxNumber = 3999;

@@ -116,6 +116,11 @@ std::string utf8Of(std::uint32_t codePoint);
 // when it is not one. All capitals or all small letters.
 int romanValue(std::string_view text);
 
+// The value of a roman number in capitals with the slip a scanner makes,
+// a small "l" for an "I" ("XVl" is 16), or 0 when it is not one; the first
+// letter is a capital, and one "l" at least is there.
+int romanValueWithSlips(std::string_view text);
+
 // The value of a folded number word or compound ("twenty-one",
 // "sechsunddreissigste", "dix-septieme"), or 0.
 int numberWordValue(std::string_view folded, bool* ordinal);
