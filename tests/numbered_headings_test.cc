@@ -74,6 +74,8 @@ BookCase sameEntries(const std::string& name,
   return {name, bookOf(headings), entriesOf(headings)};
 }
 
+const char* const kLetterNumerals[] = {"I", "II", "III", "IV", "V", "VI"};
+
 std::vector<BookCase> bookCases() {
   std::vector<BookCase> cases;
   cases.push_back(sameEntries(
@@ -292,6 +294,21 @@ std::vector<BookCase> bookCases() {
                       {"IIl\n", "IIl. THE CHAPEL"},
                       {"IV\n", "IV. THE FERRY"},
                       {"V\n", "V. THE MILL"}}});
+  }
+  {
+    // Letters numbered in roman numerals, some signed with an initial that
+    // reads as one: a number far past the count is no member of it.
+    std::string book = kFrontMatter;
+    std::vector<Heading> entries;
+    for (int i = 0; i < 6; ++i) {
+      const std::string numeral = kLetterNumerals[i];
+      book += numeral + "\n\nTHE MILLER TO HIS SON\n\n" + prose(4);
+      if (i % 2 == 1) book += "C. VARNOW.\n\n\n";
+      entries.push_back({numeral + "\n", numeral + ". THE MILLER TO HIS SON"});
+    }
+    book += kLicense;
+    cases.push_back({"letters signed with an initial that reads as a numeral",
+                     book, entries});
   }
   // Numerals set off by marks, the title on the same line or below.
   const struct {

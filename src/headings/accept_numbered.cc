@@ -171,6 +171,30 @@ void takeLongMembers(const Acceptance& acceptance,
   if (added) std::sort(family->members.begin(), family->members.end());
 }
 
+// Numbers that break a bare family's count, far past the number before
+// and past the one after ("XII.", "C. VERNON", "XIII."; an initial read as
+// a roman number), are no members of it. A count skips a few numbers at
+// most where a chapter is lost.
+void leaveOutCountBreakers(const Acceptance& acceptance, Family* family) {
+  constexpr int kMaxSkipped = 5;
+  const auto valueAt = [&](std::size_t index) {
+    return acceptance.at(index).headingShape()->number.value;
+  };
+  std::vector<std::size_t> kept;
+  for (std::size_t m = 0; m < family->members.size(); ++m) {
+    const int value = valueAt(family->members[m]);
+    const int before = kept.empty() ? 0 : valueAt(kept.back());
+    const bool last = m + 1 == family->members.size();
+    const int after = last ? 0 : valueAt(family->members[m + 1]);
+    if (!kept.empty() && value > before + kMaxSkipped &&
+        (last || value > after)) {
+      continue;
+    }
+    kept.push_back(family->members[m]);
+  }
+  family->members = std::move(kept);
+}
+
 // A roman number a scanner misread ("XVl") is one only where it carries
 // on the number before it.
 void leaveOutUnsureSlips(const Acceptance& acceptance, Family* family) {
@@ -268,6 +292,9 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
     if (kept.members.empty()) continue;
     takeLongMembers(*acceptance, longLines, &kept);
     leaveOutUnsureSlips(*acceptance, &kept);
+    if (kept.kind == HeadingKind::kBareNumber) {
+      leaveOutCountBreakers(*acceptance, &kept);
+    }
     leaveOutRepeatedHeadings(*acceptance, &kept);
     if (kept.kind == HeadingKind::kBareNumber) {
       if (std::optional<Family> carried =
