@@ -187,6 +187,11 @@ std::vector<BookCase> bookCases() {
       "bare numbers in another script's digits",
       {"\xD9\xA1", "\xD9\xA2", "\xD9\xA3", "\xD9\xA4"}));  // ١ ٢ ٣ ٤
   cases.push_back(sameEntries(
+      "dated lines, the days in another script's digits",
+      {"Ob \xE0\xA5\xA9. Telm", "Ob \xE0\xA5\xAF. Telm",       // ३ ९
+       "Ob \xE0\xA5\xA8\xE0\xA5\xA6. Telm",                    // २०
+       "Ob \xE0\xA5\xA8. Quarn", "Ob \xE0\xA5\xAB. Quarn"}));  // २ ५
+  cases.push_back(sameEntries(
       "a word no table holds and numbers in another script's digits",
       {"Adhyaro \xE0\xA5\xA7", "Adhyaro \xE0\xA5\xA8",     // १ २
        "Adhyaro \xE0\xA5\xA9", "Adhyaro \xE0\xA5\xAA"}));  // ३ ४

@@ -382,7 +382,9 @@ Ladder recurringLadder(const CandidateLines& candidates,
   if (texts.lastWord) return lastWordLadder(candidates, texts);
   const BookEncoding encoding = candidates.lines().encoding();
   std::vector<std::string> words;
+  // The second word is a number in one script's digits on every line.
   bool digits = true;
+  std::set<std::uint32_t> zeros;
   for (const Candidate* candidate : texts.members) {
     std::vector<Token> tokens = tokenize(candidate->text, encoding);
     addOnce(&words, std::string(tokens[0].text));
@@ -392,9 +394,20 @@ Ladder recurringLadder(const CandidateLines& candidates,
     }
     digits = digits && second < tokens.size() &&
              tokens[second].kind == TokenKind::kDigits;
+    if (digits) zeros.insert(digitAt(tokens[second].text, encoding).zero);
   }
-  const std::string head =
-      texts.start + alternation(words) + " " + (digits ? "[0-9]+" : "[^ ]+");
+  std::string number = "[^ ]+";
+  if (digits && zeros.size() == 1) {
+    number = "[0-9]+";
+    if (*zeros.begin() != '0') {
+      std::vector<std::string> script;
+      for (std::uint32_t d = 0; d < 10; ++d) {
+        script.push_back(utf8Of(*zeros.begin() + d));
+      }
+      number = alternation(script) + "+";
+    }
+  }
+  const std::string head = texts.start + alternation(words) + " " + number;
   return {{head + "( .*|[[:punct:]].*|" + kLineEndAlone + ")"},
           exactTexts(texts, false)};
 }
