@@ -190,21 +190,25 @@ TEST_F(RoadTest, TitlesKeepWhatTheFinderDidNotFindAndWhatWasEdited) {
   auto at = [&](const std::string& line) {
     return std::to_string(text.find(line + "\n"));
   };
-  const std::string prose = "The wind kept on over the grey water";
-  const std::string mine = std::to_string(text.find(prose)) + " " + prose;
+  // A line of prose a pattern of one's own found, cut to an entry as
+  // leafmark cuts it: titles cuts it at a word.
+  const std::string line(kProse, std::string(kProse).find('\n'));
+  const std::string offset = std::to_string(text.find(line));
   writeBytes(dir_.file("toc.txt"),
              at("CHAPTER I") + " CHAPTER I\n" +                // as found
-                 mine + "\n" +                                 // found by hand
+                 offset + " " + line.substr(0, 63) + "\n" +    // found so
                  at("CHAPTER II") + " Chapter Two\n" +         // renamed
                  at("CHAPTER III") + " CHAPTER III. Mine\n");  // titled
   ProgramRun run = db({"titles", "book.txt", "toc.txt"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(run.output, at("CHAPTER I") +
-                            " CHAPTER I. In the bay of the north.\r\n" + mine +
-                            "\r\n" + at("CHAPTER II") +
-                            " Chapter Two. Taken on the morning tide.\r\n" +
-                            at("CHAPTER III") + " CHAPTER III. Mine\r\n");
+  EXPECT_EQ(
+      run.output,
+      at("CHAPTER I") + " CHAPTER I. In the bay of the north.\r\n" + offset +
+          " The wind kept on over the grey water and the "
+          "men at the oars\r\n" +
+          at("CHAPTER II") + " Chapter Two. Taken on the morning tide.\r\n" +
+          at("CHAPTER III") + " CHAPTER III. Mine\r\n");
 }
 
 TEST_F(RoadTest, TitlesLeaveOutOnlyWhatAutoLeavesOut) {

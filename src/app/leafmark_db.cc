@@ -14,7 +14,6 @@
 #include "headings/heading_finder.h"
 #include "headings/pattern_report.h"
 #include "headings/suggestion_report.h"
-#include "headings/title_finder.h"
 #include "headings/toc_levels.h"
 #include "headings/toc_titles.h"
 #include "toc/toc_list.h"

@@ -62,8 +62,9 @@ struct AutoOutcome {
 // their titles, packs the TOC (its levels in the form `levels`) under the
 // device name "TOC." + `name` and replaces `databasePath` with it. On any
 // failure, a book that changed while it was read among them, nothing is
-// written. When `stop` is given and becomes true, the book is abandoned at the
-// next step, up to the last moment before the database replaces the old file.
+// written. When `stop` is given and becomes true, the book is abandoned at
+// the next step, up to the last moment before the database replaces the
+// old file.
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
                         const std::string& databasePath,
                         const std::atomic<bool>* stop = nullptr,

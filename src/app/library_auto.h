@@ -34,9 +34,9 @@ struct LibraryOptions {
   std::string outputDir;
   std::string reportPath;  // "" for no report
   bool recursive = false;
-  unsigned jobs = 0;  // 0 for one per processor
-  LevelForm levels = LevelForm::kFlat;
-  BookMapper mapBook = mapWholeFile;  // how each book is read
+  unsigned jobs = 0;                    // 0 for one per processor
+  LevelForm levels = LevelForm::kFlat;  // of each database's TOC
+  BookMapper mapBook = mapWholeFile;    // how each book is read
 };
 
 // The most worker threads -j takes.

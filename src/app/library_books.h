@@ -69,9 +69,9 @@ struct BookOutcome {
 };
 
 // Finds the headings of `book` and writes its database as `auto` does for
-// one book, its TOC's levels in the form `levels`. When `stop` becomes true the
-// book is abandoned at the next step (kNotDone), and its database is not
-// written. Running out of memory fails the book, not the run.
+// one book, its TOC's levels in the form `levels`. When `stop` becomes
+// true the book is abandoned at the next step (kNotDone), and its database
+// is not written. Running out of memory fails the book, not the run.
 BookOutcome makeBookDatabase(const LibraryBook& book,
                              const std::atomic<bool>& stop,
                              BookMapper mapBook = mapWholeFile,

@@ -159,13 +159,12 @@ Suggestion suggestPatterns(const BookLines& lines) {
   return suggestion;
 }
 
-std::string_view headingTextOf(const BookLines& lines,
-                               const FoundHeading& heading,
+std::string_view headingTextOf(const BookLines& lines, std::size_t line,
                                std::string_view match) {
   if (match.size() < kMaxEntryText) return match;
-  const std::string_view line = lines.text(heading.line);
-  const std::size_t at = line.find(match);
-  return at == std::string_view::npos ? match : line.substr(at);
+  const std::string_view text = lines.text(line);
+  const std::size_t at = text.find(match);
+  return at == std::string_view::npos ? match : text.substr(at);
 }
 
 std::vector<std::optional<std::string_view>> headingMatches(
@@ -205,7 +204,8 @@ std::vector<TitledEntry> bodyTocEntries(const BookLines& lines,
     const FoundHeading& heading = suggestion.headings[h];
     TitledEntry entry;
     entry.offset = heading.offset;
-    entry.heading = std::string(headingTextOf(lines, heading, *matches[h]));
+    entry.heading =
+        std::string(headingTextOf(lines, heading.line, *matches[h]));
     entry.title = heading.title;
     entry.level = heading.level;
     toc.push_back(std::move(entry));

@@ -96,12 +96,11 @@ struct TitledEntry {
   int level = kChapterLevel;
 };
 
-// The heading text of the entry for `heading`, whose pattern gave it the
+// The heading text of an entry on the line `line` whose scan gave it the
 // entry text `match`: the match, or, when the match filled the entry and
 // so was cut, the line from the match on, for the title's cut to fall at
 // a word.
-std::string_view headingTextOf(const BookLines& lines,
-                               const FoundHeading& heading,
+std::string_view headingTextOf(const BookLines& lines, std::size_t line,
                                std::string_view match);
 
 // For each of the suggestion's headings, in order, the entry text its

@@ -73,7 +73,7 @@ TitledEntry entryOnItsOwn(const BookLines& lines, std::uint32_t offset,
                           const IsHeadingLine& isHeading) {
   TitledEntry entry;
   entry.offset = offset;
-  entry.heading = std::string(text);
+  entry.heading = std::string(headingTextOf(lines, lines.lineAt(offset), text));
   entry.title = titleBelowEntry(lines, offset, text, isHeading);
   entry.level = levelOfText(text, lines.encoding());
   return entry;
@@ -88,14 +88,13 @@ TitledEntry entryForHeading(const BookLines& lines,
   TitledEntry entry;
   entry.offset = offset;
   entry.level = heading.level;
+  entry.heading = std::string(headingTextOf(lines, heading.line, text));
   if (offset == heading.offset && text == found.match) {
-    entry.heading = std::string(headingTextOf(lines, heading, text));
     entry.title = heading.title;
     return entry;
   }
   // Edited by hand, or made by another pattern: the text stays, and takes
   // the title when it wants one and does not hold it yet.
-  entry.heading = std::string(text);
   if (needsTitle(text, lines.encoding()) &&
       text.find(heading.title) == std::string_view::npos) {
     entry.title = heading.title;
