@@ -16,11 +16,12 @@
 #   bench/levels.sh [BUILD_DIR]    (default: build-bench, a Release build)
 #
 # BASELINE_DB=path/to/leafmark-db takes that binary as the baseline
-# instead of building one. Exit status 1 when any flat database differs.
+# instead of building one, CORPUS=DIR the books of DIR. Exit status 1
+# when any flat database differs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$here/build-bench}")
-corpus=$(realpath -m "$here/../shared/corpus")
+corpus=$(realpath -m "${CORPUS:-$here/../shared/corpus}")
 baseline=${BASELINE:-d7c33f7}
 export LC_ALL=C
 

@@ -14,11 +14,12 @@
 #
 #   bench/road.sh [BUILD_DIR]      (default: build-bench, a Release build)
 #
-# Exit status 1 when any book's road and auto differ.
+# CORPUS=DIR takes the books of DIR instead. Exit status 1 when any
+# book's road and auto differ.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$here/build-bench}")
-corpus=$(realpath -m "$here/../shared/corpus")
+corpus=$(realpath -m "${CORPUS:-$here/../shared/corpus}")
 export LC_ALL=C
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
