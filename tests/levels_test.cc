@@ -159,7 +159,9 @@ TEST(LevelsTest, FormsAndDigits) {
     LevelForm form = LevelForm::kFlat;
     EXPECT_EQ(parseLevelForm(c.name, &form), c.known);
     EXPECT_EQ(form, c.form);
-    if (c.known) EXPECT_STREQ(levelFormName(form), c.name);
+    if (c.known) {
+      EXPECT_STREQ(levelFormName(form), c.name);
+    }
   }
   EXPECT_EQ(levelDigits(entriesOf(
                 {{"BOOK I", "", 1}, {"CHAPTER I", "", 2}, {"I", "", 3}})),
