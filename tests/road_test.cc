@@ -174,7 +174,9 @@ TEST_F(RoadTest, StepByStepGivesAutosDatabaseInEveryForm) {
           {"titles", "--levels", form, "book.txt", "TOC.book.txt", "toc.txt"});
       EXPECT_EQ(titles.status, 0) << titles.errors;
       EXPECT_EQ(titles.errors, c.leftOut);
-      if (std::string(form) == "flat") EXPECT_EQ(file("toc.txt"), c.toc);
+      if (std::string(form) == "flat") {
+        EXPECT_EQ(file("toc.txt"), c.toc);
+      }
       ASSERT_EQ(db({"pack", "toc.txt", "Test", "road.hdb"}).status, 0);
       ASSERT_EQ(
           db({"auto", "--levels", form, "book.txt", "Test", "auto.hdb"}).status,
