@@ -315,6 +315,24 @@ std::vector<BookCase> bookCases() {
     cases.push_back({"letters signed with an initial that reads as a numeral",
                      book, entries});
   }
+  {
+    // The same list over chapters set otherwise, their titles below.
+    std::string book = kFrontMatter;
+    std::vector<Heading> entries;
+    for (int i = 1; i <= 4; ++i) {
+      book += "CHAPTER " + std::to_string(i) +
+              ". A Crossing\nIn which the ferry goes over once more.\n\n";
+    }
+    book += "\n\n";
+    for (int i = 1; i <= 4; ++i) {
+      const std::string heading = "CHAPTER " + std::to_string(i) + ".";
+      book += section(heading + "\n\nA CROSSING");
+      entries.push_back({heading + "\n\n", heading + " A CROSSING"});
+    }
+    book += kLicense;
+    cases.push_back(
+        {"a list of the chapters over chapters set otherwise", book, entries});
+  }
   // Numerals set off by marks, the title on the same line or below.
   const struct {
     const char* before;

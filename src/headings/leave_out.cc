@@ -21,7 +21,8 @@ bool opensParagraph(const CandidateLines& candidates,
 // chapters of a paragraph each, not a list: the lines of one numbered
 // family, their numbers counting up one by one, each over a line of text
 // (below its block, or in it when the heading has its title on the line),
-// and none of them printed again elsewhere as a list's line would be.
+// and neither their lines nor their numbers given again elsewhere, as a
+// list's would be.
 template <typename Member>
 bool isRunOfShortChapters(const Acceptance& acceptance,
                           const std::vector<Member>& members, std::size_t first,
@@ -54,7 +55,22 @@ bool isRunOfShortChapters(const Acceptance& acceptance,
   for (const Candidate& candidate : candidates.all()) {
     printed += texts.count(candidate.text);
   }
-  return printed == end - first;
+  if (printed != end - first) return false;
+  // Nor are their numbers given again by the family's other lines, as the
+  // chapters after a list set otherwise than its lines are.
+  std::set<int> values;
+  for (std::size_t k = first; k < end; ++k) {
+    values.insert(acceptance.at(members[k].index).headingShape()->number.value);
+  }
+  for (std::size_t index : family.members) {
+    const Candidate& candidate = acceptance.at(index);
+    const bool inRun = candidate.line >= members[first].line &&
+                       candidate.line <= members[end - 1].line;
+    if (!inRun && values.count(candidate.headingShape()->number.value) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
