@@ -28,14 +28,6 @@ std::string chapters(const std::string& end = "\n") {
   return book;
 }
 
-std::string utf16(std::string_view text, bool littleEndian) {
-  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (char c : text) {
-    bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
-  }
-  return bytes;
-}
-
 std::string reportFor(const std::string& book, const std::string& patterns) {
   const BookLines lines(book);
   return reportPatterns(lines, "my book.txt", patterns, 80);
@@ -53,11 +45,6 @@ TEST(PatternReportTest, SaysWhyABookOrPatternFileIsNotReadAsMeant) {
     std::string patterns;
     std::string said;
   } cases[] = {
-      {"a UTF-16 book, little-endian", utf16(chapters(), true), "^CHAPTER\n",
-       "note: my book.txt is UTF-16 (little-endian), not a text of bytes: "},
-      {"a UTF-16 book, big-endian", utf16(chapters(), false), "^CHAPTER\n",
-       "  fix: convert it to UTF-8 first: iconv -f UTF-16 -t UTF-8 "
-       "'my book.txt' > 'my book-utf8.txt'\n"},
       {"a byte-order mark opens the pattern file", chapters(),
        "\xEF\xBB\xBF^CHAPTER\n",
        "note: the pattern file opens with a UTF-8 byte-order mark; leafmark "

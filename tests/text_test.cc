@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "util/byte_scan.h"
+#include "util/not_text.h"
 
 namespace leafmark {
 namespace {
@@ -139,13 +140,16 @@ TEST(TextTest, ByteOrderMarks) {
       startsWithUtf8ByteOrderMark("\xEF\xBB\xBF"
                                   "CHAPTER"));
   EXPECT_FALSE(startsWithUtf8ByteOrderMark("\xEF\xBB"));
-  EXPECT_EQ(utf16ByteOrderMark("\xFF\xFE"
-                               "C"),
-            Utf16ByteOrder::kLittleEndian);
-  EXPECT_EQ(utf16ByteOrderMark(std::string("\xFE\xFF\0C", 4)),
-            Utf16ByteOrder::kBigEndian);
-  EXPECT_EQ(utf16ByteOrderMark("\xFF"), Utf16ByteOrder::kNone);
-  EXPECT_EQ(utf16ByteOrderMark("\xEF\xBB\xBF"), Utf16ByteOrder::kNone);
+  const NotText little = findNotText(
+      "\xFF\xFE"
+      "C");
+  EXPECT_EQ(little.kind, NotTextKind::kUtf16);
+  EXPECT_EQ(little.order, ByteOrder::kLittleEndian);
+  const NotText big = findNotText(std::string("\xFE\xFF\0C", 4));
+  EXPECT_EQ(big.kind, NotTextKind::kUtf16);
+  EXPECT_EQ(big.order, ByteOrder::kBigEndian);
+  EXPECT_FALSE(findNotText("\xFF"));
+  EXPECT_FALSE(findNotText("\xEF\xBB\xBF"));
 }
 
 TEST(TextTest, TerminalEscapesControlsAndBadBytes) {

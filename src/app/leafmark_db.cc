@@ -15,11 +15,14 @@
 #include "headings/pattern_report.h"
 #include "headings/suggestion_report.h"
 #include "headings/title_finder.h"
+#include "toc/compiled_pattern.h"
+#include "toc/pattern_file.h"
 #include "toc/toc_list.h"
 #include "toc/toc_scan.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
 #include "util/file_replacement.h"
+#include "util/not_text.h"
 #include "util/string_printf.h"
 #include "util/text.h"
 
@@ -125,17 +128,12 @@ std::string checkBookUnchanged(const std::string& path,
   return shown(path) + " changed while it was read";
 }
 
-// Why a book gave no headings, with the way out when it is UTF-16: its
-// letters each have a zero byte beside them, so no heading can be found.
+// Why a book gave no headings: it is no text (UTF-16, a gzip file...),
+// with the way to make one of it, or it has none that the finder sees.
 std::string noHeadingsIn(const std::string& path,
                          const Suggestion& suggestion) {
-  std::string complaint = "found no headings in " + shown(path);
-  if (suggestion.utf16 != Utf16ByteOrder::kNone) {
-    complaint +=
-        std::string(": it is UTF-16 text (") + byteOrderName(suggestion.utf16) +
-        "); convert it to UTF-8 first: " + utf16ConversionCommand(path);
-  }
-  return complaint;
+  if (suggestion.notText) return notTextComplaint(suggestion.notText, path);
+  return "found no headings in " + shown(path);
 }
 
 // Writes `bytes` to `outPath`, or to standard output when there is none.
@@ -279,6 +277,55 @@ std::size_t previewColumns(std::FILE* out) {
   return columns > 0 ? columns : kPreviewColumnsOffTerminal;
 }
 
+// Why leafmark would not run `pattern` as it is from a pattern file: it
+// would read it back as another pattern (or as none), or cannot compile
+// it. Empty when it would. The file is read back with leafmark's own
+// reader and each pattern compiled as leafmark compiles it.
+std::string whyNotInPatternFile(const std::string& pattern) {
+  const std::vector<PatternLine> read = splitPatternLines(pattern + "\n");
+  if (read.size() == 1 && read[0].pattern == pattern &&
+      read[0].fromNul.empty()) {
+    const CompiledPattern compiled = CompiledPattern::compile(pattern);
+    return compiled.ok() ? std::string() : "it does not compile";
+  }
+  if (pattern.find('\0') != pattern.npos) {
+    return "it holds a NUL byte, where leafmark would end it";
+  }
+  if (pattern.find(kPatternFileEnd) != pattern.npos) {
+    return "it holds a Ctrl-Z byte, where leafmark would end the file";
+  }
+  if (pattern.find('\n') != pattern.npos) {
+    return "it holds a line feed, which would make two patterns of it";
+  }
+  if (startsWithUtf8ByteOrderMark(pattern)) {
+    return "it opens with a UTF-8 byte-order mark, which leafmark skips";
+  }
+  if (!pattern.empty() && pattern.back() == '\r') {
+    return "it ends in a CR, which leafmark reads as part of the line end";
+  }
+  return "it is longer than the " + std::to_string(kMaxPieceLength - 1) +
+         " bytes leafmark reads as one pattern";
+}
+
+// The pattern file `suggest` writes: the patterns leafmark runs as they
+// are; each of the others is left out with a warning.
+std::string writablePatternFile(const Suggestion& suggestion,
+                                const Console& console) {
+  std::string file;
+  for (std::size_t i = 0; i < suggestion.patterns.size(); ++i) {
+    const std::string& pattern = suggestion.patterns[i].pattern;
+    const std::string why = whyNotInPatternFile(pattern);
+    if (why.empty()) {
+      file += pattern + "\n";
+    } else {
+      console.warn(
+          stringPrintf("pattern %zu is left out of the pattern file: %s", i + 1,
+                       why.c_str()));
+    }
+  }
+  return file;
+}
+
 int suggest(const Invocation& invocation, const Console& console) {
   const std::string& bookPath = invocation.operands[0];
   std::optional<MappedFile> book = readBook(invocation, console);
@@ -291,7 +338,12 @@ int suggest(const Invocation& invocation, const Console& console) {
   if (suggestion.patterns.empty()) {
     return console.fail(noHeadingsIn(bookPath, suggestion));
   }
-  return writeOutput(invocation.operand(1), suggestion.patternFile(), console);
+  const std::string file = writablePatternFile(suggestion, console);
+  if (file.empty()) {
+    return console.fail("no pattern found in " + shown(bookPath) +
+                        " can be written to a pattern file");
+  }
+  return writeOutput(invocation.operand(1), file, console);
 }
 
 int tryPatterns(const Invocation& invocation, const Console& console) {
@@ -299,6 +351,14 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
   const std::string& patternPath = invocation.operands[1];
   std::optional<MappedFile> book = readBook(invocation, console);
   if (!book) return kExitFailed;
+  // Patterns are run on bytes: on a book that is no text they say nothing.
+  // (A book cut short under the command reads as zeros: that is said
+  // first.)
+  if (const NotText notText = findNotText(book->bytes())) {
+    const std::string changed = checkBookUnchanged(bookPath, *book);
+    return console.fail(changed.empty() ? notTextComplaint(notText, bookPath)
+                                        : changed);
+  }
   FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
   if (patterns.status != ReadStatus::kOk) {
     return console.fail(cannotRead(patternPath, patterns.reason()));

@@ -71,8 +71,8 @@ std::string Suggestion::patternFile() const {
 
 Suggestion suggestPatterns(const BookLines& lines) {
   Suggestion suggestion;
-  suggestion.utf16 = utf16ByteOrderMark(lines.book());
-  if (suggestion.utf16 != Utf16ByteOrder::kNone) return suggestion;
+  suggestion.notText = findNotText(lines.book());
+  if (suggestion.notText) return suggestion;
   suggestion.body = findBody(lines);                              // stage 1
   const CandidateLines candidates(lines, suggestion.body);        // stages 2, 3
   const std::vector<Family> families = findFamilies(candidates);  // 4 to 7

@@ -47,6 +47,7 @@
 #include "headings/heading_shape.h"
 #include "toc/pattern_syntax.h"
 #include "toc/toc_list.h"
+#include "util/not_text.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -76,8 +77,9 @@ struct Suggestion {
   std::vector<SuggestedPattern> patterns;
   std::vector<FoundHeading> headings;  // in book order
   std::vector<std::string> warnings;
-  // A UTF-16 book, by its byte-order mark: nothing else is looked for.
-  Utf16ByteOrder utf16 = Utf16ByteOrder::kNone;
+  // A book whose bytes are no text (UTF-16, a gzip file...): nothing
+  // else is looked for.
+  NotText notText;
 
   // The pattern file: one pattern per line, LF line ends.
   std::string patternFile() const;
