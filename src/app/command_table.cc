@@ -260,6 +260,23 @@ std::string checkOutputsAreNotInputs(const Invocation& invocation) {
   return std::string();
 }
 
+std::vector<std::string> outputsOf(const Invocation& invocation) {
+  const CommandForm& form = *invocation.form;
+  std::vector<std::string> outputs;
+  for (std::size_t i = 0; i < invocation.operands.size(); ++i) {
+    if (operandForm(form, i).role == OperandRole::kOutput) {
+      outputs.push_back(invocation.operands[i]);
+    }
+  }
+  for (const auto& [name, value] : invocation.options) {
+    const OptionForm* option = findOption(form, name);
+    if (option != nullptr && option->role == OperandRole::kOutput) {
+      outputs.push_back(value);
+    }
+  }
+  return outputs;
+}
+
 std::vector<std::string> commandNames(const std::vector<CommandForm>& table) {
   std::vector<std::string> names;
   for (const CommandForm& form : table) {

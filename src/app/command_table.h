@@ -47,6 +47,8 @@ struct OptionForm {
   const char* value;           // its value's name ("N"), or nullptr: a flag
   bool required;               // the form needs it
   const char* help = nullptr;  // one line for the usage text
+  // What the value is: kOutput for a file the command writes.
+  OperandRole role = OperandRole::kText;
 };
 
 class Console;
@@ -97,6 +99,10 @@ std::string matchCommandLine(const std::vector<CommandForm>& table,
 // The first pair of an output and an input operand that name the same
 // file: the complaint "will not overwrite the book OUT", or empty.
 std::string checkOutputsAreNotInputs(const Invocation& invocation);
+
+// The files the command line names for the command to write: its output
+// operands and the values of its output options, in the line's order.
+std::vector<std::string> outputsOf(const Invocation& invocation);
 
 // The command words of `table`, each once, in the table's order.
 std::vector<std::string> commandNames(const std::vector<CommandForm>& table);

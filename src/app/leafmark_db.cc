@@ -1,5 +1,6 @@
 #include "app/leafmark_db.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -491,7 +492,7 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        {{"-j", "N", false,
          "make N databases at once (default: one per processor)"},
         {"--report", "FILE", false,
-         "write a tab-separated line per book to FILE"},
+         "write a tab-separated line per book to FILE", OperandRole::kOutput},
         {"-r", nullptr, false, "take the books of subfolders too"},
         {"-o", "DIR", true, "the folder the databases go to"}},
        {{"BOOK", OperandRole::kInput, OperandCount::kMany, "the book"}},
@@ -595,7 +596,16 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
     invocation.mapBook = mapBook;
     complaint = checkOutputsAreNotInputs(invocation);
     if (!complaint.empty()) return console.fail(complaint);
-    return checkStandardOutput(invocation.form->run(invocation, console),
+    // An output that is standard output itself (/dev/stdout, or the file
+    // standard output was sent to) gets it alone: what the command would
+    // print there goes to standard error instead.
+    const std::vector<std::string> outputs = outputsOf(invocation);
+    const bool outputIsOwn = std::any_of(
+        outputs.begin(), outputs.end(), [&](const std::string& path) {
+          return namesFileOf(::fileno(out), path);
+        });
+    const Console runConsole = outputIsOwn ? Console(err, err) : console;
+    return checkStandardOutput(invocation.form->run(invocation, runConsole),
                                console);
   } catch (const std::bad_alloc&) {
     return console.fail("out of memory");
