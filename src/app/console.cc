@@ -44,6 +44,15 @@ void Console::print(std::string_view text) const {
   std::fwrite(text.data(), 1, text.size(), out_);
 }
 
+void Console::printData(std::string_view bytes) const {
+  const int fd = ::fileno(out_);
+  if (fd >= 0 && ::isatty(fd)) {
+    print(escapeLinesForTerminal(bytes));
+  } else {
+    print(bytes);
+  }
+}
+
 void Console::report(std::string_view text) const {
   std::fwrite(text.data(), 1, text.size(), err_);
 }

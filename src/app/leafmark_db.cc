@@ -7,6 +7,7 @@
 
 #include "app/book_file.h"
 #include "app/console.h"
+#include "app/device_name.h"
 #include "app/leafmark_run.h"
 #include "app/library_auto.h"
 #include "app/version.h"
@@ -43,10 +44,16 @@ constexpr std::size_t kUsageWidth = 79;
 // A path or other word of the user's as a message shows it.
 std::string shown(std::string_view text) { return escapeForTerminal(text); }
 
-// Entry `at` of `entries` as reports show it: "offset text", escaped.
+// Entry `at` of `entries` as a line of the TOC text holds it: "offset
+// text".
+std::string entryLine(const TocList& entries, std::size_t at) {
+  return std::to_string(entries.offsetAt(at)) + " " +
+         std::string(entries.textAt(at));
+}
+
+// The same as reports show it, escaped.
 std::string shownEntry(const TocList& entries, std::size_t at) {
-  return shown(std::to_string(entries.offsetAt(at)) + " " +
-               std::string(entries.textAt(at)));
+  return shown(entryLine(entries, at));
 }
 
 // Why reading `path` failed: the system's reason, or the limit it broke.
@@ -137,44 +144,18 @@ std::string noHeadingsIn(const std::string& path,
   return "found no headings in " + shown(path);
 }
 
-// Writes `bytes` to `outPath`, or to standard output when there is none.
+// Writes `bytes` to `outPath`, or to standard output when there is none
+// (escaped, when that is a terminal).
 int writeOutput(const std::string* outPath, const std::string& bytes,
                 const Console& console) {
   if (outPath == nullptr) {
-    console.print(bytes);
+    console.printData(bytes);
     return kExitOk;
   }
   if (WriteResult written = replaceWholeFile(*outPath, bytes); !written) {
     return console.fail(cannotWrite(*outPath, written.reason()));
   }
   return kExitOk;
-}
-
-// The name a TOC database carries on the device: "TOC." followed by the
-// name given, cut at a character boundary to fit the header.
-struct DeviceName {
-  std::string error;    // why there is none (an empty name), or empty
-  std::string name;     // the name as the header holds it
-  std::string warning;  // how it was cut, or empty
-
-  bool ok() const { return error.empty(); }
-};
-
-DeviceName deviceNameFor(std::string_view name) {
-  DeviceName device;
-  if (name.empty()) {
-    device.error = "the device name is empty";
-    return device;
-  }
-  device.name = kTocPrefix + std::string(name);
-  if (device.name.size() > kMaxNameLength) {
-    const std::string_view cut = cutAtUtf8Boundary(device.name, kMaxNameLength);
-    device.warning = "the device name \"" + shown(device.name) +
-                     "\" is longer than " + std::to_string(kMaxNameLength) +
-                     " bytes; cut to \"" + shown(cut) + "\"";
-    device.name.resize(cut.size());
-  }
-  return device;
 }
 
 // A TOC packed into the device database, not yet written anywhere: the
@@ -410,8 +391,8 @@ int titles(const Invocation& invocation, const Console& console) {
 
 int autoToc(const Invocation& invocation, const Console& console) {
   const std::vector<std::string>& operands = invocation.operands;
-  AutoOutcome outcome = autoOneBook(operands[0], operands[1], operands[2],
-                                    nullptr, invocation.mapBook);
+  AutoOutcome outcome = autoOneBook(operands[0], deviceNameFor(operands[1]),
+                                    operands[2], nullptr, invocation.mapBook);
   console.report(outcome.report);
   if (!outcome.nameWarning.empty()) console.warn(outcome.nameWarning);
   if (!outcome.ok()) return console.fail(outcome.error);
@@ -533,7 +514,29 @@ std::string leafmarkDbUsage() {
   return kUsageIntro + formatCommandList(leafmarkDbCommands(), kUsageWidth);
 }
 
-AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
+// What auto leaves out of the entries its patterns give, and why, when
+// it leaves out any: "TOC: 1 entry of the 1000000 the patterns give; left
+// out: 999999 of pattern 1 on lines of the body that are no headings".
+std::string describeLeftOut(const Suggestion& suggestion, std::size_t written) {
+  std::size_t given = 0;
+  std::string parts;
+  auto add = [&](std::size_t count, std::size_t pattern, const char* where) {
+    if (count == 0) return;
+    parts += stringPrintf("%s%zu of pattern %zu %s", parts.empty() ? "" : ", ",
+                          count, pattern, where);
+  };
+  for (std::size_t p = 0; p < suggestion.patterns.size(); ++p) {
+    const SuggestedPattern& pattern = suggestion.patterns[p];
+    given += pattern.entries.size();
+    add(pattern.outside, p + 1, "outside the body");
+    add(pattern.stray, p + 1, "on lines of the body that are no headings");
+  }
+  if (parts.empty()) return std::string();
+  return stringPrintf("TOC: %s of the %zu the patterns give; left out: %s\n",
+                      countOfEntries(written).c_str(), given, parts.c_str());
+}
+
+AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
                         const std::string& databasePath,
                         const std::atomic<bool>* stop, BookMapper mapBook) {
   AutoOutcome outcome;
@@ -541,7 +544,6 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
     outcome.stopped = stop != nullptr && stop->load();
     return outcome.stopped;
   };
-  const DeviceName device = deviceNameFor(name);
   outcome.error = device.error;
   if (!outcome.ok() || stopped()) return outcome;
   std::optional<MappedFile> book = readBook(bookPath, mapBook, &outcome.error);
@@ -558,6 +560,7 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
     return outcome;
   }
   const TocList toc = bodyTocWithTitles(lines, suggestion);
+  outcome.report += describeLeftOut(suggestion, toc.size());
   PackedToc packed = packToc(formatTocText(toc), device);
   outcome.error = checkBookUnchanged(bookPath, *book);
   if (!outcome.ok()) return outcome;
@@ -577,8 +580,8 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
   outcome.summary = packed.summary;
   outcome.entries = toc.size();
   if (!toc.empty()) {
-    outcome.firstEntry = shownEntry(toc, 0);
-    outcome.lastEntry = shownEntry(toc, toc.size() - 1);
+    outcome.firstEntry = entryLine(toc, 0);
+    outcome.lastEntry = entryLine(toc, toc.size() - 1);
   }
   return outcome;
 }

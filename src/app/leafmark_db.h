@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/device_name.h"
 #include "util/byte_file.h"
 
 namespace leafmark {
@@ -44,7 +45,7 @@ struct AutoOutcome {
   std::string nameWarning;            // how the device name was cut
   std::size_t patterns = 0;
   std::size_t entries = 0;  // in the database
-  std::string firstEntry;   // "offset text" as reports show it, or empty
+  std::string firstEntry;   // "offset text" as the TOC holds it, or empty
   std::string lastEntry;
   bool stopped = false;  // abandoned at a stop; nothing was written
 
@@ -52,12 +53,13 @@ struct AutoOutcome {
 };
 
 // The whole of `auto` for one book: reads it, finds its headings, adds
-// their titles, packs the TOC under the device name "TOC." + `name` and
-// replaces `databasePath` with it. On any failure, a book that changed
+// their titles, packs the TOC under the device name `device` (one that
+// deviceNameFor or distinctDeviceNames gave) and replaces `databasePath`
+// with it. On any failure, a book that changed
 // while it was read among them, nothing is written. When `stop` is given
 // and becomes true, the book is abandoned at the next step, up to the last
 // moment before the database replaces the old file.
-AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
+AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
                         const std::string& databasePath,
                         const std::atomic<bool>* stop = nullptr,
                         BookMapper mapBook = mapWholeFile);

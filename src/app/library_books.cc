@@ -143,6 +143,12 @@ std::vector<LibraryBook> listBooks(const std::vector<std::string>& inputs,
                  outputDir));
     }
   }
+  std::vector<std::string> names;
+  for (const LibraryBook& book : books) names.push_back(book.name);
+  std::vector<DeviceName> devices = distinctDeviceNames(names);
+  for (std::size_t i = 0; i < books.size(); ++i) {
+    books[i].device = std::move(devices[i]);
+  }
   return books;
 }
 
@@ -211,7 +217,7 @@ BookOutcome makeBookDatabase(const LibraryBook& book,
   if (!book.complaint.empty()) return failure(book.complaint);
   try {
     return outcomeOf(
-        autoOneBook(book.path, book.name, book.database, &stop, mapBook));
+        autoOneBook(book.path, book.device, book.database, &stop, mapBook));
   } catch (const std::bad_alloc&) {
     return failure("out of memory with " + escapeForTerminal(book.path));
   }
@@ -224,12 +230,13 @@ std::string formatReport(const std::vector<LibraryBook>& books,
       "entry\tlast entry\n";
   for (std::size_t i = 0; i < books.size(); ++i) {
     const BookOutcome& outcome = outcomes[i];
-    report += stringPrintf(
-        "%s\t%s\t%s\t%zu\t%zu\t%zu\t%s\t%s\n",
-        escapeForTerminal(books[i].path).c_str(),
-        escapeForTerminal(books[i].database).c_str(), statusOf(outcome).c_str(),
-        outcome.entries, outcome.patterns, outcome.warnings,
-        outcome.firstEntry.c_str(), outcome.lastEntry.c_str());
+    report += stringPrintf("%s\t%s\t%s\t%zu\t%zu\t%zu\t%s\t%s\n",
+                           escapeForReport(books[i].path).c_str(),
+                           escapeForReport(books[i].database).c_str(),
+                           statusOf(outcome).c_str(), outcome.entries,
+                           outcome.patterns, outcome.warnings,
+                           escapeForReport(outcome.firstEntry).c_str(),
+                           escapeForReport(outcome.lastEntry).c_str());
   }
   return report;
 }

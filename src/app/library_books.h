@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/book_file.h"
+#include "app/device_name.h"
 
 namespace leafmark {
 
@@ -26,6 +27,7 @@ extern const char kDatabaseSuffix[];  // ".hdb"
 struct LibraryBook {
   std::string path;        // as given, or the folder's path and the name
   std::string name;        // the file name: the device name after "TOC."
+  DeviceName device;       // its device name, no other book's
   std::string database;    // the output folder, "/", the name, ".hdb"
   std::uint64_t size = 0;  // as the file system told when it was listed
   // A failure known before the book is read (a folder that cannot be
@@ -37,7 +39,8 @@ struct LibraryBook {
 // that is not a folder) is a book; a folder gives its files whose names
 // end in ".txt" and do not start with ".", sorted by name, and with
 // `recursive` the same of its subfolders, each where its name sorts
-// (symbolic links to folders are not followed).
+// (symbolic links to folders are not followed). Their device names are
+// distinctDeviceNames' for their names.
 std::vector<LibraryBook> listBooks(const std::vector<std::string>& inputs,
                                    const std::string& outputDir,
                                    bool recursive);
@@ -62,7 +65,7 @@ struct BookOutcome {
   std::size_t entries = 0;
   std::size_t patterns = 0;
   std::size_t warnings = 0;  // the finder's, and the name's
-  std::string firstEntry;    // "offset text" as reports show it, or ""
+  std::string firstEntry;    // "offset text" as the TOC holds it, or ""
   std::string lastEntry;
 };
 
@@ -78,7 +81,9 @@ BookOutcome makeBookDatabase(const LibraryBook& book,
 // `books`: book, database, status ("done", "failed: " and the complaint,
 // "not done"), entries, patterns, warnings, first entry, last entry,
 // separated by tabs, each line ended by LF. Every field is shown as the
-// reports show book text, so no field holds a tab or a line end.
+// reports show book text, so no field holds a tab or a line end; in the
+// book, database and entry fields a backslash is "\\" too
+// (escapeForReport), so each names one path or text only.
 std::string formatReport(const std::vector<LibraryBook>& books,
                          const std::vector<BookOutcome>& outcomes);
 
