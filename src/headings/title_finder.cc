@@ -234,6 +234,16 @@ TocList addTitles(const BookLines& lines, const TocList& toc) {
         title = below.text;
       }
     }
+    // An entry that gets no title keeps its text, but for a byte-order
+    // mark and leading blanks: the rest, trailing blanks too, is as the
+    // user has it.
+    if (title.empty()) {
+      if (startsWithUtf8ByteOrderMark(text)) {
+        text.remove_prefix(kUtf8ByteOrderMark.size());
+      }
+      titled.add(entry.offset, std::string(text.substr(indentOf(text))));
+      continue;
+    }
     titled.add(entry.offset, titledEntry(text, title, encoding));
   }
   return titled;

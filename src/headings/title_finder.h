@@ -58,7 +58,8 @@ std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
 
 // The entries of `toc`, titles added where the book gives one (for
 // `titles`, entry by entry: strong titles and capitalised lines), leading
-// blanks dropped.
+// blanks dropped; an entry that gets no title keeps the rest of its text
+// as it is, trailing blanks included.
 TocList addTitles(const BookLines& lines, const TocList& toc);
 
 }  // namespace leafmark
