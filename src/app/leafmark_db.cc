@@ -37,9 +37,11 @@ const char kUsageIntro[] =
     "makes,\n"
     "and finds the headings of a book to make one without writing a "
     "pattern.\n"
+    "Each command takes --help for its own help; \"--\" ends its options.\n"
     "\n";
 
 constexpr std::size_t kUsageWidth = 79;
+constexpr char kProgramName[] = "leafmark-db";
 
 // A path or other word of the user's as a message shows it.
 std::string shown(std::string_view text) { return escapeForTerminal(text); }
@@ -596,6 +598,12 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
     std::string complaint =
         matchCommandLine(leafmarkDbCommands(), words, &invocation);
     if (!complaint.empty()) return console.usageError(complaint);
+    if (invocation.helpAsked && invocation.form->run != help) {
+      console.print(formatCommandHelp(leafmarkDbCommands(),
+                                      invocation.form->name, kProgramName,
+                                      kUsageWidth));
+      return checkStandardOutput(kExitOk, console);
+    }
     invocation.mapBook = mapBook;
     complaint = checkOutputsAreNotInputs(invocation);
     if (!complaint.empty()) return console.fail(complaint);
