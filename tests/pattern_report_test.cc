@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,34 @@ TEST(PatternReportTest, TocLinesUpByColumnsAndCutsBetweenCharacters) {
     // The widest title is whole where the terminal has room for it.
     const bool roomy = columns >= 80;
     EXPECT_EQ(toc.find(titles[4]) != std::string::npos, roomy) << toc;
+  }
+}
+
+// A text cut to the terminal's width is cut between escapes, never inside
+// one ("\xE3\x82\xBF\xE3\x82\xA4\\" would be half an escape).
+TEST(PatternReportTest, TocTextsAreNeverCutInsideAnEscape) {
+  std::string book;
+  for (int i = 0; i < 3; ++i) {
+    book +=
+        "\xE3\x82\xBF\xE3\x82\xA4\xE3\x82\xBF\xE3\x82\xA4\x01\x1b"
+        "[2J\tthe title goes on and on past any terminal's edge\n\n"
+        "Rain fell on the road north, and nobody came.\n\n";
+  }
+  for (std::size_t columns = 20; columns <= 60; ++columns) {
+    const BookLines lines(book);
+    const std::string report =
+        reportPatterns(lines, "b", "^\xE3\x82\xBF.*\n", columns);
+    for (const std::string& line : tocLines(report)) {
+      for (std::size_t at = line.find('\\'); at != std::string::npos;
+           at = line.find('\\', at + 1)) {
+        const std::string escape = line.substr(at, 4);
+        EXPECT_TRUE(escape.substr(0, 2) == "\\t" ||
+                    (escape.size() == 4 && escape[1] == 'x' &&
+                     std::isxdigit(static_cast<unsigned char>(escape[2])) &&
+                     std::isxdigit(static_cast<unsigned char>(escape[3]))))
+            << columns << ": " << line;
+      }
+    }
   }
 }
 

@@ -222,5 +222,48 @@ TEST(TextTest, CutsToADisplayWidthBetweenCharacters) {
   }
 }
 
+TEST(TextTest, ReportsEscapeBackslashesToo) {
+  EXPECT_EQ(escapeForReport("a\\x09b"), "a\\\\x09b");
+  EXPECT_EQ(escapeForReport("a\tb"), "a\\tb");
+  EXPECT_NE(escapeForReport("a\\tb"), escapeForReport("a\tb"));
+  EXPECT_EQ(escapeForReport("caf\xC3\xA9 \x1b"), "caf\xC3\xA9 \\x1b");
+}
+
+TEST(TextTest, DataLinesOnATerminalKeepTheirLineEnds) {
+  EXPECT_EQ(escapeLinesForTerminal("0 A\x1b[2J\r\n12 B\tC\r\n"),
+            "0 A\\x1b[2J\r\n12 B\\tC\r\n");
+  EXPECT_EQ(escapeLinesForTerminal("^X\n^Y\x07"), "^X\n^Y\\x07");
+  // A CR inside a line is no line end.
+  EXPECT_EQ(escapeLinesForTerminal("a\rb\n"), "a\\x0db\n");
+  EXPECT_EQ(escapeLinesForTerminal(""), "");
+}
+
+TEST(TextTest, ShownTextIsCutBetweenEscapes) {
+  const struct {
+    const char* shown;
+    std::size_t columns;
+    const char* kept;
+  } cases[] = {
+      {"\xE3\x82\xBF\xE3\x82\xA4\\x01b", 5, "\xE3\x82\xBF\xE3\x82\xA4"},
+      {"\xE3\x82\xBF\xE3\x82\xA4\\x01b", 8, "\xE3\x82\xBF\xE3\x82\xA4\\x01"},
+      {"a\\tb", 2, "a"},
+      {"a\\tb", 3, "a\\t"},
+      {"a\\\\b", 2, "a"},
+      {"CHAPTER I", 4, "CHAP"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cutShownToDisplayWidth(c.shown, c.columns), c.kept)
+        << c.shown << " in " << c.columns;
+  }
+}
+
+TEST(TextTest, ShellWordsAndCopyNames) {
+  EXPECT_EQ(shellWord("book.txt"), "book.txt");
+  EXPECT_EQ(shellWord("my book's.txt"), "'my book'\\''s.txt'");
+  EXPECT_EQ(shellWord("a\x1b.txt"), "'a\\x1b.txt'");
+  EXPECT_EQ(copyName("dir/book.txt", "-lf"), "dir/book-lf.txt");
+  EXPECT_EQ(copyName("dir.d/book", "-lf"), "dir.d/book-lf");
+}
+
 }  // namespace
 }  // namespace leafmark

@@ -97,7 +97,7 @@ void LibraryProgress::draw(bool now) {
   // The last column stays free: a line that fills it wraps on some
   // terminals, and "\r" would then go back to the wrong row.
   const std::string full = line();
-  const std::string_view text = cutToDisplayWidth(full, columns_ - 1);
+  const std::string_view text = cutShownToDisplayWidth(full, columns_ - 1);
   const std::size_t width = displayWidth(text);
   const int padding =
       static_cast<int>(drawnWidth_ > width ? drawnWidth_ - width : 0);

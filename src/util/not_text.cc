@@ -30,9 +30,10 @@ NotTextKind kindByMagic(std::string_view bytes) {
   if (opensWith(bytes, "PK\x03\x04") || opensWith(bytes, "PK\x05\x06")) {
     // An EPUB book is a zip archive whose first member, stored as it is,
     // is "mimetype", holding its media type.
+    constexpr std::string_view kMimeType = "mimetypeapplication/epub+zip";
     constexpr std::size_t kFirstName = 30;
-    return bytes.substr(kFirstName, 8) == "mimetype" &&
-                   bytes.substr(kFirstName + 8, 20) == "application/epub+zip"
+    return bytes.size() >= kFirstName &&
+                   opensWith(bytes.substr(kFirstName), kMimeType)
                ? NotTextKind::kEpub
                : NotTextKind::kZip;
   }
@@ -81,10 +82,13 @@ constexpr std::size_t kControlShare = 32;
 
 // Of a run of bytes, how many are zero at each position modulo 4 (the
 // byte of a UTF-32 character, or the half of a UTF-16 one), and how many
-// positions of each there are.
+// positions of each there are; and how many of its 16-bit units at even
+// positions read as an LF, little- or big-endian.
 struct ZeroBytes {
   std::array<std::size_t, 4> zeros{};
   std::array<std::size_t, 4> positions{};
+  std::size_t littleLineFeeds = 0;  // 0A 00
+  std::size_t bigLineFeeds = 0;     // 00 0A
 
   // Whether the positions `k` are (nearly) all zero, or (nearly) none.
   bool mostlyZero(std::size_t k) const {
@@ -95,7 +99,8 @@ struct ZeroBytes {
 
 // UTF-16 or UTF-32 with no mark, by where its zero bytes fall: the top
 // bytes of an ASCII character's code unit, and in UTF-32 the top two
-// bytes of any character but the rarest. Else binary data.
+// bytes of any character but the rarest; or, for UTF-16 with little ASCII
+// (CJK), by its line feeds. Else binary data.
 NotText byZeroBytes(const ZeroBytes& z) {
   if (z.mostlyZero(2) && z.mostlyZero(3) && z.rarelyZero(0)) {
     return unicode(NotTextKind::kUtf32, ByteOrder::kLittleEndian, false);
@@ -111,11 +116,19 @@ NotText byZeroBytes(const ZeroBytes& z) {
   const std::size_t odd = z.zeros[1] + z.zeros[3];
   const std::size_t evenPositions = z.positions[0] + z.positions[2];
   const std::size_t oddPositions = z.positions[1] + z.positions[3];
-  if (odd >= 2 * even && odd * kUnitsPerAsciiZero >= oddPositions && odd > 0) {
+  // Line feeds: a few, and four times as many in one order as in the
+  // other (random bytes hold one in 65536 units of each).
+  constexpr std::size_t kFewestLineFeeds = 4;
+  constexpr std::size_t kLineFeedSkew = 4;
+  const std::size_t little = z.littleLineFeeds, big = z.bigLineFeeds;
+  if ((odd >= 2 * even && odd * kUnitsPerAsciiZero >= oddPositions &&
+       odd > 0) ||
+      (little >= kFewestLineFeeds && little >= kLineFeedSkew * big)) {
     return unicode(NotTextKind::kUtf16, ByteOrder::kLittleEndian, false);
   }
-  if (even >= 2 * odd && even * kUnitsPerAsciiZero >= evenPositions &&
-      even > 0) {
+  if ((even >= 2 * odd && even * kUnitsPerAsciiZero >= evenPositions &&
+       even > 0) ||
+      (big >= kFewestLineFeeds && big >= kLineFeedSkew * little)) {
     return unicode(NotTextKind::kUtf16, ByteOrder::kBigEndian, false);
   }
   return NotText{NotTextKind::kBinary};
@@ -166,6 +179,11 @@ NotText findNotText(std::string_view bytes) {
     const auto byte = static_cast<unsigned char>(sample[i]);
     ++z.positions[i % 4];
     if (byte == 0) ++z.zeros[i % 4];
+    if (i % 2 == 0 && i + 1 < sample.size()) {
+      const auto next = static_cast<unsigned char>(sample[i + 1]);
+      if (byte == '\n' && next == 0) ++z.littleLineFeeds;
+      if (byte == 0 && next == '\n') ++z.bigLineFeeds;
+    }
     if (isForeignControl(byte)) ++controls;
   }
   if (controls * kControlShare <= sample.size()) return NotText();
