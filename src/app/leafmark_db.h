@@ -5,9 +5,11 @@
 // src/headings/). Its commands are one table, leafmarkDbCommands(): the
 // usage text, the checks of the command line, the guards that keep an
 // output off an input and the dispatch come from it (command_table.h).
-// Results go to `out`, reports and complaints to `err` (console.h); the
-// exit status is 0 on success, 1 on a failure and 2 for a command line
-// that makes no sense.
+// Results go to `out`, reports and complaints to `err` (console.h); but
+// when an output the command line names is the very file `out` writes to
+// (/dev/stdout), that output gets `out` alone and the results go to `err`
+// too. Each command's --help prints its own help. The exit status is 0 on
+// success, 1 on a failure and 2 for a command line that makes no sense.
 //
 // autoOneBook, the whole of `auto` for one book, reporting instead of
 // printing, stands on its own for runs over many books.

@@ -5,6 +5,8 @@
 // makes DIR/NAME.hdb for every book (NAME its file name), the database
 // `auto BOOK NAME DIR/NAME.hdb` makes, on N worker threads (one per
 // processor unless told). The run guarantees:
+//   - no two databases carry one device name: a name whose cut would be
+//     another's too gets a tail of its own (device_name.h), and a warning;
 //   - nothing at all is written when two books would write one database,
 //     a database or the report would be one of the books, or the report
 //     cannot be made;

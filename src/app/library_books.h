@@ -4,8 +4,9 @@
 // write one database, makeBookDatabase makes one book's database, and
 // formatReport writes the tab-separated report. A book's database is the
 // one `auto BOOK NAME DATABASE` makes for NAME = the book's file name,
-// byte for byte, whichever thread makes it and whenever. Nothing here
-// prints.
+// byte for byte, whichever thread makes it and whenever, but for a device
+// name that distinctDeviceNames cut with a tail, as another book's would
+// be the same. Nothing here prints.
 #ifndef LEAFMARK_APP_LIBRARY_BOOKS_H_
 #define LEAFMARK_APP_LIBRARY_BOOKS_H_
 
