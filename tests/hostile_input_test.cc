@@ -601,6 +601,9 @@ TEST(HostileInputTest, ATerminalGetsControlBytesEscaped) {
     std::string piped;
   } cases[] = {
       {{"unpack", "x.hdb"}, "0 CHAPTER I\\x1b]0;PWNED\\x07\\x1b[2J\r\n", toc},
+      {{"unpack", "x.hdb", "/dev/stdout"},
+       "0 CHAPTER I\\x1b]0;PWNED\\x07\\x1b[2J\r\n",
+       toc},
       {{"titles", "book.txt", "toc.txt"},
        "0 CHAPTER I\\x1b]0;PWNED\\x07\\x1b[2J\r\n",
        toc},

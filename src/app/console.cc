@@ -1,10 +1,13 @@
 #include "app/console.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "util/file_descriptor.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -38,6 +41,18 @@ std::size_t terminalColumns(std::FILE* stream) {
     return size.ws_col;
   }
   return kUsualColumns;
+}
+
+bool namesATerminal(const std::string& path) {
+  // Only a character device is opened to ask: opening anything else could
+  // block (a FIFO) or do more than look.
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+    return false;
+  }
+  const FileDescriptor device(
+      ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  return device.get() >= 0 && ::isatty(device.get());
 }
 
 void Console::print(std::string_view text) const {

@@ -32,6 +32,10 @@ std::string cannotWrite(std::string_view path, std::string_view reason);
 // does not say), or 0 when it writes to no terminal.
 std::size_t terminalColumns(std::FILE* stream);
 
+// Whether `path` names a terminal (/dev/tty, or /dev/stdout when that is
+// one): data written there is escaped as printData escapes it.
+bool namesATerminal(const std::string& path);
+
 class Console {
  public:
   Console(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}

@@ -146,15 +146,19 @@ std::string noHeadingsIn(const std::string& path,
   return "found no headings in " + shown(path);
 }
 
-// Writes `bytes` to `outPath`, or to standard output when there is none
-// (escaped, when that is a terminal).
+// Writes `bytes` to `outPath`, or to standard output when there is none;
+// escaped, when that is a terminal.
 int writeOutput(const std::string* outPath, const std::string& bytes,
                 const Console& console) {
   if (outPath == nullptr) {
     console.printData(bytes);
     return kExitOk;
   }
-  if (WriteResult written = replaceWholeFile(*outPath, bytes); !written) {
+  const bool terminal = namesATerminal(*outPath);
+  const std::string escaped = terminal ? escapeLinesForTerminal(bytes) : "";
+  const WriteResult written = replaceWholeFile(
+      *outPath, terminal ? std::string_view(escaped) : std::string_view(bytes));
+  if (!written) {
     return console.fail(cannotWrite(*outPath, written.reason()));
   }
   return kExitOk;
@@ -270,7 +274,8 @@ std::string whyNotInPatternFile(const std::string& pattern) {
   if (read.size() == 1 && read[0].pattern == pattern &&
       read[0].fromNul.empty()) {
     const CompiledPattern compiled = CompiledPattern::compile(pattern);
-    return compiled.ok() ? std::string() : "it does not compile";
+    return compiled.ok() ? std::string()
+                         : "it does not compile: " + compiled.error();
   }
   if (pattern.find('\0') != pattern.npos) {
     return "it holds a NUL byte, where leafmark would end it";
