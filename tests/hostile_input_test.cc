@@ -397,6 +397,11 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
        exact(""),
        startsWith("Source Text File: book.txt\n"),
        {{"f.hdb", sameAs("ref.hdb")}}},
+      // A device such as /dev/null holds nothing to spoil: the messages
+      // stay where standard output goes.
+      {"a database and the messages to /dev/null",
+       "\"$lm\" -regexp p.txt -zhdb book.txt N /dev/null > /dev/null", 0,
+       exact(""), exact("")},
       // A full standard output fails the run, and says so.
       {"leafmark's help to a full disk", "\"$lm\" --help > /dev/full", 255,
        exact(""),

@@ -618,7 +618,7 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
     const std::vector<std::string> outputs = outputsOf(invocation);
     const bool outputIsOwn = std::any_of(
         outputs.begin(), outputs.end(), [&](const std::string& path) {
-          return namesFileOf(::fileno(out), path);
+          return holdsOutputOf(::fileno(out), path);
         });
     const Console runConsole = outputIsOwn ? Console(err, err) : console;
     return checkStandardOutput(invocation.form->run(invocation, runConsole),

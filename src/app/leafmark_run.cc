@@ -269,8 +269,8 @@ int run(const std::vector<std::string>& args, Messages& out, std::FILE* err,
   // alone there: the messages go to standard error.
   Messages toErr(err);
   Messages& messages =
-      namesFileOf(::fileno(out.stream()), settings->destinationPath) ? toErr
-                                                                     : out;
+      holdsOutputOf(::fileno(out.stream()), settings->destinationPath) ? toErr
+                                                                       : out;
   printSettings(*settings, messages);
   warnOfCutDeviceName(*settings, messages, err);
   Failure fatal;
