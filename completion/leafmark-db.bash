@@ -1,9 +1,10 @@
 # bash completion for leafmark-db: its commands first, then file names,
 # spaces and all; a word that starts with "-" gets the command's options
-# (--help for every command; auto's own too) until a "--" ends them, a
-# folder after -o and the number of processors after -j. The lists are
-# those of the command table in src/app/leafmark_db.cc, which a test holds
-# them to. The bash-completion package loads it from
+# (--help for every command; those of auto, titles and try too) until a
+# "--" ends them, a folder after -o, the number of processors after -j and
+# the forms after --levels. The lists are those of the command table in
+# src/app/leafmark_db.cc, which a test holds them to. The bash-completion
+# package loads it from
 # share/bash-completion/completions when leafmark-db is first completed.
 
 # The word being completed as the shell will read it, its backslashes and
@@ -61,20 +62,30 @@ _leafmark_db() {
       COMPREPLY=()
       return
       ;;
-    auto)
-      options='-j --report -r -o --help'
-      case ${COMP_WORDS[COMP_CWORD - 1]} in
-        -o)
-          _leafmark_db_files -d
-          return
-          ;;
-        -j)
-          mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null)" -- "$cur")
-          return
-          ;;
-      esac
-      ;;
+    auto) options='-j --report -r --levels -o --help' ;;
+    titles) options='--keep-outside --levels --help' ;;
+    try) options='--levels --help' ;;
   esac
+  if ! _leafmark_db_options_ended; then
+    case ${COMP_WORDS[COMP_CWORD - 1]} in
+      -o | -j)
+        if [[ $command == auto ]]; then
+          if [[ ${COMP_WORDS[COMP_CWORD - 1]} == -o ]]; then
+            _leafmark_db_files -d
+          else
+            mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null)" -- "$cur")
+          fi
+          return
+        fi
+        ;;
+      --levels)
+        if [[ $options == *--levels* ]]; then
+          mapfile -t COMPREPLY < <(compgen -W 'flat indent path' -- "$cur")
+          return
+        fi
+        ;;
+    esac
+  fi
   if [[ $cur == -* ]] && ! _leafmark_db_options_ended; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
   else

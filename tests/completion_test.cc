@@ -48,6 +48,7 @@ std::string optionLines(const std::string& command) {
   std::vector<std::string> names =
       commandOptions(leafmarkDbCommands(), command);
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   std::string lines;
   for (const std::string& name : names) lines += name + "\n";
   return lines;
@@ -77,6 +78,26 @@ TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
        "_leafmark_db",
        {"leafmark-db", "auto", "-"},
        optionLines("auto")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "titles", "-"},
+       optionLines("titles")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "try", "--"},
+       optionLines("try")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "auto", "--levels", ""},
+       "flat\nindent\npath\n"},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "titles", "--levels", "i"},
+       "indent\n"},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "pack", "-"},
+       optionLines("pack")},
       {"leafmark-db.bash",
        "_leafmark_db",
        {"leafmark-db", "auto", "-o", ""},

@@ -295,7 +295,7 @@ TEST(HostileInputTest, ABookThatIsNoTextIsNamedAndRefused) {
     const std::string said = "leafmark-db: " + book.complaint + "\n";
     const std::string report = file + "\tout/" + file +
                                ".hdb\tfailed: " + book.complaint +
-                               "\t0\t0\t0\t\t\n";
+                               "\t0\t0\t0\t\t\t\n";
     const HostileCase cases[] = {
         {"suggest",
          "\"$db\" suggest " + file + " found.txt",
@@ -387,9 +387,9 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
        exact(""),
        {{"r.tsv",
          exact("book\tdatabase\tstatus\tentries\tpatterns\twarnings"
-               "\tfirst entry\tlast entry\n"
+               "\tfirst entry\tlast entry\tlevels\n"
                "book.txt\tout/book.txt.hdb\tdone\t3\t1\t0\t0 "
-               "CHAPTER I. THE DUNES\t1244 CHAPTER III. THE STORM\n")}}},
+               "CHAPTER I. THE DUNES\t1244 CHAPTER III. THE STORM\t222\n")}}},
       {"leafmark's database to the file standard output was sent to",
        "\"$lm\" -regexp p.txt -zhdb book.txt N ref.hdb >/dev/null; \"$lm\" "
        "-regexp p.txt -zhdb book.txt N f.hdb > f.hdb",
@@ -464,9 +464,10 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
              "  info DATABASE          check DATABASE and describe it\n"),
        exact("")},
       {"auto's help", "\"$db\" auto --help", 0,
-       startsWith("Usage: leafmark-db auto BOOK NAME DATABASE\n"
-                  "  or:  leafmark-db auto [-j N] [--report FILE] [-r] -o "
-                  "DIR BOOK...\n\n"),
+       startsWith(
+           "Usage: leafmark-db auto [--levels FORM] BOOK NAME DATABASE\n"
+           "  or:  leafmark-db auto [-j N] [--report FILE] [-r] [--levels "
+           "FORM] -o DIR BOOK...\n\n"),
        exact("")},
       {"a file named --help", "\"$db\" info -- --help", 1, exact(""),
        exact("leafmark-db: cannot read --help: No such file or directory\n")},
@@ -609,7 +610,7 @@ TEST(HostileInputTest, ATerminalGetsControlBytesEscaped) {
       {{"unpack", "x.hdb", "/dev/stdout"},
        "0 CHAPTER I\\x1b]0;PWNED\\x07\\x1b[2J\r\n",
        toc},
-      {{"titles", "book.txt", "toc.txt"},
+      {{"titles", "--keep-outside", "book.txt", "toc.txt"},
        "0 CHAPTER I\\x1b]0;PWNED\\x07\\x1b[2J\r\n",
        toc},
   };
