@@ -1,6 +1,9 @@
 #include "headings/title_finder.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "headings/heading_shape.h"
 #include "headings/vocabulary.h"
@@ -148,16 +151,107 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
   return TitleStrength::kNone;
 }
 
+// The folded name a speaker's line gives ("Nathan." gives "nathan"), or
+// nothing.
+std::optional<std::string> speakerOf(std::string_view text,
+                                     BookEncoding encoding) {
+  constexpr std::size_t kMaxNameLength = 40;
+  constexpr std::size_t kMaxNameWords = 3;
+  if (text.size() < 2 || text.size() > kMaxNameLength || text.back() != '.') {
+    return std::nullopt;
+  }
+  const std::vector<Token> tokens =
+      tokenize(text.substr(0, text.size() - 1), encoding);
+  if (tokens.empty() || tokens.size() > kMaxNameWords) return std::nullopt;
+  for (const Token& token : tokens) {
+    if (token.kind != TokenKind::kWord ||
+        countLetters(token.text, encoding) < 2 ||
+        !startsWithCapital(token.text, encoding) ||
+        romanValue(token.text) > 0 ||
+        findHeadingWord(foldWord(token.text, encoding)) != nullptr) {
+      return std::nullopt;
+    }
+  }
+  return foldWord(tokens.back().text, encoding);
+}
+
+// A block in brackets below a heading is a stage direction, or a note:
+// "(Scene: a hall in the castle.)".
+bool isInBrackets(std::string_view firstLine) {
+  return !firstLine.empty() && firstLine.front() == '(';
+}
+
+// "SCENE", "Scene: a hall": a heading word with no number after it is a
+// stage label, no title.
+bool opensWithStageLabel(std::string_view text, BookEncoding encoding) {
+  constexpr std::size_t kLabelTokens = 2;
+  const std::vector<Token> tokens = tokenize(text, encoding, kLabelTokens);
+  if (tokens.empty() || tokens[0].kind != TokenKind::kWord) return false;
+  const HeadingWord* word = findHeadingWord(foldWord(tokens[0].text, encoding));
+  return word != nullptr && word->use == WordUse::kLabel &&
+         (tokens.size() == 1 || tokens[1].kind == TokenKind::kMark);
+}
+
+// Whether the lines [first, end) name one of the play's speakers: the
+// persons on stage in a scene ("Recha und die Vorigen."), no title.
+bool namesSpeaker(const TitleSetting& setting, std::size_t first,
+                  std::size_t end) {
+  const BookLines& lines = setting.lines();
+  for (std::size_t line = first; line < end; ++line) {
+    for (const Token& token : tokenize(lines.text(line), lines.encoding())) {
+      if (token.kind == TokenKind::kWord &&
+          setting.isSpeaker(foldWord(token.text, lines.encoding()))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-TitleBelow titleBelow(const BookLines& lines, std::size_t heading,
-                      const IsHeadingLine& isHeading) {
+std::set<std::string, std::less<>> speakerNames(const BookLines& lines,
+                                                std::size_t first,
+                                                std::size_t end) {
+  // Speakers' lines head at least one block in this many in a play.
+  constexpr std::size_t kPlayShare = 10;
+  std::map<std::string, std::size_t> said;
+  std::size_t blocks = 0, speeches = 0;
+  for (std::size_t line = first; line < end; ++line) {
+    if (lines.isBlank(line) || (line > first && !lines.isBlank(line - 1))) {
+      continue;
+    }
+    ++blocks;
+    if (line + 1 >= end || lines.isBlank(line + 1)) continue;
+    std::optional<std::string> name =
+        speakerOf(trimBlanks(lines.text(line)), lines.encoding());
+    if (name) {
+      ++said[*name];
+      ++speeches;
+    }
+  }
+  std::set<std::string, std::less<>> names;
+  if (speeches * kPlayShare < blocks) return names;
+  for (const auto& [name, times] : said) {
+    if (times > kThresholds.maxRepeats) names.insert(name);
+  }
+  return names;
+}
+
+bool TitleSetting::isSpeaker(std::string_view folded) const {
+  if (!speakers_) speakers_ = speakerNames(lines_, first_, end_);
+  return speakers_->count(folded) != 0;
+}
+
+TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
+  const BookLines& lines = setting.lines();
   TitleBelow title;
   std::size_t i = heading + 1;
   const std::size_t reach = heading + kThresholds.titleSearchLines;
   // The heading's own block may go on with its title; else the title is
   // the first block below, past notes.
-  if (i < lines.size() && lines.isBlank(i)) {
+  const bool ownBlock = i < lines.size() && !lines.isBlank(i);
+  if (!ownBlock) {
     for (;;) {
       while (i < lines.size() && i <= reach && lines.isBlank(i)) ++i;
       if (i >= lines.size() || i > reach) return title;
@@ -165,11 +259,22 @@ TitleBelow titleBelow(const BookLines& lines, std::size_t heading,
       i = blockEnd(lines, i);
     }
   }
-  if (i >= lines.size() || lines.isBlank(i) || isHeading(i)) return title;
+  if (i >= lines.size() || lines.isBlank(i) || setting.isHeading(i)) {
+    return title;
+  }
+  const std::string_view firstText = trimBlanks(lines.text(i));
+  if (isInBrackets(firstText) ||
+      opensWithStageLabel(firstText, lines.encoding())) {
+    return title;
+  }
   const std::size_t end = blockEnd(lines, i);
   if (end - i > kThresholds.maxHeadingBlock) return title;
   title.strength = strengthOf(lines, i, end);
   if (title.strength == TitleStrength::kNone) return title;
+  if (namesSpeaker(setting, i, end)) {
+    title.strength = TitleStrength::kNone;
+    return title;
+  }
   std::string text;
   for (std::size_t line = i; line < end; ++line) {
     if (!text.empty()) text += ' ';
@@ -218,16 +323,15 @@ std::string titledEntry(std::string_view heading, std::string_view title,
 
 TocList addTitles(const BookLines& lines, const TocList& toc) {
   const BookEncoding encoding = lines.encoding();
-  const IsHeadingLine isHeading = [&](std::size_t line) {
+  const TitleSetting setting(lines, 0, lines.size(), [&](std::size_t line) {
     return readHeadingShape(lines.text(line), encoding).has_value();
-  };
+  });
   TocList titled;
   for (const TocEntry& entry : toc.entries()) {
     std::string_view text = entryText(entry);
     std::string title;
     if (needsTitle(text, encoding)) {
-      TitleBelow below =
-          titleBelow(lines, lines.lineAt(entry.offset), isHeading);
+      TitleBelow below = titleBelow(setting, lines.lineAt(entry.offset));
       if (below.strength == TitleStrength::kStrong ||
           (below.strength == TitleStrength::kWeak &&
            isCapitalised(below.text, encoding))) {

@@ -7,6 +7,9 @@
 // family agrees, most of its headings having such a line below. A block
 // that is itself a heading, a paragraph or a speaker's line is no title.
 //
+// Under a scene's heading, a stage direction in brackets, a stage label
+// ("SCENE") and the names of the persons on stage are no title.
+//
 // Entries keep their offsets; a text longer than an entry holds is cut at
 // its last word boundary when that keeps two thirds of it, else at the
 // last whole character (UTF-8 characters in a UTF-8 book, bytes in an
@@ -16,8 +19,10 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "headings/book_lines.h"
 #include "toc/toc_list.h"
@@ -39,9 +44,42 @@ struct TitleBelow {
 // Whether the line `line` is a heading (and so no title).
 using IsHeadingLine = std::function<bool(std::size_t line)>;
 
+// The names of a play's speakers in the lines [first, end), folded: the
+// last word of a line of one to three capitalised words and a full stop
+// that heads a block and has the speech below it ("Nathan.", "LADY
+// MACBETH."), said more than twice, in a book where such lines head a
+// tenth of the blocks at least. None in a book that is no play.
+std::set<std::string, std::less<>> speakerNames(const BookLines& lines,
+                                                std::size_t first,
+                                                std::size_t end);
+
+// What the titles below a book's headings are read against: its lines,
+// which of them are headings, and the book's layout, measured on first
+// use over the lines [first, end).
+class TitleSetting {
+ public:
+  TitleSetting(const BookLines& lines, std::size_t first, std::size_t end,
+               IsHeadingLine isHeading)
+      : lines_(lines),
+        first_(first),
+        end_(end),
+        isHeading_(std::move(isHeading)) {}
+
+  const BookLines& lines() const { return lines_; }
+  bool isHeading(std::size_t line) const { return isHeading_(line); }
+  // Whether `folded` is the name of one of a play's speakers.
+  bool isSpeaker(std::string_view folded) const;
+
+ private:
+  const BookLines& lines_;
+  std::size_t first_;
+  std::size_t end_;
+  IsHeadingLine isHeading_;
+  mutable std::optional<std::set<std::string, std::less<>>> speakers_;
+};
+
 // The title that the block below the heading at `heading` would give it.
-TitleBelow titleBelow(const BookLines& lines, std::size_t heading,
-                      const IsHeadingLine& isHeading);
+TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading);
 
 // Whether the heading text `text` holds only a heading word and a number,
 // or a number: whether it wants a title from below.

@@ -1,0 +1,128 @@
+// The titles the finder gives its headings, as `auto` packs them: what a
+// reader wants after "CHAPTER I", and what stands below a heading that is
+// no title (a stage direction, the persons on stage, a stage label). Each
+// case is a small book of invented words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "headings/book_lines.h"
+#include "headings/heading_finder.h"
+#include "headings/title_finder.h"
+#include "test_support.h"
+#include "toc/toc_text.h"
+
+namespace leafmark {
+namespace {
+
+using testing::crlf;
+
+// Lines of prose, wrapped as a book wraps them, and a blank line.
+std::string paragraph(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text +=
+        "The miller's horse went slowly down the lane towards the old weir "
+        "and\n";
+  }
+  return text + "\n";
+}
+
+// A speech of a play: the speaker's name alone, the lines below it.
+std::string speech(const std::string& speaker) {
+  return speaker +
+         ".\nWhat wind is this that blows along the weir,\n"
+         "And where is the miller's daughter, gone so long?\n\n";
+}
+
+std::string join(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += part;
+  return text;
+}
+
+struct TitleCase {
+  std::string name;
+  std::string book;  // LF line ends
+  // Each heading line (found by search, in order) and the entry it gives.
+  std::vector<std::pair<std::string, std::string>> entries;
+};
+
+std::vector<TitleCase> titleCases() {
+  std::vector<TitleCase> cases;
+  cases.push_back(
+      {"a play: stage directions, the persons on stage and a stage label",
+       join({"ACT I\n\n\n", "SCENE I\n\n(A hall in the mill, at dusk.)\n\n",
+             "Brannoc and Telva.\n\n\n", speech("BRANNOC"), speech("TELVA"),
+             speech("BRANNOC"), "SCENE II\n\nTelva alone.\n\n\n",
+             speech("TELVA"), speech("TELVA"),
+             "SCENE III\n\nOrrin, then Brannoc.\n\n\n", speech("ORRIN"),
+             speech("BRANNOC"), speech("ORRIN"), speech("ORRIN"),
+             "ACT II\n\n\nSCENE\n\n", "The weir by night.\n\n\n",
+             speech("TELVA"), speech("ORRIN"), speech("BRANNOC")}),
+       {{"ACT I", "ACT I"},
+        {"SCENE I", "SCENE I"},
+        {"SCENE II", "SCENE II"},
+        {"SCENE III", "SCENE III"},
+        {"ACT II", "ACT II"}}});
+  cases.push_back(
+      {"names below the chapters of a book that is no play",
+       join({"CHAPTER I\n\nBrannoc and Telva\n\n", paragraph(6),
+             "CHAPTER II\n\nTelva Alone\n\n", paragraph(6),
+             "CHAPTER III\n\nOrrin and the Weir\n\n", paragraph(6)}),
+       {{"CHAPTER I\n", "CHAPTER I. Brannoc and Telva"},
+        {"CHAPTER II\n", "CHAPTER II. Telva Alone"},
+        {"CHAPTER III\n", "CHAPTER III. Orrin and the Weir"}}});
+  return cases;
+}
+
+std::string autoToc(const std::string& book) {
+  const BookLines lines(book);
+  const Suggestion suggestion = suggestPatterns(lines);
+  return formatTocText(bodyTocWithTitles(lines, suggestion));
+}
+
+TEST(TitleFinderTest, EachLayoutGivesTheTitlesAReaderWants) {
+  for (const TitleCase& c : titleCases()) {
+    for (bool crlfEnds : {false, true}) {
+      SCOPED_TRACE(c.name + (crlfEnds ? ", CR LF" : ", LF"));
+      const std::string book = crlfEnds ? crlf(c.book) : c.book;
+      TocList expected;
+      std::size_t from = 0;
+      for (const auto& [line, entry] : c.entries) {
+        const std::string wanted = crlfEnds ? crlf(line) : line;
+        std::size_t at = book.find(wanted, from);
+        while (at != std::string::npos && at > 0 && book[at - 1] != '\n') {
+          at = book.find(wanted, at + 1);
+        }
+        ASSERT_NE(at, std::string::npos) << line;
+        expected.add(static_cast<std::uint32_t>(at), entry);
+        from = at + 1;
+      }
+      EXPECT_EQ(autoToc(book), formatTocText(expected));
+    }
+  }
+}
+
+TEST(TitleFinderTest, SpeakersAreTheNamesThatHeadAPlaysSpeeches) {
+  const std::string play =
+      join({speech("BRANNOC"), speech("Telva"), speech("BRANNOC"),
+            speech("Telva"), speech("BRANNOC"), speech("Telva"),
+            speech("Orrin"), "CHAPTER I.\nThe names of this line.\n\n"});
+  const BookLines lines(play);
+  EXPECT_EQ(speakerNames(lines, 0, lines.size()),
+            (std::set<std::string, std::less<>>{"brannoc", "telva"}));
+  // A word alone with a full stop now and then, in prose, makes no play.
+  std::string prose;
+  for (int i = 0; i < 40; ++i) prose += paragraph(4);
+  prose += "Yes.\nShe said it again.\n\n";
+  prose += "Yes.\nShe said it once more.\n\n";
+  prose += "Yes.\nAnd once more.\n\n";
+  const BookLines prosaic(prose);
+  EXPECT_TRUE(speakerNames(prosaic, 0, prosaic.size()).empty());
+}
+
+}  // namespace
+}  // namespace leafmark
