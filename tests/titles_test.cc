@@ -68,6 +68,54 @@ std::vector<TitleCase> titleCases() {
         {"SCENE III", "SCENE III"},
         {"ACT II", "ACT II"}}});
   cases.push_back(
+      {"a summary set apart from the text by a wider gap than its paragraphs",
+       join({"CHAPTER I\n\n\n\nWe reach the mill.\nThe weir.\n\n\n",
+             paragraph(4), paragraph(3),
+             "CHAPTER II\n\n\n\nThe miller is out.  We wait\nfor him.\n\n\n",
+             paragraph(4), paragraph(3),
+             // One blank line below, as below the paragraphs: no summary.
+             "CHAPTER III\n\n\n\nIt was late.\nWe slept.\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"CHAPTER I\n", "CHAPTER I. We reach the mill. The weir."},
+        {"CHAPTER II\n", "CHAPTER II. The miller is out. We wait for him."},
+        {"CHAPTER III\n", "CHAPTER III"}}});
+  cases.push_back(
+      {"summaries in books and chapters, the chapters' numbers in small "
+       "letters",
+       join({"BOOK I.\n\nCONTAINING THE JOURNEY TO THE MILL, WITH\n",
+             "SOME ACCOUNT OF THE MILLER, HIS HORSE, AND\n",
+             "THE WEIR, AND WHAT THE READER MAY LEARN\nOF THEM.\n\n\n\n",
+             "Chapter i.\n\nOf the lane to the mill; with\nsome words on "
+             "horses.\n\n\n",
+             paragraph(4), paragraph(3),
+             "Chapter ii.\n\nThe miller at home.\n\n\n", paragraph(4),
+             paragraph(3),
+             "BOOK II.\n\nCONTAINING THE FLOOD, AND THE FALL OF THE\n",
+             "OLD WEIR, WITH OTHER MATTERS WHICH THOSE WILL\n",
+             "LIKE BEST WHO KNOW THE RIVER, AND WHAT CAME\nOF IT.\n\n\n\n",
+             "Chapter i.\n\nThe rain begins.\n\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"BOOK I.",
+         "BOOK I. CONTAINING THE JOURNEY TO THE MILL, WITH SOME ACCOUNT"},
+        {"Chapter i.",
+         "Chapter i. Of the lane to the mill; with some words on horses."},
+        {"Chapter ii.", "Chapter ii. The miller at home."},
+        {"BOOK II.",
+         "BOOK II. CONTAINING THE FLOOD, AND THE FALL OF THE OLD WEIR,"},
+        {"Chapter i.", "Chapter i. The rain begins."}}});
+  cases.push_back(
+      {"a title on the very next line, the first paragraph straight after it",
+       join({"CHAPTER ONE\nThe Mill.\n", std::string(120, 'a') + " end.\n\n",
+             paragraph(3), "CHAPTER TWO\nBy the Weir\n", paragraph(4),
+             paragraph(3), "CHAPTER THREE\nThe Flood!\n",
+             std::string(120, 'b') + " end.\n\n", paragraph(3),
+             // A paragraph's own first line is no title.
+             "CHAPTER FOUR\n", paragraph(4), paragraph(3)}),
+       {{"CHAPTER ONE", "CHAPTER ONE. The Mill."},
+        {"CHAPTER TWO", "CHAPTER TWO. By the Weir"},
+        {"CHAPTER THREE", "CHAPTER THREE. The Flood!"},
+        {"CHAPTER FOUR", "CHAPTER FOUR"}}});
+  cases.push_back(
       {"names below the chapters of a book that is no play",
        join({"CHAPTER I\n\nBrannoc and Telva\n\n", paragraph(6),
              "CHAPTER II\n\nTelva Alone\n\n", paragraph(6),

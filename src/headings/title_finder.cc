@@ -71,10 +71,15 @@ bool isCapitalised(std::string_view text, BookEncoding encoding) {
   return true;
 }
 
+// `text` without its italics marks, each run of blanks one space: "The
+// miller is out.  We wait" reads "The miller is out. We wait".
 std::string withoutItalicMarks(std::string_view text) {
   std::string kept;
   for (char c : text) {
-    if (c != '_') kept += c;
+    if (c == '_') continue;
+    if (c == '\t') c = ' ';
+    if (c == ' ' && !kept.empty() && kept.back() == ' ') continue;
+    kept += c;
   }
   return std::string(trimBlanks(kept));
 }
@@ -86,8 +91,10 @@ std::size_t blockEnd(const BookLines& lines, std::size_t first) {
   return end;
 }
 
+// How a block of lines reads as a title: [first, end), set apart from the
+// text below by a wider gap than the book's paragraphs when `setApart`.
 TitleStrength strengthOf(const BookLines& lines, std::size_t first,
-                         std::size_t end) {
+                         std::size_t end, bool setApart) {
   const BookEncoding encoding = lines.encoding();
   std::size_t total = 0;
   bool capitals = true, italic = true;
@@ -100,7 +107,10 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
     capitals = capitals && (textCase == TextCase::kCapitals ||
                             textCase == TextCase::kNoCase);
   }
-  if (total > kThresholds.maxTitleLength) return TitleStrength::kNone;
+  if (total >
+      (setApart ? kThresholds.maxSummaryLength : kThresholds.maxTitleLength)) {
+    return TitleStrength::kNone;
+  }
   std::string_view firstText = trimBlanks(lines.text(first));
   std::string_view lastText = trimBlanks(lines.text(end - 1));
   italic = firstText.front() == '_' &&
@@ -135,8 +145,9 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
   }
   const char last = lastText.back();
   // One line, or a title that wraps onto the next lines and ends as a
-  // title does, with no full stop (a short paragraph ends with one).
-  const bool endsAsTitle = end - first == 1
+  // title does, with no full stop (a short paragraph ends with one); a
+  // summary set apart from the text ends as its sentences do.
+  const bool endsAsTitle = end - first == 1 || setApart
                                ? last != ':' && last != ',' && last != ';'
                                : isAsciiUpper(last) || isAsciiLower(last) ||
                                      isAsciiDigit(last) ||
@@ -149,6 +160,32 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
     return TitleStrength::kWeak;
   }
   return TitleStrength::kNone;
+}
+
+// The blank lines from `line` on, counted up to the title search's reach.
+std::size_t blanksFrom(const BookLines& lines, std::size_t line) {
+  std::size_t blanks = 0;
+  while (line + blanks < lines.size() &&
+         blanks < kThresholds.titleSearchLines &&
+         lines.isBlank(line + blanks)) {
+    ++blanks;
+  }
+  return blanks;
+}
+
+// Whether the line after a heading, in the heading's own block, is a
+// title with the first paragraph straight after it: a short line, and a
+// paragraph's line below it (one longer than a title's, or the start of a
+// paragraph of prose).
+bool titleLineOverText(const BookLines& lines, std::size_t line,
+                       std::size_t blockEnd) {
+  if (line + 1 >= blockEnd ||
+      trimBlanks(lines.text(line)).size() >= kThresholds.proseWidth) {
+    return false;
+  }
+  return trimBlanks(lines.text(line + 1)).size() >
+             kThresholds.maxTitleLineLength ||
+         isProse(lines, line + 1, blockEnd);
 }
 
 // The folded name a speaker's line gives ("Nathan." gives "nathan"), or
@@ -238,6 +275,38 @@ std::set<std::string, std::less<>> speakerNames(const BookLines& lines,
   return names;
 }
 
+std::size_t paragraphGap(const BookLines& lines, std::size_t first,
+                         std::size_t end) {
+  // Gaps are counted up to this many blank lines.
+  constexpr std::size_t kMaxGap = 9;
+  std::size_t gaps[kMaxGap + 1] = {};
+  std::size_t blanks = 0, run = 0;
+  bool text = false;
+  for (std::size_t line = first; line < end; ++line) {
+    if (lines.isBlank(line)) {
+      ++blanks;
+      ++run;
+      continue;
+    }
+    if (run > 0 && text) ++gaps[std::min(run, kMaxGap)];
+    run = 0;
+    text = true;
+  }
+  if (blanks * kThresholds.blankPoorRatio < end - first) return 0;
+  std::size_t gap = 0;
+  for (std::size_t size = 1; size <= kMaxGap; ++size) {
+    if (gaps[size] > gaps[gap]) gap = size;
+  }
+  return gap;
+}
+
+std::size_t TitleSetting::paragraphGap() const {
+  if (!paragraphGap_) {
+    paragraphGap_ = leafmark::paragraphGap(lines_, first_, end_);
+  }
+  return *paragraphGap_;
+}
+
 bool TitleSetting::isSpeaker(std::string_view folded) const {
   if (!speakers_) speakers_ = speakerNames(lines_, first_, end_);
   return speakers_->count(folded) != 0;
@@ -267,9 +336,22 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
       opensWithStageLabel(firstText, lines.encoding())) {
     return title;
   }
-  const std::size_t end = blockEnd(lines, i);
-  if (end - i > kThresholds.maxHeadingBlock) return title;
-  title.strength = strengthOf(lines, i, end);
+  std::size_t end = blockEnd(lines, i);
+  const bool overText = ownBlock && titleLineOverText(lines, i, end);
+  if (overText) end = i + 1;
+  // A block with a wider gap below it than the book's paragraphs have is
+  // set apart from the text: a summary, however long its sentences.
+  const bool setApart = !overText && end < lines.size() &&
+                        blanksFrom(lines, end) > setting.paragraphGap();
+  if (end - i <= kThresholds.maxHeadingBlock) {
+    title.strength = strengthOf(lines, i, end, false);
+  }
+  // What only the gap makes a title is one where its family agrees.
+  if (title.strength == TitleStrength::kNone && setApart &&
+      end - i <= kThresholds.maxSummaryLines &&
+      strengthOf(lines, i, end, true) != TitleStrength::kNone) {
+    title.strength = TitleStrength::kWeak;
+  }
   if (title.strength == TitleStrength::kNone) return title;
   if (namesSpeaker(setting, i, end)) {
     title.strength = TitleStrength::kNone;

@@ -7,6 +7,12 @@
 // family agrees, most of its headings having such a line below. A block
 // that is itself a heading, a paragraph or a speaker's line is no title.
 //
+// The book's own layout says more: a block of up to six lines set apart
+// from the text by a wider gap than the book leaves between its
+// paragraphs is the chapter's summary, its title however it ends; a short
+// line on the very next line, with the first paragraph straight after it,
+// is the title of a book that sets no blank line there.
+//
 // Under a scene's heading, a stage direction in brackets, a stage label
 // ("SCENE") and the names of the persons on stage are no title.
 //
@@ -44,6 +50,12 @@ struct TitleBelow {
 // Whether the line `line` is a heading (and so no title).
 using IsHeadingLine = std::function<bool(std::size_t line)>;
 
+// The blank lines that most often stand between two blocks of the lines
+// [first, end): the book's paragraph gap. 0 for a book that sets so few
+// blank lines that its paragraphs have none between them.
+std::size_t paragraphGap(const BookLines& lines, std::size_t first,
+                         std::size_t end);
+
 // The names of a play's speakers in the lines [first, end), folded: the
 // last word of a line of one to three capitalised words and a full stop
 // that heads a block and has the speech below it ("Nathan.", "LADY
@@ -67,6 +79,7 @@ class TitleSetting {
 
   const BookLines& lines() const { return lines_; }
   bool isHeading(std::size_t line) const { return isHeading_(line); }
+  std::size_t paragraphGap() const;
   // Whether `folded` is the name of one of a play's speakers.
   bool isSpeaker(std::string_view folded) const;
 
@@ -75,6 +88,7 @@ class TitleSetting {
   std::size_t first_;
   std::size_t end_;
   IsHeadingLine isHeading_;
+  mutable std::optional<std::size_t> paragraphGap_;
   mutable std::optional<std::set<std::string, std::less<>>> speakers_;
 };
 
