@@ -37,6 +37,20 @@ std::string speech(const std::string& speaker) {
          "And where is the miller's daughter, gone so long?\n\n";
 }
 
+// Lines of prose in an 8-bit book of Cyrillic letters (Windows-1251), of
+// invented words.
+std::string cyrillicParagraph(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text +=
+        "\xf2\xe0\xf0\xee\xec \xe2\xe5\xeb\xee\xea \xf0\xe0\xf2\xe8"
+        "\xed\xe0 \xec\xee\xeb\xe8 \xf1\xe5\xe4\xfc \xed\xe8\xe2\xee "
+        "\xf2\xe0\xf0\xee\xec \xe2\xe5\xeb\xee\xea \xf0\xe0\xf2\xe8"
+        "\xed\xe0 \xec\xee\xeb\xe8 \xf1\xe5\xe4\xfc,\n";
+  }
+  return text + "\n";
+}
+
 std::string join(const std::vector<std::string>& parts) {
   std::string text;
   for (const std::string& part : parts) text += part;
@@ -115,6 +129,58 @@ std::vector<TitleCase> titleCases() {
         {"CHAPTER TWO", "CHAPTER TWO. By the Weir"},
         {"CHAPTER THREE", "CHAPTER THREE. The Flood!"},
         {"CHAPTER FOUR", "CHAPTER FOUR"}}});
+  cases.push_back(
+      {"epigraphs: a quotation with its author's name set in below it",
+       join(
+           {"CHAPTER I\n\n\n     When the mill-wheel turns, the weir sings\n\n",
+            "                         ORRIN VALE.\n\n\n\n", paragraph(4),
+            paragraph(3), "CHAPTER II\n\n\nThe horse knows the lane\n\n",
+            "And the lane knows the weir!\n\n",
+            "\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0Telva Marrow[1 - From the "
+            "song of the weir.]\n\n\n\n",
+            paragraph(4), paragraph(3),
+            "CHAPTER III\n\n\nThe weir, the weir, and never the sea\n\n",
+            "            --Brannoc\n\n\n\n", paragraph(4), paragraph(3),
+            "CHAPTER IV\n\n\nTHE FLOOD\n\n\n\n", paragraph(4), paragraph(3)}),
+       {{"CHAPTER I\n", "CHAPTER I"},
+        {"CHAPTER II\n", "CHAPTER II"},
+        {"CHAPTER III\n", "CHAPTER III"},
+        {"CHAPTER IV\n", "CHAPTER IV. THE FLOOD"}}});
+  cases.push_back(
+      {"epigraphs: a quotation in another script than the text",
+       join({"CHAPTER I\n\n\n\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xBB\xCE\xB1 "
+             "\xCF\x84\xCE\xBF\xCF\x81\xCE\xAF\xCE\xBD\xCE\xB1\n\n\n\n",
+             paragraph(4), paragraph(3),
+             "CHAPTER II\n\n\nThe Lane to the Mill\n\n\n\n", paragraph(4),
+             paragraph(3), "CHAPTER III\n\n\nThe Weir\n\n\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"CHAPTER I\n", "CHAPTER I"},
+        {"CHAPTER II\n", "CHAPTER II. The Lane to the Mill"},
+        {"CHAPTER III\n", "CHAPTER III. The Weir"}}});
+  cases.push_back(
+      {"epigraphs: a quotation in Latin letters in an 8-bit Cyrillic book",
+       join({"\xc3\xeb\xe0\xe2\xe0 \xef\xe5\xf0\xe2\xe0\xff\n\n\n",
+             "Sic transit mola\n\n\n\n", cyrillicParagraph(4),
+             cyrillicParagraph(3),
+             "\xc3\xeb\xe0\xe2\xe0 \xe2\xf2\xee\xf0\xe0\xff\n\n\n",
+             "\xdb\xec\xee \xf0\xe0\xf2\xe8\xed\xe0\n\n\n\n",
+             cyrillicParagraph(4), cyrillicParagraph(3),
+             "\xc3\xeb\xe0\xe2\xe0 \xf2\xf0\xe5\xf2\xfc\xff\n\n\n",
+             "Ultima mola\n\n\n\n", cyrillicParagraph(4), cyrillicParagraph(3),
+             "\xc3\xeb\xe0\xe2\xe0 \xf7\xe5\xf2\xe2\xe5\xf0\xf2\xe0\xff"
+             "\n\n\n",
+             "\xc2\xe5\xeb\xee\xea\n\n\n\n", cyrillicParagraph(4),
+             cyrillicParagraph(3)}),
+       {{"\xc3\xeb\xe0\xe2\xe0 \xef\xe5\xf0\xe2\xe0\xff",
+         "\xc3\xeb\xe0\xe2\xe0 \xef\xe5\xf0\xe2\xe0\xff"},
+        {"\xc3\xeb\xe0\xe2\xe0 \xe2\xf2\xee\xf0\xe0\xff",
+         "\xc3\xeb\xe0\xe2\xe0 \xe2\xf2\xee\xf0\xe0\xff. \xdb\xec\xee "
+         "\xf0\xe0\xf2\xe8\xed\xe0"},
+        {"\xc3\xeb\xe0\xe2\xe0 \xf2\xf0\xe5\xf2\xfc\xff",
+         "\xc3\xeb\xe0\xe2\xe0 \xf2\xf0\xe5\xf2\xfc\xff"},
+        {"\xc3\xeb\xe0\xe2\xe0 \xf7\xe5\xf2\xe2\xe5\xf0\xf2\xe0\xff",
+         "\xc3\xeb\xe0\xe2\xe0 \xf7\xe5\xf2\xe2\xe5\xf0\xf2\xe0\xff. "
+         "\xc2\xe5\xeb\xee\xea"}}});
   cases.push_back(
       {"names below the chapters of a book that is no play",
        join({"CHAPTER I\n\nBrannoc and Telva\n\n", paragraph(6),
