@@ -182,6 +182,20 @@ std::vector<TitleCase> titleCases() {
          "\xc3\xeb\xe0\xe2\xe0 \xf7\xe5\xf2\xe2\xe5\xf0\xf2\xe0\xff. "
          "\xc2\xe5\xeb\xee\xea"}}});
   cases.push_back(
+      {"notes glued to a heading or its title are cut off the entry",
+       join({"CHAPTER I.[1]\n\nTHE MILL\n\n", paragraph(4), paragraph(3),
+             "CHAPTER II.\n\nTHE WEIR.[2]\n\n", paragraph(4), paragraph(3),
+             "CHAPTER III.[3 - Set down as the miller told it to the "
+             "editor, word for word, on the night of the flood.]\n\n",
+             "THE FLOOD\n\n", paragraph(4), paragraph(3),
+             // Brackets set off by a space are part of the title.
+             "CHAPTER IV.\n\nTHE WEIR [AGAIN]\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"CHAPTER I.", "CHAPTER I. THE MILL"},
+        {"CHAPTER II.", "CHAPTER II. THE WEIR."},
+        {"CHAPTER III.", "CHAPTER III. THE FLOOD"},
+        {"CHAPTER IV.", "CHAPTER IV. THE WEIR [AGAIN]"}}});
+  cases.push_back(
       {"names below the chapters of a book that is no play",
        join({"CHAPTER I\n\nBrannoc and Telva\n\n", paragraph(6),
              "CHAPTER II\n\nTelva Alone\n\n", paragraph(6),
@@ -217,6 +231,29 @@ TEST(TitleFinderTest, EachLayoutGivesTheTitlesAReaderWants) {
       }
       EXPECT_EQ(autoToc(book), formatTocText(expected));
     }
+  }
+}
+
+TEST(TitleFinderTest, GluedNotesAreCutOff) {
+  const struct {
+    std::string text;
+    std::string kept;
+  } cases[] = {
+      {"CHAPTER I.[8]", "CHAPTER I."},
+      {"ON THE WEIR.[19]", "ON THE WEIR."},
+      {"Chapter One[31 - In this edition the early text", "Chapter One"},
+      {"Chapter One[31 - A note.] The Mill", "Chapter One The Mill"},
+      {"The Mill[*]", "The Mill"},
+      // No note: set off by a space, no number, or a number too long.
+      {"THE WEIR [12]", "THE WEIR [12]"},
+      {"LITTLE MILL [THE OLD MILL]", "LITTLE MILL [THE OLD MILL]"},
+      {"The Mill[a]", "The Mill[a]"},
+      {"The Mill[12345]", "The Mill[12345]"},
+      {"The Mill[12", "The Mill[12"},
+      {"[1] The Mill", "[1] The Mill"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(withoutGluedNotes(c.text), c.kept) << c.text;
   }
 }
 

@@ -184,7 +184,8 @@ TocList bodyTocWithTitles(const BookLines& lines,
       const std::size_t at = line.find(text);
       if (at != std::string_view::npos) text = line.substr(at);
     }
-    toc.add(heading.offset, titledEntry(text, heading.title, encoding));
+    toc.add(heading.offset,
+            titledEntry(withoutGluedNotes(text), heading.title, encoding));
   }
   return toc;
 }

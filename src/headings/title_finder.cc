@@ -213,15 +213,6 @@ std::size_t leadingBlanks(std::string_view text, BookEncoding encoding,
   return blanks;
 }
 
-// `text` without a note glued to its end: "Byron[71 - ...]" is "Byron".
-std::string_view withoutGluedNote(std::string_view text) {
-  const std::size_t open = text.find('[');
-  if (open == std::string_view::npos || open == 0 || text.back() != ']') {
-    return text;
-  }
-  return trimBlanks(text.substr(0, open));
-}
-
 // Whether a line of its own, set in further than the block above it (at
 // `indentAbove`), names a quotation's author: "SHAKESPEARE.", "--Byron",
 // "Князь Вяземский": a few words, the first a capital's.
@@ -231,7 +222,8 @@ bool isAttribution(std::string_view line, std::size_t indentAbove,
   constexpr std::size_t kMaxNameWords = 4;
   std::string_view text;
   if (leadingBlanks(line, encoding, &text) <= indentAbove) return false;
-  text = withoutGluedNote(trimBlanks(text));
+  const std::string name = withoutGluedNotes(trimBlanks(text));
+  text = name;
   while (!text.empty() && (text.front() == '-' || text.front() == ' ')) {
     text.remove_prefix(1);
   }
@@ -523,9 +515,46 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
     if (!text.empty()) text += ' ';
     text += std::string(trimBlanks(lines.text(line)));
   }
-  title.text = withoutItalicMarks(text);
+  title.text = withoutGluedNotes(withoutItalicMarks(text));
   if (title.text.empty()) title.strength = TitleStrength::kNone;
   return title;
+}
+
+std::string withoutGluedNotes(std::string_view text) {
+  // A note's number has at most this many digits.
+  constexpr std::size_t kMaxNoteDigits = 4;
+  constexpr std::string_view kNoteTextOpens = " - ";
+  std::string kept;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = text.find('[', at);
+    if (open == std::string_view::npos) break;
+    std::size_t mark = open + 1;
+    while (mark < text.size() && mark - open <= kMaxNoteDigits &&
+           (isAsciiDigit(text[mark]) || text[mark] == '*')) {
+      ++mark;
+    }
+    std::size_t close = std::string_view::npos;
+    if (mark > open + 1 && open > 0 && text[open - 1] != ' ' &&
+        text[open - 1] != '\t' && mark < text.size()) {
+      if (text[mark] == ']') {
+        close = mark + 1;
+      } else if (text.substr(mark, kNoteTextOpens.size()) == kNoteTextOpens) {
+        // The note's own text, to its closing bracket or to the end.
+        const std::size_t end = text.find(']', mark);
+        close = end == std::string_view::npos ? text.size() : end + 1;
+      }
+    }
+    if (close == std::string_view::npos) {
+      kept += text.substr(at, open + 1 - at);
+      at = open + 1;
+      continue;
+    }
+    kept += text.substr(at, open - at);
+    at = close;
+  }
+  kept += text.substr(at);
+  return std::string(trimBlanks(kept));
 }
 
 bool needsTitle(std::string_view text, BookEncoding encoding) {

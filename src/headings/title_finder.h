@@ -104,6 +104,12 @@ bool needsTitle(std::string_view text, BookEncoding encoding);
 std::string titledEntry(std::string_view heading, std::string_view title,
                         BookEncoding encoding);
 
+// `text` without the notes glued to its words, which are no part of a
+// heading or its title: "CHAPTER I.[8]" is "CHAPTER I.", "ON
+// SYMMETRY.[19]" is "ON SYMMETRY.", and "Chapter One[31 - In this
+// edition ...]" is "Chapter One" (a note cut short runs to the end).
+std::string withoutGluedNotes(std::string_view text);
+
 // `text` cut to at most `limit` bytes as above.
 std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
                               BookEncoding encoding);
