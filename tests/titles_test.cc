@@ -10,6 +10,7 @@
 
 #include "headings/book_lines.h"
 #include "headings/heading_finder.h"
+#include "headings/no_title.h"
 #include "headings/title_finder.h"
 #include "test_support.h"
 #include "toc/toc_text.h"

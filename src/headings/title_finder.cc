@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "headings/heading_shape.h"
+#include "headings/no_title.h"
 #include "headings/vocabulary.h"
 #include "util/text.h"
 
@@ -84,13 +85,6 @@ std::string withoutItalicMarks(std::string_view text) {
   return std::string(trimBlanks(kept));
 }
 
-// The end of the block of non-blank lines from `first`.
-std::size_t blockEnd(const BookLines& lines, std::size_t first) {
-  std::size_t end = first;
-  while (end < lines.size() && !lines.isBlank(end)) ++end;
-  return end;
-}
-
 // How a block of lines reads as a title: [first, end), set apart from the
 // text below by a wider gap than the book's paragraphs when `setApart`.
 TitleStrength strengthOf(const BookLines& lines, std::size_t first,
@@ -162,17 +156,6 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
   return TitleStrength::kNone;
 }
 
-// The blank lines from `line` on, counted up to the title search's reach.
-std::size_t blanksFrom(const BookLines& lines, std::size_t line) {
-  std::size_t blanks = 0;
-  while (line + blanks < lines.size() &&
-         blanks < kThresholds.titleSearchLines &&
-         lines.isBlank(line + blanks)) {
-    ++blanks;
-  }
-  return blanks;
-}
-
 // Whether the line after a heading, in the heading's own block, is a
 // title with the first paragraph straight after it: a short line, and a
 // paragraph's line below it (one longer than a title's, or the start of a
@@ -188,244 +171,7 @@ bool titleLineOverText(const BookLines& lines, std::size_t line,
          isProse(lines, line + 1, blockEnd);
 }
 
-// The blanks that open `text`: spaces, tabs and no-break spaces (one byte
-// in an 8-bit book, two in UTF-8), counted, and the text after them.
-std::size_t leadingBlanks(std::string_view text, BookEncoding encoding,
-                          std::string_view* rest) {
-  constexpr unsigned char kEightBitNoBreakSpace = 0xA0;
-  constexpr std::string_view kUtf8NoBreakSpace = "\xC2\xA0";
-  std::size_t blanks = 0, at = 0;
-  for (;;) {
-    if (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
-      ++at;
-    } else if (encoding == BookEncoding::kEightBit && at < text.size() &&
-               static_cast<unsigned char>(text[at]) == kEightBitNoBreakSpace) {
-      ++at;
-    } else if (encoding == BookEncoding::kUtf8 &&
-               text.substr(at, kUtf8NoBreakSpace.size()) == kUtf8NoBreakSpace) {
-      at += kUtf8NoBreakSpace.size();
-    } else {
-      break;
-    }
-    ++blanks;
-  }
-  *rest = text.substr(at);
-  return blanks;
-}
-
-// Whether a line of its own, set in further than the block above it (at
-// `indentAbove`), names a quotation's author: "SHAKESPEARE.", "--Byron",
-// "Князь Вяземский": a few words, the first a capital's.
-bool isAttribution(std::string_view line, std::size_t indentAbove,
-                   BookEncoding encoding) {
-  constexpr std::size_t kMaxNameLength = 40;
-  constexpr std::size_t kMaxNameWords = 4;
-  std::string_view text;
-  if (leadingBlanks(line, encoding, &text) <= indentAbove) return false;
-  const std::string name = withoutGluedNotes(trimBlanks(text));
-  text = name;
-  while (!text.empty() && (text.front() == '-' || text.front() == ' ')) {
-    text.remove_prefix(1);
-  }
-  constexpr std::string_view kDash = "\xE2\x80\x94";
-  if (text.substr(0, kDash.size()) == kDash) text.remove_prefix(kDash.size());
-  text = trimBlanks(text);
-  if (text.empty() || text.size() > kMaxNameLength ||
-      text.find_first_of("!?:;\"") != std::string_view::npos ||
-      !startsWithCapital(text, encoding) ||
-      letterAt(text, encoding).length == 0) {
-    return false;
-  }
-  std::size_t words = 0;
-  for (const Token& token : tokenize(text, encoding)) {
-    words += token.kind == TokenKind::kWord;
-  }
-  return words >= 1 && words <= kMaxNameWords;
-}
-
-// The letters of a text, and those of them in a script other than Latin
-// (in an 8-bit book, any byte past ASCII).
-struct ScriptCount {
-  std::size_t letters = 0;
-  std::size_t otherScript = 0;
-
-  void add(std::string_view text, BookEncoding encoding) {
-    for (std::size_t at = 0; at < text.size();) {
-      const Letter letter = letterAt(text.substr(at), encoding);
-      if (letter.length == 0) {
-        ++at;
-        continue;
-      }
-      ++letters;
-      otherScript += !isLatin(text.substr(at, letter.length), encoding);
-      at += letter.length;
-    }
-  }
-  double share() const {
-    return letters == 0 ? 0.0
-                        : static_cast<double>(otherScript) /
-                              static_cast<double>(letters);
-  }
-
- private:
-  // ASCII letters, and in UTF-8 those of the Latin blocks past it: U+00C0
-  // to U+027F, U+1E00 to U+1EFF.
-  static bool isLatin(std::string_view letter, BookEncoding encoding) {
-    const auto lead = static_cast<unsigned char>(letter[0]);
-    if (lead < 0x80) return true;
-    if (encoding == BookEncoding::kEightBit) return false;
-    if (lead >= 0xC3 && lead <= 0xC9) return true;
-    return lead == 0xE1 && letter.size() > 1 &&
-           static_cast<unsigned char>(letter[1]) >= 0xB8 &&
-           static_cast<unsigned char>(letter[1]) <= 0xBB;
-  }
-};
-
-// Whether the lines [first, end) are in another script than the text
-// below them: a quotation ("Fare thee well" over a chapter in Cyrillic).
-bool inAnotherScript(const BookLines& lines, std::size_t first,
-                     std::size_t end) {
-  // The text below is read over this many lines, and must show this many
-  // letters; the block this many.
-  constexpr std::size_t kSampleLines = 40;
-  constexpr std::size_t kMinSampleLetters = 100;
-  constexpr std::size_t kMinBlockLetters = 4;
-  // One script is at most this share of letters of the other's.
-  constexpr double kMixedShare = 0.2;
-  const BookEncoding encoding = lines.encoding();
-  ScriptCount block, text;
-  for (std::size_t line = first; line < end; ++line) {
-    block.add(lines.text(line), encoding);
-  }
-  const std::size_t sampleEnd = std::min(lines.size(), end + kSampleLines);
-  for (std::size_t line = end; line < sampleEnd; ++line) {
-    text.add(lines.text(line), encoding);
-  }
-  if (block.letters < kMinBlockLetters || text.letters < kMinSampleLetters) {
-    return false;
-  }
-  return (block.share() < kMixedShare && text.share() > 1 - kMixedShare) ||
-         (block.share() > 1 - kMixedShare && text.share() < kMixedShare);
-}
-
-// Whether the block [first, end) below a heading is an epigraph: in
-// another script than the text, or a quotation whose last block, where
-// the text begins (past a wider gap than the paragraphs', or a paragraph
-// of prose, or a heading), names its author, set in further.
-bool isEpigraph(const TitleSetting& setting, std::size_t first,
-                std::size_t end) {
-  const BookLines& lines = setting.lines();
-  const BookEncoding encoding = lines.encoding();
-  if (inAnotherScript(lines, first, end)) return true;
-  // The blocks of an epigraph: its lines, and the names below them.
-  constexpr std::size_t kMaxEpigraphBlocks = 12;
-  std::string_view rest;
-  std::size_t indentAbove = leadingBlanks(lines.text(first), encoding, &rest);
-  bool named = false;
-  for (std::size_t block = 0; block < kMaxEpigraphBlocks; ++block) {
-    const std::size_t gap = blanksFrom(lines, end);
-    if (gap > setting.paragraphGap() || end + gap >= lines.size()) {
-      return named;
-    }
-    const std::size_t next = end + gap;
-    if (setting.isHeading(next)) return named;
-    end = blockEnd(lines, next);
-    if (end - next > kThresholds.maxSummaryLines || isProse(lines, next, end)) {
-      return named;
-    }
-    named = end - next == 1 &&
-            isAttribution(lines.text(next), indentAbove, encoding);
-    indentAbove = leadingBlanks(lines.text(next), encoding, &rest);
-  }
-  return false;
-}
-
-// The folded name a speaker's line gives ("Nathan." gives "nathan"), or
-// nothing.
-std::optional<std::string> speakerOf(std::string_view text,
-                                     BookEncoding encoding) {
-  constexpr std::size_t kMaxNameLength = 40;
-  constexpr std::size_t kMaxNameWords = 3;
-  if (text.size() < 2 || text.size() > kMaxNameLength || text.back() != '.') {
-    return std::nullopt;
-  }
-  const std::vector<Token> tokens =
-      tokenize(text.substr(0, text.size() - 1), encoding);
-  if (tokens.empty() || tokens.size() > kMaxNameWords) return std::nullopt;
-  for (const Token& token : tokens) {
-    if (token.kind != TokenKind::kWord ||
-        countLetters(token.text, encoding) < 2 ||
-        !startsWithCapital(token.text, encoding) ||
-        romanValue(token.text) > 0 ||
-        findHeadingWord(foldWord(token.text, encoding)) != nullptr) {
-      return std::nullopt;
-    }
-  }
-  return foldWord(tokens.back().text, encoding);
-}
-
-// A block in brackets below a heading is a stage direction, or a note:
-// "(Scene: a hall in the castle.)".
-bool isInBrackets(std::string_view firstLine) {
-  return !firstLine.empty() && firstLine.front() == '(';
-}
-
-// "SCENE", "Scene: a hall": a heading word with no number after it is a
-// stage label, no title.
-bool opensWithStageLabel(std::string_view text, BookEncoding encoding) {
-  constexpr std::size_t kLabelTokens = 2;
-  const std::vector<Token> tokens = tokenize(text, encoding, kLabelTokens);
-  if (tokens.empty() || tokens[0].kind != TokenKind::kWord) return false;
-  const HeadingWord* word = findHeadingWord(foldWord(tokens[0].text, encoding));
-  return word != nullptr && word->use == WordUse::kLabel &&
-         (tokens.size() == 1 || tokens[1].kind == TokenKind::kMark);
-}
-
-// Whether the lines [first, end) name one of the play's speakers: the
-// persons on stage in a scene ("Recha und die Vorigen."), no title.
-bool namesSpeaker(const TitleSetting& setting, std::size_t first,
-                  std::size_t end) {
-  const BookLines& lines = setting.lines();
-  for (std::size_t line = first; line < end; ++line) {
-    for (const Token& token : tokenize(lines.text(line), lines.encoding())) {
-      if (token.kind == TokenKind::kWord &&
-          setting.isSpeaker(foldWord(token.text, lines.encoding()))) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 }  // namespace
-
-std::set<std::string, std::less<>> speakerNames(const BookLines& lines,
-                                                std::size_t first,
-                                                std::size_t end) {
-  // Speakers' lines head at least one block in this many in a play.
-  constexpr std::size_t kPlayShare = 10;
-  std::map<std::string, std::size_t> said;
-  std::size_t blocks = 0, speeches = 0;
-  for (std::size_t line = first; line < end; ++line) {
-    if (lines.isBlank(line) || (line > first && !lines.isBlank(line - 1))) {
-      continue;
-    }
-    ++blocks;
-    if (line + 1 >= end || lines.isBlank(line + 1)) continue;
-    std::optional<std::string> name =
-        speakerOf(trimBlanks(lines.text(line)), lines.encoding());
-    if (name) {
-      ++said[*name];
-      ++speeches;
-    }
-  }
-  std::set<std::string, std::less<>> names;
-  if (speeches * kPlayShare < blocks) return names;
-  for (const auto& [name, times] : said) {
-    if (times > kThresholds.maxRepeats) names.insert(name);
-  }
-  return names;
-}
 
 std::size_t paragraphGap(const BookLines& lines, std::size_t first,
                          std::size_t end) {
@@ -459,6 +205,22 @@ std::size_t TitleSetting::paragraphGap() const {
   return *paragraphGap_;
 }
 
+std::size_t TitleSetting::blockEnd(std::size_t first) const {
+  std::size_t end = first;
+  while (end < lines_.size() && !lines_.isBlank(end)) ++end;
+  return end;
+}
+
+std::size_t TitleSetting::blanksFrom(std::size_t line) const {
+  std::size_t blanks = 0;
+  while (line + blanks < lines_.size() &&
+         blanks < kThresholds.titleSearchLines &&
+         lines_.isBlank(line + blanks)) {
+    ++blanks;
+  }
+  return blanks;
+}
+
 bool TitleSetting::isSpeaker(std::string_view folded) const {
   if (!speakers_) speakers_ = speakerNames(lines_, first_, end_);
   return speakers_->count(folded) != 0;
@@ -477,25 +239,22 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
       while (i < lines.size() && i <= reach && lines.isBlank(i)) ++i;
       if (i >= lines.size() || i > reach) return title;
       if (!isNoteBlock(trimBlanks(lines.text(i)))) break;
-      i = blockEnd(lines, i);
+      i = setting.blockEnd(i);
     }
   }
   if (i >= lines.size() || lines.isBlank(i) || setting.isHeading(i)) {
     return title;
   }
   const std::string_view firstText = trimBlanks(lines.text(i));
-  if (isInBrackets(firstText) ||
-      opensWithStageLabel(firstText, lines.encoding())) {
-    return title;
-  }
-  std::size_t end = blockEnd(lines, i);
+  if (isStageDirection(firstText, lines.encoding())) return title;
+  std::size_t end = setting.blockEnd(i);
   const bool overText = ownBlock && titleLineOverText(lines, i, end);
   if (overText) end = i + 1;
   if (!ownBlock && isEpigraph(setting, i, end)) return title;
   // A block with a wider gap below it than the book's paragraphs have is
   // set apart from the text: a summary, however long its sentences.
   const bool setApart = !overText && end < lines.size() &&
-                        blanksFrom(lines, end) > setting.paragraphGap();
+                        setting.blanksFrom(end) > setting.paragraphGap();
   if (end - i <= kThresholds.maxHeadingBlock) {
     title.strength = strengthOf(lines, i, end, false);
   }

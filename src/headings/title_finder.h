@@ -13,8 +13,8 @@
 // line on the very next line, with the first paragraph straight after it,
 // is the title of a book that sets no blank line there.
 //
-// Under a scene's heading, a stage direction in brackets, a stage label
-// ("SCENE") and the names of the persons on stage are no title.
+// Epigraphs, stage directions and the persons on stage are no title
+// (no_title.h).
 //
 // Entries keep their offsets; a text longer than an entry holds is cut at
 // its last word boundary when that keeps two thirds of it, else at the
@@ -56,15 +56,6 @@ using IsHeadingLine = std::function<bool(std::size_t line)>;
 std::size_t paragraphGap(const BookLines& lines, std::size_t first,
                          std::size_t end);
 
-// The names of a play's speakers in the lines [first, end), folded: the
-// last word of a line of one to three capitalised words and a full stop
-// that heads a block and has the speech below it ("Nathan.", "LADY
-// MACBETH."), said more than twice, in a book where such lines head a
-// tenth of the blocks at least. None in a book that is no play.
-std::set<std::string, std::less<>> speakerNames(const BookLines& lines,
-                                                std::size_t first,
-                                                std::size_t end);
-
 // What the titles below a book's headings are read against: its lines,
 // which of them are headings, and the book's layout, measured on first
 // use over the lines [first, end).
@@ -79,6 +70,10 @@ class TitleSetting {
 
   const BookLines& lines() const { return lines_; }
   bool isHeading(std::size_t line) const { return isHeading_(line); }
+  // The end of the block of non-blank lines from `first`; the blank lines
+  // from `line` on, counted up to the title search's reach.
+  std::size_t blockEnd(std::size_t first) const;
+  std::size_t blanksFrom(std::size_t line) const;
   std::size_t paragraphGap() const;
   // Whether `folded` is the name of one of a play's speakers.
   bool isSpeaker(std::string_view folded) const;
