@@ -148,6 +148,18 @@ std::vector<TitleCase> titleCases() {
         {"CHAPTER III\n", "CHAPTER III"},
         {"CHAPTER IV\n", "CHAPTER IV. THE FLOOD"}}});
   cases.push_back(
+      {"a letter's place set in below its title is no epigraph's author",
+       join({"LETTER I\n\nTelva to Brannoc\n\n",
+             "                          The Mill, May 4.\n\n", paragraph(4),
+             paragraph(3), "LETTER II\n\nBrannoc to Telva\n\n",
+             "                          The Weir.\n\n", paragraph(4),
+             paragraph(3), "LETTER III\n\nTELVA TO ORRIN\n\n",
+             "                          The Mill.\n\n\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"LETTER I\n", "LETTER I. Telva to Brannoc"},
+        {"LETTER II\n", "LETTER II. Brannoc to Telva"},
+        {"LETTER III\n", "LETTER III. TELVA TO ORRIN"}}});
+  cases.push_back(
       {"epigraphs: a quotation in another script than the text",
        join({"CHAPTER I\n\n\n\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xBB\xCE\xB1 "
              "\xCF\x84\xCE\xBF\xCF\x81\xCE\xAF\xCE\xBD\xCE\xB1\n\n\n\n",

@@ -173,7 +173,14 @@ bool isEpigraph(const TitleSetting& setting, std::size_t first,
   const BookLines& lines = setting.lines();
   const BookEncoding encoding = lines.encoding();
   if (inAnotherScript(lines, first, end)) return true;
-  // The blocks of an epigraph: its lines, and the names below them.
+  // A block in capitals is a title, whatever stands below it (the writer
+  // of a letter, its place).
+  for (std::size_t line = first; line < end; ++line) {
+    if (caseOf(lines.text(line), encoding) == TextCase::kCapitals) return false;
+  }
+  // The blocks of an epigraph: its lines, and the names below them. A
+  // letter's place set in above its text is no author's name: the
+  // epigraph is set apart from the text.
   constexpr std::size_t kMaxEpigraphBlocks = 12;
   std::string_view rest;
   std::size_t indentAbove = leadingBlanks(lines.text(first), encoding, &rest);
@@ -187,7 +194,7 @@ bool isEpigraph(const TitleSetting& setting, std::size_t first,
     if (setting.isHeading(next)) return named;
     end = setting.blockEnd(next);
     if (end - next > kThresholds.maxSummaryLines || isProse(lines, next, end)) {
-      return named;
+      return false;
     }
     named = end - next == 1 &&
             isAttribution(lines.text(next), indentAbove, encoding);

@@ -19,9 +19,10 @@
 namespace leafmark {
 
 // Whether the block [first, end) below a heading is an epigraph: in
-// another script than the text below it, or a quotation whose last block,
-// where the text begins (past a wider gap than the paragraphs', a
-// paragraph of prose or a heading), names its author, set in further.
+// another script than the text below it, or a quotation (not in
+// capitals) whose last block, set apart from the text by a wider gap than
+// the paragraphs' or standing over a heading, names its author, set in
+// further.
 bool isEpigraph(const TitleSetting& setting, std::size_t first,
                 std::size_t end);
 
