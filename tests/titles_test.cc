@@ -268,6 +268,10 @@ TEST(TitleFinderTest, GluedNotesAreCutOff) {
   for (const auto& c : cases) {
     EXPECT_EQ(withoutGluedNotes(c.text), c.kept) << c.text;
   }
+  // Every entry the finder's commands write is joined so: auto's, and
+  // those `titles` writes.
+  EXPECT_EQ(joinTitle("  CHAPTER I.[8]", "THE MILL"), "CHAPTER I. THE MILL");
+  EXPECT_EQ(joinTitle("ON THE WEIR.[19]", ""), "ON THE WEIR.");
 }
 
 TEST(TitleFinderTest, SpeakersAreTheNamesThatHeadAPlaysSpeeches) {
