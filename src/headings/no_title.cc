@@ -74,6 +74,13 @@ struct ScriptCount {
 
   void add(std::string_view text, BookEncoding encoding) {
     for (std::size_t at = 0; at < text.size();) {
+      // Most of a book is ASCII: its letters are read here, the rest by
+      // letterAt.
+      if (static_cast<unsigned char>(text[at]) < 0x80) {
+        letters += isAsciiUpper(text[at]) || isAsciiLower(text[at]);
+        ++at;
+        continue;
+      }
       const Letter letter = letterAt(text.substr(at), encoding);
       if (letter.length == 0) {
         ++at;
@@ -120,8 +127,11 @@ bool inAnotherScript(const BookLines& lines, std::size_t first,
   for (std::size_t line = first; line < end; ++line) {
     block.add(lines.text(line), encoding);
   }
+  // Enough of the text tells its script.
+  constexpr std::size_t kEnoughLetters = 4 * kMinSampleLetters;
   const std::size_t sampleEnd = std::min(lines.size(), end + kSampleLines);
-  for (std::size_t line = end; line < sampleEnd; ++line) {
+  for (std::size_t line = end;
+       line < sampleEnd && text.letters < kEnoughLetters; ++line) {
     text.add(lines.text(line), encoding);
   }
   if (block.letters < kMinBlockLetters || text.letters < kMinSampleLetters) {
@@ -210,6 +220,7 @@ bool isStageDirection(std::string_view firstLine, BookEncoding encoding) {
 
 bool namesSpeaker(const TitleSetting& setting, std::size_t first,
                   std::size_t end) {
+  if (!setting.isPlay()) return false;
   const BookLines& lines = setting.lines();
   for (std::size_t line = first; line < end; ++line) {
     for (const Token& token : tokenize(lines.text(line), lines.encoding())) {
@@ -229,18 +240,24 @@ std::set<std::string, std::less<>> speakerNames(const BookLines& lines,
   constexpr std::size_t kPlayShare = 10;
   std::map<std::string, std::size_t> said;
   std::size_t blocks = 0, speeches = 0;
+  // Each line is read once for whether it is blank: a line heads a block
+  // with more below it when the one above is blank and it and the one
+  // below are not.
+  bool aboveBlank = true;
+  bool blank = first >= end || lines.isBlank(first);
   for (std::size_t line = first; line < end; ++line) {
-    if (lines.isBlank(line) || (line > first && !lines.isBlank(line - 1))) {
-      continue;
+    const bool belowBlank = line + 1 >= end || lines.isBlank(line + 1);
+    if (aboveBlank && !blank) {
+      ++blocks;
+      std::optional<std::string> name;
+      if (!belowBlank &&
+          (name = speakerOf(trimBlanks(lines.text(line)), lines.encoding()))) {
+        ++said[*name];
+        ++speeches;
+      }
     }
-    ++blocks;
-    if (line + 1 >= end || lines.isBlank(line + 1)) continue;
-    std::optional<std::string> name =
-        speakerOf(trimBlanks(lines.text(line)), lines.encoding());
-    if (name) {
-      ++said[*name];
-      ++speeches;
-    }
+    aboveBlank = blank;
+    blank = belowBlank;
   }
   std::set<std::string, std::less<>> names;
   if (speeches * kPlayShare < blocks) return names;

@@ -221,9 +221,13 @@ std::size_t TitleSetting::blanksFrom(std::size_t line) const {
   return blanks;
 }
 
-bool TitleSetting::isSpeaker(std::string_view folded) const {
+bool TitleSetting::isPlay() const {
   if (!speakers_) speakers_ = speakerNames(lines_, first_, end_);
-  return speakers_->count(folded) != 0;
+  return !speakers_->empty();
+}
+
+bool TitleSetting::isSpeaker(std::string_view folded) const {
+  return isPlay() && speakers_->count(folded) != 0;
 }
 
 TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
@@ -250,7 +254,6 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
   std::size_t end = setting.blockEnd(i);
   const bool overText = ownBlock && titleLineOverText(lines, i, end);
   if (overText) end = i + 1;
-  if (!ownBlock && isEpigraph(setting, i, end)) return title;
   // A block with a wider gap below it than the book's paragraphs have is
   // set apart from the text: a summary, however long its sentences.
   const bool setApart = !overText && end < lines.size() &&
@@ -265,7 +268,10 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
     title.strength = TitleStrength::kWeak;
   }
   if (title.strength == TitleStrength::kNone) return title;
-  if (namesSpeaker(setting, i, end)) {
+  // What would be a title may yet be an epigraph, or the persons on
+  // stage.
+  if ((!ownBlock && isEpigraph(setting, i, end)) ||
+      namesSpeaker(setting, i, end)) {
     title.strength = TitleStrength::kNone;
     return title;
   }

@@ -75,7 +75,9 @@ class TitleSetting {
   std::size_t blockEnd(std::size_t first) const;
   std::size_t blanksFrom(std::size_t line) const;
   std::size_t paragraphGap() const;
-  // Whether `folded` is the name of one of a play's speakers.
+  // Whether the book is a play, its speeches headed by its speakers'
+  // names; whether `folded` is one of them.
+  bool isPlay() const;
   bool isSpeaker(std::string_view folded) const;
 
  private:
