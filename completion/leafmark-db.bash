@@ -40,7 +40,7 @@ _leafmark_db_files() {
 _leafmark_db() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'auto info pack suggest titles try unpack --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W 'auto check info pack suggest titles try unpack --help --version' -- "$cur")
     return
   fi
   case ${COMP_WORDS[1]} in
@@ -51,7 +51,7 @@ _leafmark_db() {
         -j) mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null)" -- "$cur") ;;
         *)
           if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W '-j -o -r --report' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W '-j -o -r --report --strict' -- "$cur")
           else
             _leafmark_db_files -f
           fi

@@ -42,8 +42,8 @@ std::string commandNameLines() {
   return lines;
 }
 
-// The options of every form of `command` in leafmark-db's table, one per
-// line.
+// The options of every form of `command` in leafmark-db's table, each
+// once, one per line.
 std::string optionLines(const std::string& command) {
   std::vector<std::string> names;
   for (const CommandForm& form : leafmarkDbCommands()) {
@@ -51,6 +51,7 @@ std::string optionLines(const std::string& command) {
     for (const OptionForm& option : form.options) names.push_back(option.name);
   }
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   std::string lines;
   for (const std::string& name : names) lines += name + "\n";
   return lines;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/book_file.h"
+#include "app/check_command.h"
 #include "app/console.h"
 #include "app/leafmark_run.h"
 #include "app/library_auto.h"
@@ -15,6 +16,7 @@
 #include "headings/pattern_report.h"
 #include "headings/suggestion_report.h"
 #include "headings/title_finder.h"
+#include "headings/toc_check.h"
 #include "toc/toc_list.h"
 #include "toc/toc_scan.h"
 #include "toc/toc_text.h"
@@ -285,9 +287,14 @@ int suggest(const Invocation& invocation, const Console& console) {
   if (!book) return kExitFailed;
   const BookLines lines(book->bytes());
   Suggestion suggestion = suggestPatterns(lines);
+  const std::string doubts =
+      suggestion.patterns.empty()
+          ? std::string()
+          : formatDoubts(checkToc(lines, suggestion.body,
+                                  bodyTocWithTitles(lines, suggestion)));
   const std::string changed = checkBookUnchanged(bookPath, *book);
   if (!changed.empty()) return console.fail(changed);
-  console.report(describeSuggestion(suggestion, lines));
+  console.report(describeSuggestion(suggestion, lines) + doubts);
   if (suggestion.patterns.empty()) {
     return console.fail(noHeadingsIn(bookPath, suggestion));
   }
@@ -349,8 +356,9 @@ int titles(const Invocation& invocation, const Console& console) {
 
 int autoToc(const Invocation& invocation, const Console& console) {
   const std::vector<std::string>& operands = invocation.operands;
-  AutoOutcome outcome = autoOneBook(operands[0], operands[1], operands[2],
-                                    nullptr, invocation.mapBook);
+  AutoOutcome outcome =
+      autoOneBook(operands[0], operands[1], operands[2], nullptr,
+                  invocation.mapBook, invocation.hasOption("--strict"));
   console.report(outcome.report);
   if (!outcome.nameWarning.empty()) console.warn(outcome.nameWarning);
   if (!outcome.ok()) return console.fail(outcome.error);
@@ -428,11 +436,20 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        autoToc},
       {"auto",
        kHeadingWork,
+       {{"--strict", nullptr, true}},
+       {kBookOperand, kNameOperand, kDatabaseOutput},
+       "the same, but a TOC that the check finds in doubt fails the run, and "
+       "no database is written",
+       autoToc},
+      {"auto",
+       kHeadingWork,
        {{"-j", "N", false,
          "make N databases at once (default: one per processor)"},
         {"--report", "FILE", false,
          "write a tab-separated line per book to FILE"},
         {"-r", nullptr, false, "take the books of subfolders too"},
+        {"--strict", nullptr, false,
+         "fail each book whose TOC the check finds in doubt"},
         {"-o", "DIR", true, "the folder the databases go to"}},
        {{"BOOK", OperandRole::kInput, OperandCount::kMany, "the book"}},
        "the same for every BOOK, into DIR/NAME.hdb, NAME being the book's "
@@ -462,6 +479,15 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        "add to the headings of a TOC text the titles that follow them in "
        "BOOK; to OUT or standard output",
        titles},
+      {"check",
+       kHeadingWork,
+       {},
+       {kBookOperand,
+        {"TOC", OperandRole::kInput, OperandCount::kOne, "the TOC"}},
+       "say where TOC (a TOC text file or a database, whoever made it) is in "
+       "doubt for BOOK, a \"check:\" line for each; exit 0 when none, 1 "
+       "when any, 2 on trouble",
+       runCheck},
       {"--help", kOptionWork, {}, {}, "show this help and exit", help, "-h"},
       {"--version", kOptionWork, {}, {}, "show the version and exit", version},
   };
@@ -474,7 +500,8 @@ std::string leafmarkDbUsage() {
 
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
                         const std::string& databasePath,
-                        const std::atomic<bool>* stop, BookMapper mapBook) {
+                        const std::atomic<bool>* stop, BookMapper mapBook,
+                        bool strict) {
   AutoOutcome outcome;
   auto stopped = [&] {
     outcome.stopped = stop != nullptr && stop->load();
@@ -497,9 +524,18 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
     return outcome;
   }
   const TocList toc = bodyTocWithTitles(lines, suggestion);
+  outcome.doubts = checkToc(lines, suggestion.body, toc);
+  outcome.report += formatDoubts(outcome.doubts);
   PackedToc packed = packToc(formatTocText(toc), device);
   outcome.error = checkBookUnchanged(bookPath, *book);
   if (!outcome.ok()) return outcome;
+  if (strict && !outcome.doubts.empty()) {
+    outcome.error = stringPrintf(
+        "--strict: %zu %s about the TOC of %s; no database written",
+        outcome.doubts.size(), outcome.doubts.size() == 1 ? "doubt" : "doubts",
+        shown(bookPath).c_str());
+    return outcome;
+  }
   if (!packed.ok()) {
     outcome.error = packed.error;
     return outcome;

@@ -32,6 +32,7 @@ struct LibraryOptions {
   std::string outputDir;
   std::string reportPath;  // "" for no report
   bool recursive = false;
+  bool strict = false;                // a TOC in doubt fails its book
   unsigned jobs = 0;                  // 0 for one per processor
   BookMapper mapBook = mapWholeFile;  // how each book is read
 };
@@ -48,8 +49,8 @@ class Console;
 int runLibrary(const LibraryOptions& options, const Console& console);
 
 // The same for a command line the command table matched to the form
-// (-j N, --report FILE, -r, -o DIR, BOOK...); 2 for a -j that is not a
-// number from 1 to kMaxJobs.
+// (-j N, --report FILE, -r, --strict, -o DIR, BOOK...); 2 for a -j that is
+// not a number from 1 to kMaxJobs.
 int runLibraryAuto(const Invocation& invocation, const Console& console);
 
 // The exit status for a run stopped by `signal`, and the signal of such a

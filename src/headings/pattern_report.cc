@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "headings/heading_finder.h"
+#include "headings/toc_check.h"
 #include "toc/compiled_pattern.h"
 #include "toc/pattern_file.h"
 #include "toc/pattern_syntax.h"
@@ -479,6 +480,11 @@ void reportPatterns(const BookLines& lines, std::string_view bookPath,
     out << describePattern(i + 1, results[i], lines, body, book);
   }
   writeToc(lists, book, columns, out);
+  CheckedToc toc(lines);
+  forEachMergedEntry(lists, [&](std::uint32_t offset, std::string_view text,
+                                std::size_t) { toc.add(offset, text); });
+  const std::string doubts = formatDoubts(checkToc(lines, body, toc));
+  if (!doubts.empty()) out << "\n" << doubts;
 }
 
 std::string reportPatterns(const BookLines& lines, std::string_view bookPath,

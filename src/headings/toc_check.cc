@@ -1,0 +1,825 @@
+#include "headings/toc_check.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "headings/words.h"
+#include "util/string_printf.h"
+#include "util/text.h"
+
+namespace leafmark {
+namespace {
+
+// The tokens read of an entry for its number: the label, the number and
+// the start of a title.
+constexpr std::size_t kNumberTokens = 8;
+// Of a line, the tokens read for its first word: a few marks may stand
+// before it ("[I]", "- 3 -").
+constexpr std::size_t kFirstWordTokens = 4;
+constexpr std::size_t kMaxMarksBefore = 3;
+
+// Book text as a reason shows it.
+std::string shown(std::string_view text) {
+  return escapeForTerminal(cutAtUtf8Boundary(trimBlanks(text), kMaxEntryText));
+}
+
+std::string plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+int percentOf(std::size_t part, std::size_t whole) {
+  return whole == 0 ? 0
+                    : static_cast<int>((100.0 * static_cast<double>(part)) /
+                                           static_cast<double>(whole) +
+                                       0.5);
+}
+
+// What an entry says of its number: "CHAPTER IV. The Chase" is the label
+// CHAPTER, 4 and a title; "Erstes Kapitel" the label Kapitel after its
+// number; "XII." a bare number.
+struct Numbered {
+  std::string run;         // the label folded and the number's style, or ""
+  std::string_view label;  // as written; empty for a bare number
+  int value = 0;           // 0 where unknown
+  bool titled = false;     // words follow the number (and label)
+};
+
+Numbered readNumbered(std::string_view text, BookEncoding encoding) {
+  Numbered numbered;
+  const std::vector<Token> tokens =
+      tokenize(trimBlanks(text), encoding, kNumberTokens);
+  if (tokens.empty()) return numbered;
+  std::size_t after = 0;
+  ReadNumber number = readNumber(tokens, 0, encoding);
+  if (number.tokens > 0) {
+    after = number.tokens;
+    // A spelled number before its label: "Erstes Kapitel", "FIRST ACT".
+    if (number.style == NumberStyle::kSpelled && after < tokens.size() &&
+        tokens[after].kind == TokenKind::kWord) {
+      numbered.label = tokens[after++].text;
+    }
+  } else if (tokens[0].kind == TokenKind::kWord) {
+    number = readNumber(tokens, 1, encoding);
+    if (number.tokens == 0) return numbered;
+    numbered.label = tokens[0].text;
+    after = 1 + number.tokens;
+  } else {
+    return numbered;
+  }
+  numbered.run = foldWord(numbered.label, encoding) + "#" +
+                 std::to_string(static_cast<int>(number.style));
+  numbered.value = number.value;
+  // A title is words after the number, notes ("[8]", "[31 - ...") left
+  // out; more numbers of the heading's style ("XIII. XIV") are none.
+  const bool roman = number.style == NumberStyle::kRomanUpper ||
+                     number.style == NumberStyle::kRomanLower;
+  bool inNote = false;
+  for (std::size_t i = after; i < tokens.size() && !numbered.titled; ++i) {
+    const Token& token = tokens[i];
+    if (token.kind == TokenKind::kMark) {
+      if (token.text == "[") inNote = true;
+      if (token.text == "]") inNote = false;
+    } else if (!inNote) {
+      numbered.titled = token.kind == TokenKind::kDigits
+                            ? number.style != NumberStyle::kArabic
+                            : !roman || romanValue(token.text) == 0;
+    }
+  }
+  return numbered;
+}
+
+// A word as the layout of a line reads it: folded, and a number of one
+// style is one word, so that "XII." is set as "IV." is.
+std::string wordKey(const Token& token, BookEncoding encoding) {
+  if (token.kind == TokenKind::kDigits) return "#0";
+  if (token.kind == TokenKind::kWord && romanValue(token.text) > 0) {
+    return isAsciiUpper(token.text[0]) ? "#I" : "#i";
+  }
+  if (token.kind == TokenKind::kMark) return std::string(token.text);
+  return foldWord(token.text, encoding);
+}
+
+// The first word of a line, with the marks before it ("[#I").
+std::string firstWordKey(std::string_view trimmed, BookEncoding encoding) {
+  const std::vector<Token> tokens =
+      tokenize(trimmed, encoding, kFirstWordTokens);
+  std::string key;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind != TokenKind::kMark || i == kMaxMarksBefore ||
+        i + 1 == tokens.size()) {
+      return key + wordKey(tokens[i], encoding);
+    }
+    key += tokens[i].text;
+  }
+  return key;
+}
+
+// The last word of a short line of two words or more, when it is no
+// number: "Kapitel" of "Erstes Kapitel"; or "".
+std::string lastWordKey(std::string_view trimmed, BookEncoding encoding) {
+  const std::vector<Token> tokens =
+      tokenize(trimmed, encoding, 2 * kCheckLimits.maxLastWordLine + 2);
+  std::size_t words = 0, others = 0;
+  for (const Token& token : tokens) {
+    words += token.kind == TokenKind::kWord;
+    others += token.kind == TokenKind::kDigits;
+  }
+  if (words < 2 || words + others > kCheckLimits.maxLastWordLine ||
+      tokens.size() > 2 * kCheckLimits.maxLastWordLine) {
+    return std::string();
+  }
+  for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
+    if (it->kind == TokenKind::kMark) continue;
+    if (it->kind != TokenKind::kWord || romanValue(it->text) > 0) break;
+    return foldWord(it->text, encoding);
+  }
+  return std::string();
+}
+
+// How a line is set: its indent (none, a paragraph's, set in), the blank
+// lines above it (none, one, more) and below it, and its case.
+struct LineSetting {
+  std::uint8_t indent = 0;
+  std::uint8_t above = 0;
+  bool blankBelow = false;
+  bool capitals = false;
+
+  std::string key() const {
+    return std::string{static_cast<char>('0' + indent),
+                       static_cast<char>('0' + above), blankBelow ? 'b' : '-',
+                       capitals ? 'C' : '-'};
+  }
+};
+
+constexpr std::size_t kParagraphIndent = 3;
+
+std::uint8_t indentClass(std::size_t indent) {
+  return indent == 0 ? 0 : indent <= kParagraphIndent ? 1 : 2;
+}
+
+// A layout shared by entries' lines: a first or last word and a setting.
+struct LayoutFamily {
+  std::size_t members = 0;
+  std::size_t longest = 0;  // of the members' lines, trimmed
+  std::size_t lookAlikes = 0;
+  std::size_t firstLookAlike = 0;  // its line
+};
+
+class TocChecker {
+ public:
+  TocChecker(const BookLines& lines, const BookBody& body,
+             const CheckedToc& toc)
+      : lines_(lines), body_(body), toc_(toc), encoding_(lines.encoding()) {}
+
+  std::vector<std::string> run();
+
+ private:
+  struct Item {
+    const CheckedToc::Entry* entry;
+    Numbered numbered;
+    std::string firstWord;  // of the entry's text
+    int run = -1;           // its numbered run, or -1
+  };
+  // The first block below a heading line, past blank lines and notes,
+  // within kCheckLimits.nearbyLines; no lines when there is none.
+  struct Block {
+    std::size_t first = 0;
+    std::size_t lines = 0;  // counted up to one past maxHeadingBlock
+    std::uint8_t indent = 0;
+    TextCase textCase = TextCase::kNoCase;
+  };
+  Block blockBelow(std::size_t line) const;
+  struct Run {
+    std::string_view label;            // as the first member writes it
+    std::vector<std::size_t> members;  // items, in order
+    bool counts = false;               // it reads as a count
+  };
+
+  std::size_t bodyStart() const { return lines_.start(body_.firstLine); }
+  std::size_t bodyEnd() const {
+    return body_.endLine < lines_.size() ? lines_.start(body_.endLine)
+                                         : lines_.book().size();
+  }
+  std::uint32_t position(std::size_t item) const {
+    return lines_.start(items_[item].entry->line);
+  }
+  // Bytes of the body's text in [from, to), its lists left out.
+  std::size_t textBetween(std::size_t from, std::size_t to) const;
+  std::string entryShown(std::size_t item) const {
+    return "\"" + shown(items_[item].entry->text) + "\"";
+  }
+  // "\"CHAPTER\"", or "bare-number" for a run of numbers alone.
+  std::string nameOf(const Run& run) const {
+    return run.label.empty() ? std::string("bare-number")
+                             : "\"" + shown(run.label) + "\"";
+  }
+  std::string countOf(const Run& run) const {
+    return run.label.empty() ? std::string("the count of bare numbers")
+                             : "the count of " + nameOf(run);
+  }
+  bool dividedBetween(std::size_t from, std::size_t to, int run) const;
+
+  void gatherItems();
+  void gatherRuns();
+  void checkPastEnd();
+  void checkCoverage();
+  void checkLookAlikes();
+  void checkCounts();
+  void checkFewEntries();
+  void checkTitles();
+  void checkRepeats();
+
+  const BookLines& lines_;
+  const BookBody& body_;
+  const CheckedToc& toc_;
+  const BookEncoding encoding_;
+  std::vector<Item> items_;      // the entries in the body
+  std::vector<bool> entryLine_;  // by line: an entry's
+  std::vector<Run> runs_;
+  std::vector<std::pair<std::size_t, std::size_t>> listBytes_;
+  std::vector<std::size_t> restarts_;  // items that start a count again
+  std::vector<std::string> doubts_;
+};
+
+std::size_t TocChecker::textBetween(std::size_t from, std::size_t to) const {
+  if (to <= from) return 0;
+  std::size_t bytes = to - from;
+  for (const auto& [start, end] : listBytes_) {
+    const std::size_t low = std::max(from, start), high = std::min(to, end);
+    if (high > low) bytes -= high - low;
+  }
+  return bytes;
+}
+
+bool TocChecker::dividedBetween(std::size_t from, std::size_t to,
+                                int run) const {
+  for (std::size_t i = from + 1; i < to; ++i) {
+    if (items_[i].run != run) return true;
+  }
+  return false;
+}
+
+void TocChecker::gatherItems() {
+  entryLine_.assign(lines_.size(), false);
+  for (const CheckedToc::Entry& entry : toc_.entries()) {
+    if (!body_.covers(entry.line)) continue;
+    entryLine_[entry.line] = true;
+    Item item;
+    item.entry = &entry;
+    item.numbered = readNumbered(entry.text, encoding_);
+    item.firstWord = firstWordKey(trimBlanks(entry.text), encoding_);
+    items_.push_back(std::move(item));
+  }
+  for (const LineRange& list : body_.lists) {
+    if (list.end <= list.first || list.first >= lines_.size()) continue;
+    const std::size_t end = list.end < lines_.size() ? lines_.start(list.end)
+                                                     : lines_.book().size();
+    listBytes_.emplace_back(lines_.start(list.first), end);
+  }
+}
+
+void TocChecker::gatherRuns() {
+  std::map<std::string, int> runOf;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    Item& item = items_[i];
+    if (item.numbered.run.empty()) continue;
+    auto [it, added] =
+        runOf.emplace(item.numbered.run, static_cast<int>(runs_.size()));
+    if (added) runs_.push_back({item.numbered.label, {}, false});
+    item.run = it->second;
+    runs_[static_cast<std::size_t>(item.run)].members.push_back(i);
+  }
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    Run& run = runs_[r];
+    if (run.members.size() < kCheckLimits.minRun) continue;
+    std::size_t steps = 0, counted = 0;
+    for (std::size_t m = 1; m < run.members.size(); ++m) {
+      const int before = items_[run.members[m - 1]].numbered.value;
+      const int value = items_[run.members[m]].numbered.value;
+      if (before == 0 || value == 0) continue;
+      ++steps;
+      if (value == before + 1 ||
+          (value == 1 && dividedBetween(run.members[m - 1], run.members[m],
+                                        static_cast<int>(r)))) {
+        ++counted;
+      }
+    }
+    run.counts = steps + 1 >= kCheckLimits.minRun &&
+                 static_cast<double>(counted) >=
+                     kCheckLimits.minRunShare * static_cast<double>(steps);
+  }
+}
+
+void TocChecker::checkPastEnd() {
+  if (toc_.pastEnd() == 0) return;
+  const std::size_t size = lines_.book().size();
+  if (toc_.pastEnd() == 1) {
+    doubts_.push_back(stringPrintf(
+        "entry %zu points past the end of the book (%zu bytes): byte %u",
+        toc_.firstPastEndNumber(), size, toc_.firstPastEnd()));
+  } else {
+    doubts_.push_back(stringPrintf(
+        "%zu entries point past the end of the book (%zu bytes), the first "
+        "entry %zu, at byte %u",
+        toc_.pastEnd(), size, toc_.firstPastEndNumber(), toc_.firstPastEnd()));
+  }
+}
+
+// Whether a stretch of `bytes` with no entry is in doubt, in a body of
+// `body` bytes whose sections are `longest` at most without doubt.
+bool isLongStretch(std::size_t bytes, double longest, std::size_t body) {
+  return static_cast<double>(bytes) > longest &&
+         bytes >= kCheckLimits.minLongStretch &&
+         static_cast<double>(bytes) >=
+             kCheckLimits.minLongStretchShare * static_cast<double>(body);
+}
+
+std::size_t medianOf(std::vector<std::size_t> values) {
+  if (values.empty()) return 0;
+  const auto middle =
+      values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+void TocChecker::checkCoverage() {
+  const std::size_t n = items_.size();
+  const std::size_t body = textBetween(bodyStart(), bodyEnd());
+  if (n == 0 || body == 0) return;
+  std::vector<std::size_t> sections(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    sections[i] =
+        textBetween(position(i), i + 1 < n ? position(i + 1) : bodyEnd());
+  }
+  const std::size_t front = textBetween(bodyStart(), position(0));
+  if (static_cast<double>(front) >
+      kCheckLimits.maxEndShare * static_cast<double>(body)) {
+    doubts_.push_back(stringPrintf(
+        "%d%% of the body comes before the first entry, %s (byte %u)",
+        percentOf(front, body), entryShown(0).c_str(),
+        items_[0].entry->offset));
+  }
+  const std::size_t median = medianOf(sections);
+  const double longest =
+      kCheckLimits.maxStretchInSections * static_cast<double>(median);
+  std::size_t longStretches = 0, worst = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (isLongStretch(sections[i], longest, body)) {
+      if (longStretches++ == 0 || sections[i] > sections[worst]) worst = i;
+    }
+  }
+  if (longStretches > 0) {
+    const std::size_t bytes = sections[worst];
+    const std::string measure = stringPrintf(
+        "%d%% of the body, %zu times the median section",
+        percentOf(bytes, body), median > 0 ? bytes / median : bytes);
+    const Item& item = items_[worst];
+    const bool lastOfCount =
+        item.run >= 0 && runs_[static_cast<std::size_t>(item.run)].counts &&
+        runs_[static_cast<std::size_t>(item.run)].members.back() == worst;
+    std::string doubt;
+    if (lastOfCount) {
+      doubt = stringPrintf(
+          "%s stops at %d (%s, byte %u), and the %zu bytes after it have no "
+          "entry: %s",
+          countOf(runs_[static_cast<std::size_t>(item.run)]).c_str(),
+          item.numbered.value, entryShown(worst).c_str(), item.entry->offset,
+          bytes, measure.c_str());
+    } else {
+      doubt = stringPrintf("no entry for %zu bytes after %s (byte %u): %s",
+                           bytes, entryShown(worst).c_str(), item.entry->offset,
+                           measure.c_str());
+    }
+    if (longStretches > 1) {
+      doubt += "; and " + plural(longStretches - 1, "more such stretch",
+                                 "more such stretches");
+    }
+    doubts_.push_back(doubt);
+  }
+  // After the last entry, a large share of the body that is not already
+  // one of the long stretches.
+  const std::size_t back = sections[n - 1];
+  const bool longBack = isLongStretch(back, longest, body);
+  if (!longBack && static_cast<double>(back) >
+                       kCheckLimits.maxEndShare * static_cast<double>(body)) {
+    std::vector<std::size_t> others(sections.begin(), sections.end() - 1);
+    if (others.empty() ||
+        static_cast<double>(back) > kCheckLimits.minEndInSections *
+                                        static_cast<double>(medianOf(others))) {
+      doubts_.push_back(stringPrintf(
+          "%d%% of the body comes after the last entry, %s (byte %u)",
+          percentOf(back, body), entryShown(n - 1).c_str(),
+          items_[n - 1].entry->offset));
+    }
+  }
+}
+
+void TocChecker::checkLookAlikes() {
+  // The layouts of the entries' lines, by first and by last word.
+  std::map<std::string, LayoutFamily> families;
+  std::vector<std::size_t> entryLines;
+  auto settingOf = [&](std::size_t line, std::size_t above) {
+    LineSetting setting;
+    const std::string_view text = lines_.text(line);
+    setting.indent = indentClass(indentOf(text));
+    setting.above = static_cast<std::uint8_t>(std::min<std::size_t>(above, 2));
+    setting.blankBelow = line + 1 >= body_.endLine || lines_.isBlank(line + 1);
+    setting.capitals =
+        caseOf(trimBlanks(text), encoding_) == TextCase::kCapitals;
+    return setting;
+  };
+  auto blanksAbove = [&](std::size_t line) {
+    std::size_t above = 0;
+    while (above < 2) {
+      if (line - above == body_.firstLine) return std::size_t{2};
+      if (!lines_.isBlank(line - above - 1)) break;
+      ++above;
+    }
+    return above;
+  };
+  // Whether the block that `line` opens is no longer than a heading's.
+  auto headingBlock = [&](std::size_t line) {
+    for (std::size_t i = 1; i <= kCheckLimits.maxHeadingBlock; ++i) {
+      if (line + i >= body_.endLine || lines_.isBlank(line + i)) return true;
+    }
+    return false;
+  };
+  bool lastWords = false;
+  std::size_t longestMember = 0;
+  std::vector<bool> settingsUsed(3 * 3 * 2 * 2, false);
+  auto settingIndex = [](const LineSetting& s) {
+    return ((s.indent * 3u + s.above) * 2u + (s.blankBelow ? 1u : 0u)) * 2u +
+           (s.capitals ? 1u : 0u);
+  };
+  for (const Item& item : items_) {
+    const std::size_t line = item.entry->line;
+    entryLines.push_back(line);
+    const std::string_view text = lines_.text(line);
+    // An entry inside a line (a pattern with no "^") shows no layout.
+    if (item.entry->offset > lines_.start(line) + indentOf(text)) continue;
+    const std::size_t above = blanksAbove(line);
+    if (above == 0 || !headingBlock(line)) continue;
+    const LineSetting setting = settingOf(line, above);
+    const std::string_view trimmed = trimBlanks(text);
+    const std::string keys[] = {"F" + firstWordKey(trimmed, encoding_),
+                                "L" + lastWordKey(trimmed, encoding_)};
+    for (const std::string& key : keys) {
+      if (key.size() == 1) continue;
+      LayoutFamily& family = families[key + setting.key()];
+      ++family.members;
+      family.longest = std::max(family.longest, trimmed.size());
+      lastWords = lastWords || key[0] == 'L';
+    }
+    settingsUsed[settingIndex(setting)] = true;
+    longestMember = std::max(longestMember, trimmed.size());
+  }
+  for (auto it = families.begin(); it != families.end();) {
+    it = it->second.members < kCheckLimits.minLayoutFamily ? families.erase(it)
+                                                           : std::next(it);
+  }
+  if (families.empty()) return;
+  const std::size_t longestLine = static_cast<std::size_t>(
+      kCheckLimits.maxLookAlikeLength * static_cast<double>(longestMember));
+
+  // Whether `line` holds text of an entry near it: the heading printed
+  // again, or the title an entry took from below.
+  auto nearEntry = [&](std::size_t line, std::string_view trimmed) {
+    auto next = std::lower_bound(entryLines.begin(), entryLines.end(), line);
+    for (auto it = next;
+         it != entryLines.end() && *it <= line + kCheckLimits.nearbyLines;
+         ++it) {
+      if (trimBlanks(lines_.text(*it)) == trimmed) return true;
+    }
+    for (auto it = next; it != entryLines.begin();) {
+      --it;
+      if (*it + kCheckLimits.nearbyLines < line) break;
+      if (trimBlanks(lines_.text(*it)) == trimmed) return true;
+      const std::string_view text =
+          items_[static_cast<std::size_t>(it - entryLines.begin())].entry->text;
+      if (text.find(trimmed) != std::string_view::npos) return true;
+    }
+    return false;
+  };
+
+  // Above the first entry stand the book's title and the like.
+  std::size_t blanks = 0;
+  for (std::size_t line = entryLines.front() + 1; line < body_.endLine;
+       ++line) {
+    if (lines_.isBlank(line)) {
+      ++blanks;
+      continue;
+    }
+    const std::size_t above = blanks;
+    blanks = 0;
+    if (above == 0 || entryLine_[line]) continue;
+    const std::string_view text = lines_.text(line);
+    const std::string_view trimmed = trimBlanks(text);
+    if (trimmed.size() > longestLine) continue;
+    const LineSetting setting = settingOf(line, above);
+    if (!settingsUsed[settingIndex(setting)] || !headingBlock(line)) continue;
+    const std::string keys[] = {
+        "F" + firstWordKey(trimmed, encoding_),
+        lastWords ? "L" + lastWordKey(trimmed, encoding_) : std::string("L")};
+    for (const std::string& key : keys) {
+      if (key.size() == 1) continue;
+      auto it = families.find(key + setting.key());
+      if (it == families.end()) continue;
+      LayoutFamily& family = it->second;
+      if (static_cast<double>(trimmed.size()) >
+          kCheckLimits.maxLookAlikeLength *
+              static_cast<double>(family.longest)) {
+        continue;
+      }
+      if (body_.inList(line) || nearEntry(line, trimmed)) break;
+      if (family.lookAlikes++ == 0) family.firstLookAlike = line;
+      break;
+    }
+  }
+  // One doubt per layout, the first by offset first.
+  std::vector<const LayoutFamily*> found;
+  for (const auto& [key, family] : families) {
+    if (family.lookAlikes > 0) found.push_back(&family);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const LayoutFamily* a, const LayoutFamily* b) {
+              return a->firstLookAlike < b->firstLookAlike;
+            });
+  for (const LayoutFamily* family : found) {
+    const std::string text = shown(lines_.text(family->firstLookAlike));
+    const std::uint32_t at = lines_.start(family->firstLookAlike);
+    if (family->lookAlikes == 1) {
+      doubts_.push_back(
+          stringPrintf("1 line like \"%s\" (at byte %u) is not in the TOC",
+                       text.c_str(), at));
+    } else {
+      doubts_.push_back(stringPrintf(
+          "%zu lines like \"%s\" (first at byte %u) are not in the TOC",
+          family->lookAlikes, text.c_str(), at));
+    }
+  }
+}
+
+void TocChecker::checkCounts() {
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    const Run& run = runs_[r];
+    if (!run.counts) continue;
+    std::size_t missing = 0, firstHole = 0, restarts = 0, firstRestart = 0;
+    int firstMissing = 0;
+    for (std::size_t m = 1; m < run.members.size(); ++m) {
+      const std::size_t before = run.members[m - 1], item = run.members[m];
+      const int from = items_[before].numbered.value;
+      const int value = items_[item].numbered.value;
+      if (from == 0 || value == 0) continue;
+      if (value > from + 1 && value <= from + 1 + kCheckLimits.maxHole) {
+        if (missing == 0) {
+          firstHole = before;
+          firstMissing = from + 1;
+        }
+        missing += static_cast<std::size_t>(value - from - 1);
+      } else if (value <= from &&
+                 !dividedBetween(before, item, static_cast<int>(r))) {
+        if (restarts++ == 0) firstRestart = item;
+        restarts_.push_back(item);
+      }
+    }
+    if (missing == 1) {
+      doubts_.push_back(stringPrintf("%s misses %d (after %s, byte %u)",
+                                     countOf(run).c_str(), firstMissing,
+                                     entryShown(firstHole).c_str(),
+                                     items_[firstHole].entry->offset));
+    } else if (missing > 1) {
+      doubts_.push_back(stringPrintf(
+          "%s misses %zu numbers, the first %d (after %s, byte %u)",
+          countOf(run).c_str(), missing, firstMissing,
+          entryShown(firstHole).c_str(), items_[firstHole].entry->offset));
+    }
+    if (restarts == 1) {
+      doubts_.push_back(stringPrintf(
+          "%s starts again at %d (%s, byte %u) with no division above it",
+          countOf(run).c_str(), items_[firstRestart].numbered.value,
+          entryShown(firstRestart).c_str(),
+          items_[firstRestart].entry->offset));
+    } else if (restarts > 1) {
+      doubts_.push_back(stringPrintf(
+          "%s starts again %zu times with no division above, the first at %d "
+          "(%s, byte %u)",
+          countOf(run).c_str(), restarts, items_[firstRestart].numbered.value,
+          entryShown(firstRestart).c_str(),
+          items_[firstRestart].entry->offset));
+    }
+  }
+  std::sort(restarts_.begin(), restarts_.end());
+}
+
+void TocChecker::checkFewEntries() {
+  const std::size_t n = items_.size();
+  const std::size_t body = textBetween(bodyStart(), bodyEnd());
+  if (n == 0 || body / n <= kCheckLimits.maxMeanSection) return;
+  if (std::any_of(runs_.begin(), runs_.end(),
+                  [](const Run& run) { return run.counts; })) {
+    return;
+  }
+  doubts_.push_back(stringPrintf(
+      "only %s for %zu bytes of body (one per %zu bytes), and none numbered "
+      "in a run",
+      plural(n, "entry", "entries").c_str(), body, body / n));
+}
+
+TocChecker::Block TocChecker::blockBelow(std::size_t line) const {
+  Block block;
+  std::size_t i = line + 1;
+  const std::size_t reach =
+      std::min(body_.endLine, line + 1 + kCheckLimits.nearbyLines);
+  // The heading's own block may go on with its title; else the first
+  // block below, past notes ("[Illustration]").
+  if (i < reach && lines_.isBlank(i)) {
+    for (;;) {
+      while (i < reach && lines_.isBlank(i)) ++i;
+      if (i >= reach) return block;
+      if (trimBlanks(lines_.text(i)).substr(0, 1) != "[") break;
+      while (i < reach && !lines_.isBlank(i)) ++i;
+    }
+  }
+  if (i >= reach || entryLine_[i]) return block;
+  block.first = i;
+  while (i < body_.endLine && !lines_.isBlank(i) &&
+         block.lines <= kCheckLimits.maxHeadingBlock) {
+    ++block.lines;
+    ++i;
+  }
+  const std::string_view text = lines_.text(block.first);
+  block.indent = indentClass(indentOf(text));
+  block.textCase = caseOf(trimBlanks(text), encoding_);
+  return block;
+}
+
+void TocChecker::checkTitles() {
+  for (const Run& run : runs_) {
+    if (run.members.size() < kCheckLimits.minRun) continue;
+    std::size_t titled = 0;
+    for (std::size_t item : run.members) titled += items_[item].numbered.titled;
+    if (titled == 0 || titled == run.members.size()) continue;
+    // How the titles that entries took from below are set: the most
+    // common indent and case of those blocks.
+    std::map<std::pair<int, int>, std::size_t> settings;
+    for (std::size_t item : run.members) {
+      const CheckedToc::Entry& entry = *items_[item].entry;
+      const std::string_view line = trimBlanks(lines_.text(entry.line));
+      const std::string_view text = trimBlanks(entry.text);
+      if (!items_[item].numbered.titled || text.size() <= line.size() ||
+          text.substr(0, line.size()) != line) {
+        continue;
+      }
+      const Block block = blockBelow(entry.line);
+      if (block.lines > 0) {
+        ++settings[{block.indent, static_cast<int>(block.textCase)}];
+      }
+    }
+    std::pair<int, int> usual{-1, -1};
+    std::size_t most = 0;
+    for (const auto& [setting, count] : settings) {
+      if (count > most) {
+        most = count;
+        usual = setting;
+      }
+    }
+    // Of the others, those with a block below them that is set as a
+    // title: one short enough, and set as the others' titles are.
+    std::size_t missed = 0, first = 0;
+    for (std::size_t item : run.members) {
+      if (items_[item].numbered.titled) continue;
+      const Block block = blockBelow(items_[item].entry->line);
+      if (block.lines == 0 || block.lines > kCheckLimits.maxHeadingBlock) {
+        continue;
+      }
+      if (most > 0 &&
+          std::pair<int, int>(block.indent, static_cast<int>(block.textCase)) !=
+              usual) {
+        continue;
+      }
+      if (missed++ == 0) first = item;
+    }
+    if (missed == 0) continue;
+    doubts_.push_back(stringPrintf(
+        "%zu of the %zu %s entries have a title, and %zu of the rest have "
+        "none though one is set below them, the first %s (byte %u)",
+        titled, run.members.size(), nameOf(run).c_str(), missed,
+        entryShown(first).c_str(), items_[first].entry->offset));
+  }
+}
+
+void TocChecker::checkRepeats() {
+  // The family an entry's division is told from: its numbered run, or
+  // else its first word.
+  auto familyOf = [&](const Item& item) {
+    return item.numbered.run.empty() ? "F" + item.firstWord
+                                     : "R" + item.numbered.run;
+  };
+  std::unordered_map<std::string_view, std::size_t> seen;
+  std::size_t repeats = 0, first = 0, firstBefore = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const std::string_view text = trimBlanks(items_[i].entry->text);
+    auto [it, added] = seen.emplace(text, i);
+    if (added) continue;
+    const std::size_t before = it->second;
+    it->second = i;
+    if (std::binary_search(restarts_.begin(), restarts_.end(), i)) continue;
+    const std::string family = familyOf(items_[i]);
+    bool divided = false;
+    for (std::size_t k = before + 1; k < i && !divided; ++k) {
+      divided = familyOf(items_[k]) != family;
+    }
+    if (divided) continue;
+    if (repeats++ == 0) {
+      first = i;
+      firstBefore = before;
+    }
+  }
+  if (repeats == 0) return;
+  if (repeats == 1) {
+    doubts_.push_back(stringPrintf(
+        "%s is in the TOC twice with no division between (bytes %u and %u)",
+        entryShown(first).c_str(), items_[firstBefore].entry->offset,
+        items_[first].entry->offset));
+  } else {
+    doubts_.push_back(stringPrintf(
+        "%zu entries repeat the text of one above with no division between, "
+        "the first %s (bytes %u and %u)",
+        repeats, entryShown(first).c_str(), items_[firstBefore].entry->offset,
+        items_[first].entry->offset));
+  }
+}
+
+std::vector<std::string> TocChecker::run() {
+  checkPastEnd();
+  if (body_.endLine <= body_.firstLine || body_.firstLine >= lines_.size()) {
+    return doubts_;
+  }
+  gatherItems();
+  if (items_.empty()) {
+    const std::size_t total = toc_.total() - toc_.pastEnd();
+    if (total == 0) {
+      doubts_.push_back("the TOC has no entries");
+    } else {
+      doubts_.push_back(stringPrintf(
+          "none of the TOC's %s is in the body of the book (bytes %zu to %zu)",
+          plural(total, "entry", "entries").c_str(), bodyStart(), bodyEnd()));
+    }
+    return doubts_;
+  }
+  gatherRuns();
+  checkCoverage();
+  checkLookAlikes();
+  checkCounts();
+  checkFewEntries();
+  checkTitles();
+  checkRepeats();
+  return doubts_;
+}
+
+}  // namespace
+
+CheckedToc::CheckedToc(const BookLines& lines, const TocList& toc)
+    : lines_(lines) {
+  toc.forEachEntry(
+      [&](std::uint32_t offset, std::string_view text) { add(offset, text); });
+}
+
+void CheckedToc::add(std::uint32_t offset, std::string_view text) {
+  ++total_;
+  if (offset >= lines_.book().size() || lines_.size() == 0) {
+    if (pastEnd_++ == 0) {
+      firstPastEnd_ = offset;
+      firstPastEndNumber_ = total_;
+    }
+    return;
+  }
+  std::size_t line = nextLine_;
+  if (line < lines_.size() && lines_.start(line) > offset) {
+    line = lines_.lineAt(offset);  // an offset that went down
+  }
+  while (line + 1 < lines_.size() && lines_.start(line + 1) <= offset) ++line;
+  nextLine_ = line;
+  if (!entries_.empty() && entries_.back().line == line) return;
+  entries_.push_back({offset, static_cast<std::uint32_t>(line), text});
+}
+
+std::vector<std::string> checkToc(const BookLines& lines, const BookBody& body,
+                                  const CheckedToc& toc) {
+  return TocChecker(lines, body, toc).run();
+}
+
+std::vector<std::string> checkToc(const BookLines& lines, const BookBody& body,
+                                  const TocList& toc) {
+  return checkToc(lines, body, CheckedToc(lines, toc));
+}
+
+std::string formatDoubts(const std::vector<std::string>& doubts) {
+  std::string text;
+  for (const std::string& doubt : doubts) text += "check: " + doubt + "\n";
+  return text;
+}
+
+}  // namespace leafmark
