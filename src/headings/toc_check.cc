@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "headings/toc_look_alikes.h"
 #include "headings/words.h"
 #include "util/string_printf.h"
 #include "util/text.h"
@@ -15,10 +16,6 @@ namespace {
 // The tokens read of an entry for its number: the label, the number and
 // the start of a title.
 constexpr std::size_t kNumberTokens = 8;
-// Of a line, the tokens read for its first word: a few marks may stand
-// before it ("[I]", "- 3 -").
-constexpr std::size_t kFirstWordTokens = 4;
-constexpr std::size_t kMaxMarksBefore = 3;
 
 // Book text as a reason shows it.
 std::string shown(std::string_view text) {
@@ -90,83 +87,6 @@ Numbered readNumbered(std::string_view text, BookEncoding encoding) {
   return numbered;
 }
 
-// A word as the layout of a line reads it: folded, and a number of one
-// style is one word, so that "XII." is set as "IV." is.
-std::string wordKey(const Token& token, BookEncoding encoding) {
-  if (token.kind == TokenKind::kDigits) return "#0";
-  if (token.kind == TokenKind::kWord && romanValue(token.text) > 0) {
-    return isAsciiUpper(token.text[0]) ? "#I" : "#i";
-  }
-  if (token.kind == TokenKind::kMark) return std::string(token.text);
-  return foldWord(token.text, encoding);
-}
-
-// The first word of a line, with the marks before it ("[#I").
-std::string firstWordKey(std::string_view trimmed, BookEncoding encoding) {
-  const std::vector<Token> tokens =
-      tokenize(trimmed, encoding, kFirstWordTokens);
-  std::string key;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].kind != TokenKind::kMark || i == kMaxMarksBefore ||
-        i + 1 == tokens.size()) {
-      return key + wordKey(tokens[i], encoding);
-    }
-    key += tokens[i].text;
-  }
-  return key;
-}
-
-// The last word of a short line of two words or more, when it is no
-// number: "Kapitel" of "Erstes Kapitel"; or "".
-std::string lastWordKey(std::string_view trimmed, BookEncoding encoding) {
-  const std::vector<Token> tokens =
-      tokenize(trimmed, encoding, 2 * kCheckLimits.maxLastWordLine + 2);
-  std::size_t words = 0, others = 0;
-  for (const Token& token : tokens) {
-    words += token.kind == TokenKind::kWord;
-    others += token.kind == TokenKind::kDigits;
-  }
-  if (words < 2 || words + others > kCheckLimits.maxLastWordLine ||
-      tokens.size() > 2 * kCheckLimits.maxLastWordLine) {
-    return std::string();
-  }
-  for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
-    if (it->kind == TokenKind::kMark) continue;
-    if (it->kind != TokenKind::kWord || romanValue(it->text) > 0) break;
-    return foldWord(it->text, encoding);
-  }
-  return std::string();
-}
-
-// How a line is set: its indent (none, a paragraph's, set in), the blank
-// lines above it (none, one, more) and below it, and its case.
-struct LineSetting {
-  std::uint8_t indent = 0;
-  std::uint8_t above = 0;
-  bool blankBelow = false;
-  bool capitals = false;
-
-  std::string key() const {
-    return std::string{static_cast<char>('0' + indent),
-                       static_cast<char>('0' + above), blankBelow ? 'b' : '-',
-                       capitals ? 'C' : '-'};
-  }
-};
-
-constexpr std::size_t kParagraphIndent = 3;
-
-std::uint8_t indentClass(std::size_t indent) {
-  return indent == 0 ? 0 : indent <= kParagraphIndent ? 1 : 2;
-}
-
-// A layout shared by entries' lines: a first or last word and a setting.
-struct LayoutFamily {
-  std::size_t members = 0;
-  std::size_t longest = 0;  // of the members' lines, trimmed
-  std::size_t lookAlikes = 0;
-  std::size_t firstLookAlike = 0;  // its line
-};
-
 class TocChecker {
  public:
   TocChecker(const BookLines& lines, const BookBody& body,
@@ -187,7 +107,7 @@ class TocChecker {
   struct Block {
     std::size_t first = 0;
     std::size_t lines = 0;  // counted up to one past maxHeadingBlock
-    std::uint8_t indent = 0;
+    unsigned indent = 0;
     TextCase textCase = TextCase::kNoCase;
   };
   Block blockBelow(std::size_t line) const;
@@ -417,146 +337,20 @@ void TocChecker::checkCoverage() {
 }
 
 void TocChecker::checkLookAlikes() {
-  // The layouts of the entries' lines, by first and by last word.
-  std::map<std::string, LayoutFamily> families;
-  std::vector<std::size_t> entryLines;
-  auto settingOf = [&](std::size_t line, std::size_t above) {
-    LineSetting setting;
-    const std::string_view text = lines_.text(line);
-    setting.indent = indentClass(indentOf(text));
-    setting.above = static_cast<std::uint8_t>(std::min<std::size_t>(above, 2));
-    setting.blankBelow = line + 1 >= body_.endLine || lines_.isBlank(line + 1);
-    setting.capitals =
-        caseOf(trimBlanks(text), encoding_) == TextCase::kCapitals;
-    return setting;
-  };
-  auto blanksAbove = [&](std::size_t line) {
-    std::size_t above = 0;
-    while (above < 2) {
-      if (line - above == body_.firstLine) return std::size_t{2};
-      if (!lines_.isBlank(line - above - 1)) break;
-      ++above;
-    }
-    return above;
-  };
-  // Whether the block that `line` opens is no longer than a heading's.
-  auto headingBlock = [&](std::size_t line) {
-    for (std::size_t i = 1; i <= kCheckLimits.maxHeadingBlock; ++i) {
-      if (line + i >= body_.endLine || lines_.isBlank(line + i)) return true;
-    }
-    return false;
-  };
-  bool lastWords = false;
-  std::size_t longestMember = 0;
-  std::vector<bool> settingsUsed(3 * 3 * 2 * 2, false);
-  auto settingIndex = [](const LineSetting& s) {
-    return ((s.indent * 3u + s.above) * 2u + (s.blankBelow ? 1u : 0u)) * 2u +
-           (s.capitals ? 1u : 0u);
-  };
-  for (const Item& item : items_) {
-    const std::size_t line = item.entry->line;
-    entryLines.push_back(line);
-    const std::string_view text = lines_.text(line);
-    // An entry inside a line (a pattern with no "^") shows no layout.
-    if (item.entry->offset > lines_.start(line) + indentOf(text)) continue;
-    const std::size_t above = blanksAbove(line);
-    if (above == 0 || !headingBlock(line)) continue;
-    const LineSetting setting = settingOf(line, above);
-    const std::string_view trimmed = trimBlanks(text);
-    const std::string keys[] = {"F" + firstWordKey(trimmed, encoding_),
-                                "L" + lastWordKey(trimmed, encoding_)};
-    for (const std::string& key : keys) {
-      if (key.size() == 1) continue;
-      LayoutFamily& family = families[key + setting.key()];
-      ++family.members;
-      family.longest = std::max(family.longest, trimmed.size());
-      lastWords = lastWords || key[0] == 'L';
-    }
-    settingsUsed[settingIndex(setting)] = true;
-    longestMember = std::max(longestMember, trimmed.size());
-  }
-  for (auto it = families.begin(); it != families.end();) {
-    it = it->second.members < kCheckLimits.minLayoutFamily ? families.erase(it)
-                                                           : std::next(it);
-  }
-  if (families.empty()) return;
-  const std::size_t longestLine = static_cast<std::size_t>(
-      kCheckLimits.maxLookAlikeLength * static_cast<double>(longestMember));
-
-  // Whether `line` holds text of an entry near it: the heading printed
-  // again, or the title an entry took from below.
-  auto nearEntry = [&](std::size_t line, std::string_view trimmed) {
-    auto next = std::lower_bound(entryLines.begin(), entryLines.end(), line);
-    for (auto it = next;
-         it != entryLines.end() && *it <= line + kCheckLimits.nearbyLines;
-         ++it) {
-      if (trimBlanks(lines_.text(*it)) == trimmed) return true;
-    }
-    for (auto it = next; it != entryLines.begin();) {
-      --it;
-      if (*it + kCheckLimits.nearbyLines < line) break;
-      if (trimBlanks(lines_.text(*it)) == trimmed) return true;
-      const std::string_view text =
-          items_[static_cast<std::size_t>(it - entryLines.begin())].entry->text;
-      if (text.find(trimmed) != std::string_view::npos) return true;
-    }
-    return false;
-  };
-
-  // Above the first entry stand the book's title and the like.
-  std::size_t blanks = 0;
-  for (std::size_t line = entryLines.front() + 1; line < body_.endLine;
-       ++line) {
-    if (lines_.isBlank(line)) {
-      ++blanks;
-      continue;
-    }
-    const std::size_t above = blanks;
-    blanks = 0;
-    if (above == 0 || entryLine_[line]) continue;
-    const std::string_view text = lines_.text(line);
-    const std::string_view trimmed = trimBlanks(text);
-    if (trimmed.size() > longestLine) continue;
-    const LineSetting setting = settingOf(line, above);
-    if (!settingsUsed[settingIndex(setting)] || !headingBlock(line)) continue;
-    const std::string keys[] = {
-        "F" + firstWordKey(trimmed, encoding_),
-        lastWords ? "L" + lastWordKey(trimmed, encoding_) : std::string("L")};
-    for (const std::string& key : keys) {
-      if (key.size() == 1) continue;
-      auto it = families.find(key + setting.key());
-      if (it == families.end()) continue;
-      LayoutFamily& family = it->second;
-      if (static_cast<double>(trimmed.size()) >
-          kCheckLimits.maxLookAlikeLength *
-              static_cast<double>(family.longest)) {
-        continue;
-      }
-      if (body_.inList(line) || nearEntry(line, trimmed)) break;
-      if (family.lookAlikes++ == 0) family.firstLookAlike = line;
-      break;
-    }
-  }
-  // One doubt per layout, the first by offset first.
-  std::vector<const LayoutFamily*> found;
-  for (const auto& [key, family] : families) {
-    if (family.lookAlikes > 0) found.push_back(&family);
-  }
-  std::sort(found.begin(), found.end(),
-            [](const LayoutFamily* a, const LayoutFamily* b) {
-              return a->firstLookAlike < b->firstLookAlike;
-            });
-  for (const LayoutFamily* family : found) {
-    const std::string text = shown(lines_.text(family->firstLookAlike));
-    const std::uint32_t at = lines_.start(family->firstLookAlike);
-    if (family->lookAlikes == 1) {
+  std::vector<CheckedToc::Entry> entries;
+  entries.reserve(items_.size());
+  for (const Item& item : items_) entries.push_back(*item.entry);
+  for (const LookAlikes& found : findLookAlikes(lines_, body_, entries)) {
+    const std::string text = shown(lines_.text(found.firstLine));
+    const std::uint32_t at = lines_.start(found.firstLine);
+    if (found.count == 1) {
       doubts_.push_back(
           stringPrintf("1 line like \"%s\" (at byte %u) is not in the TOC",
                        text.c_str(), at));
     } else {
       doubts_.push_back(stringPrintf(
           "%zu lines like \"%s\" (first at byte %u) are not in the TOC",
-          family->lookAlikes, text.c_str(), at));
+          found.count, text.c_str(), at));
     }
   }
 }
@@ -796,12 +590,12 @@ void CheckedToc::add(std::uint32_t offset, std::string_view text) {
     }
     return;
   }
-  std::size_t line = nextLine_;
-  if (line < lines_.size() && lines_.start(line) > offset) {
-    line = lines_.lineAt(offset);  // an offset that went down
+  // The entry's line: the last one's, or one found by a search.
+  std::size_t line = entries_.empty() ? 0 : entries_.back().line;
+  if (entries_.empty() || offset < lines_.start(line) ||
+      (line + 1 < lines_.size() && lines_.start(line + 1) <= offset)) {
+    line = lines_.lineAt(offset);
   }
-  while (line + 1 < lines_.size() && lines_.start(line + 1) <= offset) ++line;
-  nextLine_ = line;
   if (!entries_.empty() && entries_.back().line == line) return;
   entries_.push_back({offset, static_cast<std::uint32_t>(line), text});
 }

@@ -101,7 +101,6 @@ class CheckedToc {
   std::size_t pastEnd_ = 0;
   std::uint32_t firstPastEnd_ = 0;
   std::size_t firstPastEndNumber_ = 0;  // counted from 1
-  std::size_t nextLine_ = 0;            // where the search for a line resumes
 };
 
 // The doubts of `toc` against the book `lines` with the body `body`, each
