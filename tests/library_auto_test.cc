@@ -225,6 +225,29 @@ TEST_F(LibraryAutoTest, TheReportHasALinePerBookInTheirOrder) {
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4);
 }
 
+TEST(LibraryReportTest, ALineHoldsTheCheckAndWhatTheWarningsSay) {
+  LibraryBook book;
+  book.path = "a.txt";
+  book.database = "out/a.txt.hdb";
+  BookOutcome outcome;
+  outcome.status = BookStatus::kDone;
+  outcome.entries = 3;
+  outcome.patterns = 1;
+  outcome.warnings = 2;
+  outcome.warningTexts = {"pattern 1 gives 2 entries outside the body",
+                          "a \x1b[2J in it"};
+  outcome.doubts = {"one doubt", "another"};
+  BookOutcome clean = outcome;
+  clean.warnings = 0;
+  clean.warningTexts.clear();
+  clean.doubts.clear();
+  const std::string report = formatReport({book, book}, {outcome, clean});
+  EXPECT_EQ(report.substr(report.find('\n') + 1),
+            "a.txt\tout/a.txt.hdb\tdone\t3\t1\t2\t\t\tone doubt; another\t"
+            "pattern 1 gives 2 entries outside the body; a \\x1b[2J in it\n"
+            "a.txt\tout/a.txt.hdb\tdone\t3\t1\t0\t\t\tok\t\n");
+}
+
 TEST_F(LibraryAutoTest, TwoBooksOfOneNameAreRefusedBeforeAnythingIsWritten) {
   makeFolder(dir_.file("out"));
   makeFolder(dir_.file("x"));

@@ -192,12 +192,23 @@ void TocChecker::gatherItems() {
     item.firstWord = firstWordKey(trimBlanks(entry.text), encoding_);
     items_.push_back(std::move(item));
   }
+  // The lists' bytes, as ranges that do not overlap.
   for (const LineRange& list : body_.lists) {
     if (list.end <= list.first || list.first >= lines_.size()) continue;
     const std::size_t end = list.end < lines_.size() ? lines_.start(list.end)
                                                      : lines_.book().size();
     listBytes_.emplace_back(lines_.start(list.first), end);
   }
+  std::sort(listBytes_.begin(), listBytes_.end());
+  std::vector<std::pair<std::size_t, std::size_t>> merged;
+  for (const auto& range : listBytes_) {
+    if (!merged.empty() && range.first <= merged.back().second) {
+      merged.back().second = std::max(merged.back().second, range.second);
+    } else {
+      merged.push_back(range);
+    }
+  }
+  listBytes_ = std::move(merged);
 }
 
 void TocChecker::gatherRuns() {
@@ -519,7 +530,14 @@ void TocChecker::checkRepeats() {
     if (added) continue;
     const std::size_t before = it->second;
     it->second = i;
-    if (std::binary_search(restarts_.begin(), restarts_.end(), i)) continue;
+    // A count that starts again with no division above was told of:
+    // the texts it repeats are the same doubt.
+    const auto restart =
+        std::upper_bound(restarts_.begin(), restarts_.end(), before);
+    if (restart != restarts_.end() && *restart <= i &&
+        items_[*restart].run == items_[i].run) {
+      continue;
+    }
     const std::string family = familyOf(items_[i]);
     bool divided = false;
     for (std::size_t k = before + 1; k < i && !divided; ++k) {
