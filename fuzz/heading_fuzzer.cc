@@ -2,7 +2,8 @@
 // suggested pattern compiles; the same book gives the same suggestion;
 // the TOC that auto packs has entries only in the body, in order, each
 // at most an entry's 63 bytes and, in a UTF-8 book, never ending inside a
-// UTF-8 character.
+// UTF-8 character; the check's reasons of it are the same each time and
+// hold no byte a terminal would act on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "headings/book_lines.h"
 #include "headings/heading_finder.h"
+#include "headings/toc_check.h"
 #include "headings/words.h"
 #include "toc/compiled_pattern.h"
 #include "toc/toc_list.h"
@@ -39,6 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!suggestion.body.covers(lines.lineAt(entry.offset))) std::abort();
     if (entry.offset < previous) std::abort();
     previous = entry.offset;
+  }
+  const std::vector<std::string> doubts =
+      leafmark::checkToc(lines, suggestion.body, toc);
+  if (leafmark::checkToc(lines, suggestion.body, toc) != doubts) {
+    std::abort();  // the same TOC, other doubts
+  }
+  for (const std::string& doubt : doubts) {
+    if (leafmark::escapeForTerminal(doubt) != doubt) std::abort();
   }
   return 0;
 }

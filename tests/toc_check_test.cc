@@ -343,6 +343,16 @@ TEST(TocCheckTest, EntriesOnOneLineCountOnce) {
   EXPECT_EQ(doubtsOf(book, toc), Doubts{});
 }
 
+TEST(TocCheckTest, EntriesOnBlankLinesAreReadAsAnyOther) {
+  const std::string book = chapters(4);
+  TocList toc;
+  for (const std::string& line : chapterLines(4)) {
+    toc.add(offsetOf(book, line) + static_cast<std::uint32_t>(line.size()) + 1,
+            line);
+  }
+  EXPECT_EQ(doubtsOf(book, toc), Doubts{});
+}
+
 TEST(TocCheckTest, TheReportLines) {
   EXPECT_EQ(formatDoubts({}), "");
   EXPECT_EQ(formatDoubts({"one", "two"}), "check: one\ncheck: two\n");

@@ -41,7 +41,7 @@ struct CheckLimits {
   // a book of a hundred is no doubt.
   double maxStretchInSections = 3.0;
   std::size_t minLongStretch = 4096;
-  double minLongStretchShare = 0.15;
+  double minLongStretchShare = 0.2;
   // Before the first entry, or after the last, at most this share of the
   // body; after the last, only when that is also longer than this many
   // of the other sections (a book of three chapters ends with a third).

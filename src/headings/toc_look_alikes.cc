@@ -180,8 +180,12 @@ void LookAlikeScan::learnLayouts() {
   std::size_t longest = 0;
   for (const CheckedToc::Entry& entry : entries_) {
     const std::string_view text = lines_.text(entry.line);
-    // An entry inside a line (a pattern with no "^") shows no layout.
-    if (entry.offset > lines_.start(entry.line) + indentOf(text)) continue;
+    // An entry inside a line (a pattern with no "^") shows no layout, nor
+    // one on a blank line (a hand edit's).
+    if (entry.offset > lines_.start(entry.line) + indentOf(text) ||
+        trimBlanks(text).empty()) {
+      continue;
+    }
     const std::size_t above = blanksAbove(entry.line);
     if (above == 0 || !opensHeadingBlock(entry.line)) continue;
     const bool blankBelow =
