@@ -10,7 +10,8 @@
 // entry's cut splits a UTF-8 character, with the fix where one is plain.
 // Then the TOC leafmark would write, each entry with a bar as long as the
 // stretch of book it covers (the last up to the body's end), so that a
-// missed chapter shows as a bar twice as long as its neighbours.
+// missed chapter shows as a bar twice as long as its neighbours. Last,
+// after a blank line, the check's lines for that TOC (toc_check.h).
 //
 // The scan is leafmark's own, run once per pattern; the TOC is the merge of
 // what the patterns gave, not a second scan, and the report is handed out
