@@ -99,8 +99,8 @@ class TocChecker {
   struct Item {
     const CheckedToc::Entry* entry;
     Numbered numbered;
-    std::string firstWord;  // of the entry's text
-    int run = -1;           // its numbered run, or -1
+    int run = -1;     // its numbered run, or -1
+    int family = -1;  // its run, or else its first word, as a number
   };
   // The first block below a heading line, past blank lines and notes,
   // within kCheckLimits.nearbyLines; no lines when there is none.
@@ -139,10 +139,20 @@ class TocChecker {
     return run.label.empty() ? std::string("the count of bare numbers")
                              : "the count of " + nameOf(run);
   }
-  bool dividedBetween(std::size_t from, std::size_t to, int run) const;
+  // Whether an item of another run (or family) stands between the items
+  // `from` and `to`, which are of one.
+  bool dividedBetween(std::size_t from, std::size_t to) const {
+    return runFrom_[to] > from;
+  }
+  bool familyDividedBetween(std::size_t from, std::size_t to) const {
+    return familyFrom_[to] > from;
+  }
 
   void gatherItems();
   void gatherRuns();
+  // Where each item's stretch of items of its run, and of its family,
+  // starts.
+  void markStretches();
   void checkPastEnd();
   void checkCoverage();
   void checkLookAlikes();
@@ -159,7 +169,9 @@ class TocChecker {
   std::vector<bool> entryLine_;  // by line: an entry's
   std::vector<Run> runs_;
   std::vector<std::pair<std::size_t, std::size_t>> listBytes_;
-  std::vector<std::size_t> restarts_;  // items that start a count again
+  std::vector<std::size_t> runFrom_;     // by item: see dividedBetween
+  std::vector<std::size_t> familyFrom_;  // by item
+  std::vector<std::size_t> restarts_;    // items that start a count again
   std::vector<std::string> doubts_;
 };
 
@@ -173,14 +185,6 @@ std::size_t TocChecker::textBetween(std::size_t from, std::size_t to) const {
   return bytes;
 }
 
-bool TocChecker::dividedBetween(std::size_t from, std::size_t to,
-                                int run) const {
-  for (std::size_t i = from + 1; i < to; ++i) {
-    if (items_[i].run != run) return true;
-  }
-  return false;
-}
-
 void TocChecker::gatherItems() {
   entryLine_.assign(lines_.size(), false);
   for (const CheckedToc::Entry& entry : toc_.entries()) {
@@ -189,7 +193,6 @@ void TocChecker::gatherItems() {
     Item item;
     item.entry = &entry;
     item.numbered = readNumbered(entry.text, encoding_);
-    item.firstWord = firstWordKey(trimBlanks(entry.text), encoding_);
     items_.push_back(std::move(item));
   }
   // The lists' bytes, as ranges that do not overlap.
@@ -222,8 +225,8 @@ void TocChecker::gatherRuns() {
     item.run = it->second;
     runs_[static_cast<std::size_t>(item.run)].members.push_back(i);
   }
-  for (std::size_t r = 0; r < runs_.size(); ++r) {
-    Run& run = runs_[r];
+  markStretches();
+  for (Run& run : runs_) {
     if (run.members.size() < kCheckLimits.minRun) continue;
     std::size_t steps = 0, counted = 0;
     for (std::size_t m = 1; m < run.members.size(); ++m) {
@@ -232,14 +235,34 @@ void TocChecker::gatherRuns() {
       if (before == 0 || value == 0) continue;
       ++steps;
       if (value == before + 1 ||
-          (value == 1 && dividedBetween(run.members[m - 1], run.members[m],
-                                        static_cast<int>(r)))) {
+          (value == 1 && dividedBetween(run.members[m - 1], run.members[m]))) {
         ++counted;
       }
     }
     run.counts = steps + 1 >= kCheckLimits.minRun &&
                  static_cast<double>(counted) >=
                      kCheckLimits.minRunShare * static_cast<double>(steps);
+  }
+}
+
+void TocChecker::markStretches() {
+  // The family an entry's division is told from: its numbered run, or
+  // else its first word.
+  std::map<std::string, int> familyOf;
+  runFrom_.resize(items_.size());
+  familyFrom_.resize(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    Item& item = items_[i];
+    const std::string key =
+        item.numbered.run.empty()
+            ? "F" + firstWordKey(trimBlanks(item.entry->text), encoding_)
+            : "R" + item.numbered.run;
+    item.family =
+        familyOf.emplace(key, static_cast<int>(familyOf.size())).first->second;
+    const bool sameRun = i > 0 && items_[i - 1].run == item.run;
+    const bool sameFamily = i > 0 && items_[i - 1].family == item.family;
+    runFrom_[i] = sameRun ? runFrom_[i - 1] : i;
+    familyFrom_[i] = sameFamily ? familyFrom_[i - 1] : i;
   }
 }
 
@@ -367,8 +390,7 @@ void TocChecker::checkLookAlikes() {
 }
 
 void TocChecker::checkCounts() {
-  for (std::size_t r = 0; r < runs_.size(); ++r) {
-    const Run& run = runs_[r];
+  for (const Run& run : runs_) {
     if (!run.counts) continue;
     std::size_t missing = 0, firstHole = 0, restarts = 0, firstRestart = 0;
     int firstMissing = 0;
@@ -383,8 +405,7 @@ void TocChecker::checkCounts() {
           firstMissing = from + 1;
         }
         missing += static_cast<std::size_t>(value - from - 1);
-      } else if (value <= from &&
-                 !dividedBetween(before, item, static_cast<int>(r))) {
+      } else if (value <= from && !dividedBetween(before, item)) {
         if (restarts++ == 0) firstRestart = item;
         restarts_.push_back(item);
       }
@@ -516,12 +537,6 @@ void TocChecker::checkTitles() {
 }
 
 void TocChecker::checkRepeats() {
-  // The family an entry's division is told from: its numbered run, or
-  // else its first word.
-  auto familyOf = [&](const Item& item) {
-    return item.numbered.run.empty() ? "F" + item.firstWord
-                                     : "R" + item.numbered.run;
-  };
   std::unordered_map<std::string_view, std::size_t> seen;
   std::size_t repeats = 0, first = 0, firstBefore = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -538,12 +553,7 @@ void TocChecker::checkRepeats() {
         items_[*restart].run == items_[i].run) {
       continue;
     }
-    const std::string family = familyOf(items_[i]);
-    bool divided = false;
-    for (std::size_t k = before + 1; k < i && !divided; ++k) {
-      divided = familyOf(items_[k]) != family;
-    }
-    if (divided) continue;
+    if (familyDividedBetween(before, i)) continue;
     if (repeats++ == 0) {
       first = i;
       firstBefore = before;
