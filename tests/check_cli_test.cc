@@ -189,13 +189,14 @@ TEST_F(CheckCliTest, TheLibraryReportHasTheCheckAndTheWarningsSaid) {
             "8 entries");
   const std::string report = file("report.tsv");
   const std::string doubt(kStopsDoubt + 7, sizeof kStopsDoubt - 9);
-  EXPECT_NE(report.find("\tdone\t4\t1\t0\t0 CHAPTER I\t2709 CHAPTER IV\t" +
-                        doubt + "\t\n"),
-            std::string::npos)
-      << report;
   EXPECT_NE(
-      report.find("\tdone\t4\t1\t0\t0 CHAPTER I\t2709 CHAPTER IV\tok\t\n"),
+      report.find("\tdone\t4\t1\t0\t0 CHAPTER I\t2709 CHAPTER IV\t2222\t" +
+                  doubt + "\t\n"),
       std::string::npos)
+      << report;
+  EXPECT_NE(report.find(
+                "\tdone\t4\t1\t0\t0 CHAPTER I\t2709 CHAPTER IV\t2222\tok\t\n"),
+            std::string::npos)
       << report;
 
   // With --strict the book in doubt fails, and has no database.
@@ -208,7 +209,7 @@ TEST_F(CheckCliTest, TheLibraryReportHasTheCheckAndTheWarningsSaid) {
   EXPECT_EQ(file("strict/whole.txt.hdb"), file("out/whole.txt.hdb"));
   EXPECT_NE(file("strict.tsv")
                 .find("\tfailed: --strict: 1 doubt about the TOC of "
-                      "stops.txt; no database written\t0\t1\t0\t\t\t" +
+                      "stops.txt; no database written\t0\t1\t0\t\t\t\t" +
                       doubt + "\t\n"),
             std::string::npos)
       << file("strict.tsv");

@@ -151,6 +151,36 @@ TEST(TocCheckTest, LinesSetAsTheEntriesAreThatNoEntryTakes) {
                     ") is not in the TOC"}));
 }
 
+TEST(TocCheckTest, AnEntryWithItsDivisionsInFrontIsReadByItsOwnHeading) {
+  // As auto --levels path writes the TOC; the book is ASCII, so " / ".
+  std::string book;
+  std::vector<std::string> headings, texts;
+  for (const char* division : {"BOOK I", "BOOK II"}) {
+    book += chapter(division, 1);
+    headings.push_back(division);
+    texts.push_back(division);
+    for (const std::string& line : chapterLines(3)) {
+      book += chapter(line, 3);
+      headings.push_back(line);
+      texts.push_back(std::string(division) + " / " + line);
+    }
+  }
+  EXPECT_EQ(doubtsOf(book, tocOf(book, headings, texts)), Doubts{});
+  // Its count is its own heading's: a hole shows.
+  headings.erase(headings.begin() + 6);
+  texts.erase(texts.begin() + 6);
+  const std::uint32_t missed =
+      offsetOf(book, "CHAPTER II", offsetOf(book, "BOOK II"));
+  EXPECT_EQ(doubtsOf(book, tocOf(book, headings, texts)),
+            (Doubts{"1 line like \"CHAPTER II\" (at byte " +
+                        std::to_string(missed) + ") is not in the TOC",
+                    "the count of \"CHAPTER\" misses 2 (after \"BOOK II / "
+                    "CHAPTER I\", byte " +
+                        std::to_string(offsetOf(book, "CHAPTER I",
+                                                offsetOf(book, "BOOK II"))) +
+                        ")"}));
+}
+
 TEST(TocCheckTest, AHeadingPrintedAgainOrATitleTakenIsNoLookAlike) {
   std::string book;
   for (int i = 0; i < 4; ++i) {

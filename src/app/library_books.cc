@@ -200,6 +200,7 @@ BookOutcome outcomeOf(const AutoOutcome& made) {
   outcome.warnings = made.warnings.size() + !made.nameWarning.empty();
   outcome.firstEntry = made.firstEntry;
   outcome.lastEntry = made.lastEntry;
+  outcome.levels = made.levels;
   outcome.warningTexts = made.warnings;
   if (!made.nameWarning.empty()) {
     outcome.warningTexts.push_back(made.nameWarning);
@@ -227,11 +228,11 @@ std::string checkOf(const BookOutcome& outcome) {
 
 BookOutcome makeBookDatabase(const LibraryBook& book,
                              const std::atomic<bool>& stop, BookMapper mapBook,
-                             bool strict) {
+                             LevelForm levels, bool strict) {
   if (!book.complaint.empty()) return failure(book.complaint);
   try {
     return outcomeOf(autoOneBook(book.path, book.name, book.database, &stop,
-                                 mapBook, strict));
+                                 mapBook, levels, strict));
   } catch (const std::bad_alloc&) {
     return failure("out of memory with " + escapeForTerminal(book.path));
   }
@@ -241,16 +242,16 @@ std::string formatReport(const std::vector<LibraryBook>& books,
                          const std::vector<BookOutcome>& outcomes) {
   std::string report =
       "book\tdatabase\tstatus\tentries\tpatterns\twarnings\tfirst "
-      "entry\tlast entry\tcheck\twarning texts\n";
+      "entry\tlast entry\tlevels\tcheck\twarning texts\n";
   for (std::size_t i = 0; i < books.size(); ++i) {
     const BookOutcome& outcome = outcomes[i];
     report += stringPrintf(
-        "%s\t%s\t%s\t%zu\t%zu\t%zu\t%s\t%s\t%s\t%s\n",
+        "%s\t%s\t%s\t%zu\t%zu\t%zu\t%s\t%s\t%s\t%s\t%s\n",
         escapeForTerminal(books[i].path).c_str(),
         escapeForTerminal(books[i].database).c_str(), statusOf(outcome).c_str(),
         outcome.entries, outcome.patterns, outcome.warnings,
         outcome.firstEntry.c_str(), outcome.lastEntry.c_str(),
-        checkOf(outcome).c_str(),
+        outcome.levels.c_str(), checkOf(outcome).c_str(),
         escapeForTerminal(joined(outcome.warningTexts)).c_str());
   }
   return report;

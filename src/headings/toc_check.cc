@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "headings/toc_levels.h"
 #include "headings/toc_look_alikes.h"
 #include "headings/words.h"
 #include "util/string_printf.h"
@@ -43,7 +44,7 @@ struct Numbered {
   bool titled = false;     // words follow the number (and label)
 };
 
-Numbered readNumbered(std::string_view text, BookEncoding encoding) {
+Numbered readHeadingNumber(std::string_view text, BookEncoding encoding) {
   Numbered numbered;
   const std::vector<Token> tokens =
       tokenize(trimBlanks(text), encoding, kNumberTokens);
@@ -85,6 +86,26 @@ Numbered readNumbered(std::string_view text, BookEncoding encoding) {
     }
   }
   return numbered;
+}
+
+// The same of an entry that may carry its divisions in front, as auto
+// --levels path writes them ("BOOK II / CHAPTER I", `joiner` between):
+// its own heading's number, after every division's short form.
+Numbered readNumbered(std::string_view text, std::string_view joiner,
+                      BookEncoding encoding) {
+  for (std::size_t at;
+       !joiner.empty() && (at = text.find(joiner)) != std::string_view::npos;) {
+    const Numbered division = readHeadingNumber(text.substr(0, at), encoding);
+    if (division.run.empty() || division.titled) break;
+    text.remove_prefix(at + joiner.size());
+  }
+  return readHeadingNumber(text, encoding);
+}
+
+// Whether `text` may hold a joiner of a path.
+bool mayHoldPath(std::string_view text) {
+  return text.find(" / ") != std::string_view::npos ||
+         text.find(" \xC2\xB7 ") != std::string_view::npos;
 }
 
 class TocChecker {
@@ -165,6 +186,7 @@ class TocChecker {
   const BookBody& body_;
   const CheckedToc& toc_;
   const BookEncoding encoding_;
+  std::string_view joiner_;      // of a path, once an entry may hold one
   std::vector<Item> items_;      // the entries in the body
   std::vector<bool> entryLine_;  // by line: an entry's
   std::vector<Run> runs_;
@@ -192,7 +214,10 @@ void TocChecker::gatherItems() {
     entryLine_[entry.line] = true;
     Item item;
     item.entry = &entry;
-    item.numbered = readNumbered(entry.text, encoding_);
+    if (joiner_.empty() && mayHoldPath(entry.text)) {
+      joiner_ = pathJoiner(lines_);
+    }
+    item.numbered = readNumbered(entry.text, joiner_, encoding_);
     items_.push_back(std::move(item));
   }
   // The lists' bytes, as ranges that do not overlap.
