@@ -36,9 +36,9 @@ namespace leafmark {
 // The limits of the checks, each written once.
 struct CheckLimits {
   // A stretch with no entry is in doubt past this many median sections,
-  // and once it is at least this long (about two pages).
-  // A stretch is measured against the whole body too: a long chapter of
-  // a book of a hundred is no doubt.
+  // once it is at least this long (about two pages) and holds this share
+  // of the body: many a book has a chapter five times the median, few one
+  // that is a fifth of the book too.
   double maxStretchInSections = 3.0;
   std::size_t minLongStretch = 4096;
   double minLongStretchShare = 0.2;
@@ -48,8 +48,8 @@ struct CheckLimits {
   double maxEndShare = 0.25;
   double minEndInSections = 2.0;
   // A layout shared by this many entries' lines at least is the layout of
-  // headings: the lines set so that no entry takes are looked for, when
-  // they are no longer than the family's longest by this share.
+  // headings: the lines so set that no entry takes are looked for, when
+  // they are no longer than the layout's longest by this share.
   std::size_t minLayoutFamily = 3;
   double maxLookAlikeLength = 1.5;
   // A heading's block (its lines down to a blank one) holds this many
