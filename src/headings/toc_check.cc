@@ -554,9 +554,10 @@ void TocChecker::checkTitles() {
     }
     if (missed == 0) continue;
     doubts_.push_back(stringPrintf(
-        "%zu of the %zu %s entries have a title, and %zu of the rest have "
+        "%zu of the %zu %s entries %s a title, and %zu of the rest %s "
         "none though one is set below them, the first %s (byte %u)",
-        titled, run.members.size(), nameOf(run).c_str(), missed,
+        titled, run.members.size(), nameOf(run).c_str(),
+        titled == 1 ? "has" : "have", missed, missed == 1 ? "has" : "have",
         entryShown(first).c_str(), items_[first].entry->offset));
   }
 }
