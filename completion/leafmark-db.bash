@@ -53,7 +53,7 @@ _leafmark_db_options_ended() {
 _leafmark_db() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'auto info pack suggest titles try unpack --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W 'auto check info pack suggest titles try unpack --help --version' -- "$cur")
     return
   fi
   local command=${COMP_WORDS[1]} options='--help'
@@ -62,7 +62,7 @@ _leafmark_db() {
       COMPREPLY=()
       return
       ;;
-    auto) options='-j --report -r --levels -o --help' ;;
+    auto) options='-j -o -r --report --levels --strict --help' ;;
     titles) options='--keep-outside --levels --help' ;;
     try) options='--levels --help' ;;
   esac

@@ -42,8 +42,8 @@ std::string commandNameLines() {
   return lines;
 }
 
-// The options of `command` in leafmark-db's table, --help among them, one
-// per line.
+// The options of every form of `command` in leafmark-db's table, --help
+// among them, each once, one per line.
 std::string optionLines(const std::string& command) {
   std::vector<std::string> names =
       commandOptions(leafmarkDbCommands(), command);

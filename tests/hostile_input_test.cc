@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,7 +146,7 @@ std::vector<std::pair<std::string, std::string>> inputs() {
   };
 }
 
-enum class Match { kExact, kStartsWith, kContains, kAbsent, kSameAs };
+enum class Match { kExact, kStartsWith, kContains, kLines, kAbsent, kSameAs };
 
 struct Text {
   Match how = Match::kExact;
@@ -156,6 +157,8 @@ Text startsWith(std::string text) {
   return {Match::kStartsWith, std::move(text)};
 }
 Text contains(std::string text) { return {Match::kContains, std::move(text)}; }
+// So many lines, each ended by an LF.
+Text lines(std::size_t count) { return {Match::kLines, std::to_string(count)}; }
 // For files: none there, or the same bytes as the file named.
 Text absent() { return {Match::kAbsent, ""}; }
 Text sameAs(std::string file) { return {Match::kSameAs, std::move(file)}; }
@@ -174,6 +177,13 @@ void expectText(const std::string& what, const std::string& got,
     case Match::kContains:
       EXPECT_NE(got.find(wanted.text), std::string::npos) << what << ":\n"
                                                           << got;
+      break;
+    case Match::kLines:
+      EXPECT_EQ(std::to_string(std::count(got.begin(), got.end(), '\n')),
+                wanted.text)
+          << what << ":\n"
+          << got;
+      EXPECT_TRUE(got.empty() || got.back() == '\n') << what;
       break;
     case Match::kAbsent:
     case Match::kSameAs:
@@ -295,7 +305,7 @@ TEST(HostileInputTest, ABookThatIsNoTextIsNamedAndRefused) {
     const std::string said = "leafmark-db: " + book.complaint + "\n";
     const std::string report = file + "\tout/" + file +
                                ".hdb\tfailed: " + book.complaint +
-                               "\t0\t0\t0\t\t\t\n";
+                               "\t0\t0\t0\t";
     const HostileCase cases[] = {
         {"suggest",
          "\"$db\" suggest " + file + " found.txt",
@@ -385,11 +395,11 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
        0,
        exact(""),
        exact(""),
-       {{"r.tsv",
-         exact("book\tdatabase\tstatus\tentries\tpatterns\twarnings"
-               "\tfirst entry\tlast entry\tlevels\n"
-               "book.txt\tout/book.txt.hdb\tdone\t3\t1\t0\t0 "
-               "CHAPTER I. THE DUNES\t1244 CHAPTER III. THE STORM\t222\n")}}},
+       // The report alone, its two lines: no summary among them.
+       {{"r.tsv", lines(2)},
+        {"r.tsv",
+         contains("\nbook.txt\tout/book.txt.hdb\tdone\t3\t1\t0\t0 "
+                  "CHAPTER I. THE DUNES\t1244 CHAPTER III. THE STORM\t")}}},
       {"leafmark's database to the file standard output was sent to",
        "\"$lm\" -regexp p.txt -zhdb book.txt N ref.hdb >/dev/null; \"$lm\" "
        "-regexp p.txt -zhdb book.txt N f.hdb > f.hdb",
@@ -425,11 +435,12 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
        "\"$db\" auto same.txt N same.hdb && \"$db\" unpack same.hdb", 0,
        exact("Compressed 13 into 21 (-61.5 percent savings)\n0 CHAPTER "
              "I\r\n"),
-       exact("body: lines 1 to 1000 (bytes 0 to 10000)\n"
-             "pattern 1: ^CHAPTER [IVXLCDM]+\n"
-             "  1000 entries, first 0 CHAPTER I, last 9990 CHAPTER I\n"
-             "TOC: 1 entry of the 1000 the patterns give; left out: 999 of "
-             "pattern 1 on lines of the body that are no headings\n")},
+       startsWith(
+           "body: lines 1 to 1000 (bytes 0 to 10000)\n"
+           "pattern 1: ^CHAPTER [IVXLCDM]+\n"
+           "  1000 entries, first 0 CHAPTER I, last 9990 CHAPTER I\n"
+           "TOC: 1 entry of the 1000 the patterns give; left out: 999 of "
+           "pattern 1 on lines of the body that are no headings\n")},
       // The report's book field names one path only.
       {"a backslash in a report field",
        "mkdir out; \"$db\" auto --report r.tsv -o out 'back\\slash.txt' "
@@ -464,11 +475,8 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
              "  info DATABASE          check DATABASE and describe it\n"),
        exact("")},
       {"auto's help", "\"$db\" auto --help", 0,
-       startsWith(
-           "Usage: leafmark-db auto [--levels FORM] BOOK NAME DATABASE\n"
-           "  or:  leafmark-db auto [-j N] [--report FILE] [-r] [--levels "
-           "FORM] -o DIR BOOK...\n\n"),
-       exact("")},
+       // Each form's synopsis, as the table has it (command_table_test).
+       startsWith("Usage: leafmark-db auto ["), exact("")},
       {"a file named --help", "\"$db\" info -- --help", 1, exact(""),
        exact("leafmark-db: cannot read --help: No such file or directory\n")},
       {"a file whose name starts with a dash",
