@@ -29,7 +29,8 @@
 //                  of notes) and numbers inside a chapter left out
 //   7. levels      books, parts and acts before chapters
 //   8. titles      the title each heading takes from below, decided for
-//                  its family as a whole (title_finder.h)
+//                  its family as a whole (title_finder.h; what stands
+//                  there and is no title, no_title.h)
 //   9. patterns    a pattern per family, checked with the real scan over
 //                  the whole book, exactly as leafmark runs it
 //                  (heading_patterns.h)
@@ -49,6 +50,7 @@
 #include "headings/heading_shape.h"
 #include "toc/pattern_syntax.h"
 #include "toc/toc_list.h"
+#include "util/not_text.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -78,8 +80,9 @@ struct Suggestion {
   std::vector<SuggestedPattern> patterns;
   std::vector<FoundHeading> headings;  // in book order
   std::vector<std::string> warnings;
-  // A UTF-16 book, by its byte-order mark: nothing else is looked for.
-  Utf16ByteOrder utf16 = Utf16ByteOrder::kNone;
+  // A book whose bytes are no text (UTF-16, a gzip file...): nothing
+  // else is looked for.
+  NotText notText;
 
   // The pattern file: one pattern per line, LF line ends.
   std::string patternFile() const;
