@@ -1659,37 +1659,83 @@ const NumberPart* findNumberPart(std::string_view folded) {
 namespace {
 
 // The first two bytes of every number word and part, a bit for each pair,
-// worked out when the program is built.
+// and their first three, a bit for each by a hash of them (a few other
+// triples share one): worked out when the program is built.
 using BytePairSet = std::array<std::uint64_t, 256 * 256 / 64>;
 
+constexpr std::size_t pairOf(std::string_view text) {
+  return static_cast<unsigned char>(text[0]) * 256u +
+         static_cast<unsigned char>(text[1]);
+}
+
+constexpr std::size_t tripleOf(std::string_view text) {
+  return (pairOf(text) * 40503u + static_cast<unsigned char>(text[2]) * 131u) %
+         (256u * 256u);
+}
+
+constexpr bool hasBit(const BytePairSet& set, std::size_t bit) {
+  return (set[bit / 64] >> (bit % 64) & 1) != 0;
+}
+
 template <typename Entry, std::size_t N>
-constexpr void addFirstPairs(const Entry (&table)[N], BytePairSet* set) {
+constexpr void addFirstBytes(const Entry (&table)[N], BytePairSet* pairs,
+                             BytePairSet* triples) {
   for (const Entry& entry : table) {
     if (entry.word.size() < 2) continue;
-    const std::size_t pair = static_cast<unsigned char>(entry.word[0]) * 256u +
-                             static_cast<unsigned char>(entry.word[1]);
-    (*set)[pair / 64] |= std::uint64_t{1} << (pair % 64);
+    const std::size_t pair = pairOf(entry.word);
+    (*pairs)[pair / 64] |= std::uint64_t{1} << (pair % 64);
+    if (entry.word.size() < 3) continue;
+    const std::size_t triple = tripleOf(entry.word);
+    (*triples)[triple / 64] |= std::uint64_t{1} << (triple % 64);
   }
 }
 
-constexpr BytePairSet numberFirstPairs() {
-  BytePairSet set{};
-  addFirstPairs(kNumberWords, &set);
-  addFirstPairs(kNumberParts, &set);
-  return set;
+// The last two bytes of every number word and part.
+template <typename Entry, std::size_t N>
+constexpr void addLastPairs(const Entry (&table)[N], BytePairSet* pairs) {
+  for (const Entry& entry : table) {
+    if (entry.word.size() < 2) continue;
+    const std::size_t pair = pairOf(entry.word.substr(entry.word.size() - 2));
+    (*pairs)[pair / 64] |= std::uint64_t{1} << (pair % 64);
+  }
 }
 
-constexpr BytePairSet kNumberFirstPairs = numberFirstPairs();
+struct FirstBytes {
+  BytePairSet pairs{};
+  BytePairSet triples{};
+  BytePairSet lastPairs{};
+};
+
+constexpr FirstBytes numberFirstBytes() {
+  FirstBytes first;
+  addFirstBytes(kNumberWords, &first.pairs, &first.triples);
+  addFirstBytes(kNumberParts, &first.pairs, &first.triples);
+  addLastPairs(kNumberWords, &first.lastPairs);
+  addLastPairs(kNumberParts, &first.lastPairs);
+  return first;
+}
+
+constexpr FirstBytes kNumberFirstBytes = numberFirstBytes();
 
 }  // namespace
+
+bool mayBeCompoundNumber(std::string_view folded) {
+  return folded.size() >= 4 &&
+         hasBit(kNumberFirstBytes.pairs, pairOf(folded)) &&
+         hasBit(kNumberFirstBytes.triples, tripleOf(folded)) &&
+         hasBit(kNumberFirstBytes.lastPairs,
+                pairOf(folded.substr(folded.size() - 2)));
+}
 
 NumberPrefix lookUpNumberPrefix(std::string_view prefix) {
   NumberPrefix found;
   if (prefix.empty()) return found;
-  if (prefix.size() == 2) {
-    const std::size_t pair = static_cast<unsigned char>(prefix[0]) * 256u +
-                             static_cast<unsigned char>(prefix[1]);
-    if ((kNumberFirstPairs[pair / 64] >> (pair % 64) & 1) == 0) return found;
+  if (prefix.size() == 2 && !hasBit(kNumberFirstBytes.pairs, pairOf(prefix))) {
+    return found;
+  }
+  if (prefix.size() == 3 &&
+      !hasBit(kNumberFirstBytes.triples, tripleOf(prefix))) {
+    return found;
   }
   const auto opens = [&](std::string_view word) {
     return word.substr(0, prefix.size()) == prefix;

@@ -83,6 +83,11 @@ struct NumberPrefix {
 };
 NumberPrefix lookUpNumberPrefix(std::string_view prefix);
 
+// False when `folded` can be no compound of number words and parts: it
+// does not open as one does or end as one does (a word of four bytes at
+// least; most words of a book are told at once).
+bool mayBeCompoundNumber(std::string_view folded);
+
 // Words that may stand before a heading by name without changing it:
 // articles ("THE PROLOGUE", "LE PROLOGUE").
 bool isArticle(std::string_view folded);

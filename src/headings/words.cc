@@ -380,9 +380,20 @@ Digit digitAt(std::string_view text, BookEncoding encoding) {
     digit.length = 1;
     return digit;
   }
-  // Every other script's digits lie past U+065F: two bytes or more.
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (encoding != BookEncoding::kUtf8 || lead < 0xD9) return digit;
+  // Every other script's digits lie past U+065F, and open with one of
+  // these bytes in UTF-8.
+  if (encoding != BookEncoding::kUtf8) return digit;
+  switch (static_cast<unsigned char>(text[0])) {
+    case 0xD9:
+    case 0xDB:
+    case 0xDF:
+    case 0xE0:
+    case 0xE1:
+    case 0xEF:
+      break;
+    default:
+      return digit;
+  }
   const std::size_t length = utf8CharacterLength(text);
   if (length == 0) return digit;
   const std::uint32_t cp = decode(text.substr(0, length));
@@ -552,7 +563,9 @@ std::vector<Token> tokenize(std::string_view text, BookEncoding encoding,
         if (joiner == 0 || letterLength(i + joiner) == 0) break;
         i += joiner;
       }
-    } else if (Digit digit = digitAt(text.substr(i), encoding);
+    } else if (Digit digit = static_cast<unsigned char>(c) >= 0xD9
+                                 ? digitAt(text.substr(i), encoding)
+                                 : Digit();
                digit.length > 0) {
       // Digits of another script, all of the one script.
       kind = TokenKind::kDigits;
@@ -638,7 +651,9 @@ int romanValue(std::string_view text) {
 }
 
 int romanValueWithSlips(std::string_view text) {
-  if (text.empty() || !isAsciiUpper(text[0]) ||
+  constexpr std::string_view kLetters = "IVXLCDMl";
+  if (text.empty() || text[0] == 'l' ||
+      text.find_first_not_of(kLetters) != std::string_view::npos ||
       text.find('l') == std::string_view::npos) {
     return 0;
   }
@@ -834,7 +849,9 @@ int readParts(std::string_view rest, bool wordStart, NumberParts* parts,
 // A number written in one word (or with hyphens) that the tables do not
 // hold, read from its parts.
 int compoundValue(std::string_view folded, bool* ordinal) {
-  if (folded.size() < kShortestCompound) return 0;
+  if (folded.size() < kShortestCompound || !mayBeCompoundNumber(folded)) {
+    return 0;
+  }
   NumberParts parts;
   return readParts(folded, true, &parts, ordinal);
 }
