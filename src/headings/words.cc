@@ -651,17 +651,32 @@ int romanValue(std::string_view text) {
 }
 
 int romanValueWithSlips(std::string_view text) {
-  constexpr std::string_view kLetters = "IVXLCDMl";
-  if (text.empty() || text[0] == 'l' ||
-      text.find_first_not_of(kLetters) != std::string_view::npos ||
-      text.find('l') == std::string_view::npos) {
-    return 0;
+  // The longest roman number read at all, as romanValue reads them.
+  constexpr std::size_t kLongestRoman = 12;
+  if (text.size() < 2 || text.size() > kLongestRoman) return 0;
+  char read[kLongestRoman];
+  bool slip = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case 'l':
+        if (i == 0) return 0;
+        slip = true;
+        read[i] = 'I';
+        break;
+      case 'I':
+      case 'V':
+      case 'X':
+      case 'L':
+      case 'C':
+      case 'D':
+      case 'M':
+        read[i] = text[i];
+        break;
+      default:
+        return 0;
+    }
   }
-  std::string read(text);
-  for (char& c : read) {
-    if (c == 'l') c = 'I';
-  }
-  return romanValue(read);
+  return slip ? romanValue(std::string_view(read, text.size())) : 0;
 }
 
 namespace {
