@@ -338,9 +338,9 @@ std::vector<BookCase> bookCases() {
     const char* before;
     const char* after;
   } kMarks[] = {
-      {"-", "-"},       {"- ", " -"}, {"\xE2\x80\x94 ", " \xE2\x80\x94"},
-      {"[", "]"},       {"(", ")"},   {"* ", " *"},
-      {"\xC2\xA7 ", ""}};
+      {"-", "-"},  {"- ", " -"},     {"\xE2\x80\x94 ", " \xE2\x80\x94"},
+      {"[", "]"},  {"(", ")"},       {"* ", " *"},
+      {"[", ".]"}, {"\xC2\xA7 ", ""}};
   const char* const kNumerals[] = {"I", "II", "III", "IV"};
   const char* const kTitles[] = {"THE PIER", "THE INN", "THE CHAPEL",
                                  "THE FERRY"};

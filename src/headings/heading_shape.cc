@@ -371,6 +371,8 @@ std::optional<HeadingShape> readMarkedNumber(std::string_view line,
     at += number.tokens;
     number.tokens = 1;
     const std::size_t numberEnd = at;
+    // "[IV.]", "- 4. -": a dot inside the marks is theirs.
+    if (!marks.after.empty() && at < line.size() && line[at] == '.') ++at;
     while (at < line.size() && line[at] == ' ') ++at;
     if (line.substr(at, marks.after.size()) != marks.after) {
       return std::nullopt;
