@@ -137,6 +137,10 @@ TEST(WordsTest, ReadsRomanNumbersInTheUsualAndTheClockSpelling) {
   EXPECT_EQ(romanValueWithSlips("xvl"), 0);
   EXPECT_EQ(romanValueWithSlips("lV"), 0);
   EXPECT_EQ(romanValueWithSlips("Xla"), 0);
+  const ReadNumber slip =
+      readNumber(tokenize("XVl", BookEncoding::kUtf8), 0, BookEncoding::kUtf8);
+  EXPECT_EQ(slip.style, NumberStyle::kRomanUpper);
+  EXPECT_EQ(slip.value, 16);
 }
 
 TEST(WordsTest, ReadsNumberWordsAndTheirCompounds) {

@@ -124,14 +124,8 @@ bool isNameWord(const HeadingWord* word) {
 // readNumberFirst.
 std::optional<HeadingShape> readBareNumber(std::string_view line,
                                            const std::vector<Token>& tokens,
-                                           ReadNumber number,
+                                           const ReadNumber& number,
                                            BookEncoding encoding) {
-  if (number.tokens == 0 && tokens[0].kind == TokenKind::kWord) {
-    // "XVl": a roman number as a scanner misread it.
-    if (const int value = romanValueWithSlips(tokens[0].text); value > 0) {
-      number = {NumberStyle::kRomanUpper, value, false, 1};
-    }
-  }
   if (number.tokens == 0 || number.style == NumberStyle::kSpelled) {
     return std::nullopt;
   }

@@ -956,6 +956,11 @@ ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
     number.tokens = 1;
     return number;
   }
+  // "XVl": a roman number as a scanner misread it.
+  if (const int roman = romanValueWithSlips(first.text); roman > 0) {
+    number = {NumberStyle::kRomanUpper, roman, false, 1};
+    return number;
+  }
   const auto wordAt = [&](std::size_t i) -> std::string {
     return i < tokens.size() && tokens[i].kind == TokenKind::kWord
                ? foldWord(tokens[i].text, encoding)

@@ -84,7 +84,8 @@ struct ReadNumber {
 };
 
 // The number that the tokens from `at` open, if any: digits of any
-// script (at most four), a roman number in one case, or number words
+// script (at most four), a roman number in one case (or in capitals with
+// a scanner's slip, "XVl"), or number words
 // ("twenty-one", "twenty one", "the First", "vingt et un",
 // "Sechsunddreißigstes", "décimo tercero").
 ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
