@@ -89,8 +89,9 @@ Failure checkDestination(const RunSettings& settings) {
   return std::nullopt;
 }
 
-Failure readBook(const RunSettings& settings, MappedFile* book) {
-  *book = loadBook(settings.sourcePath);
+Failure readBook(const RunSettings& settings, BookMapper mapBook,
+                 MappedFile* book) {
+  *book = loadBook(settings.sourcePath, mapBook);
   if (book->status() == ReadStatus::kTooLarge) {
     return failure(
         stringPrintf("Source text file %s is larger than %zu bytes\n",
@@ -160,7 +161,7 @@ Failure packTocDatabase(const RunSettings& settings, FileReplacement* output,
 // The destination receives the TOC text or, with -zhdb, the database made
 // from it, whole: until the end it holds what it held before.
 Failure saveToc(const RunSettings& settings, const TocList& list,
-                std::FILE* out) {
+                CommitHook beforeCommit, std::FILE* out) {
   FileReplacement output(settings.destinationPath);
   auto append = [&output](std::string_view piece) {
     return output.append(piece);
@@ -174,18 +175,19 @@ Failure saveToc(const RunSettings& settings, const TocList& list,
       return failure;
     }
   }
+  if (beforeCommit != nullptr) beforeCommit();
   if (!output.commit()) return unableToWrite(settings, output);
   print(out, summary);
   return std::nullopt;
 }
 
 Failure runPhases(const RunSettings& settings, ScanFunction scan,
-                  std::FILE* out) {
+                  BookMapper mapBook, CommitHook beforeCommit, std::FILE* out) {
   if (Failure failure = checkDestination(settings)) return failure;
 
   print(out, "Reading source...\n");
   MappedFile book;
-  if (Failure failure = readBook(settings, &book)) return failure;
+  if (Failure failure = readBook(settings, mapBook, &book)) return failure;
 
   print(out, "Generating TOC...\n");
   TocList list;
@@ -196,13 +198,14 @@ Failure runPhases(const RunSettings& settings, ScanFunction scan,
   if (Failure failure = checkBookUnchanged(settings, book)) return failure;
 
   print(out, "Saving TOC...\n");
-  return saveToc(settings, list, out);
+  return saveToc(settings, list, beforeCommit, out);
 }
 
 }  // namespace
 
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
-                std::FILE* err, ScanFunction scan) {
+                std::FILE* err, ScanFunction scan, BookMapper mapBook,
+                CommitHook beforeCommit) {
   switch (informationRequested(args)) {
     case InformationRequest::kHelp:
       print(out, kLeafmarkHelpText);
@@ -222,7 +225,7 @@ int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
   warnOfCutDeviceName(*settings, out, err);
   Failure fatal;
   try {
-    fatal = runPhases(*settings, scan, out);
+    fatal = runPhases(*settings, scan, mapBook, beforeCommit, out);
   } catch (const std::bad_alloc&) {
     fatal = failure("Out of memory\n");
   }
