@@ -8,14 +8,15 @@
 //                  (book_lines.h)
 //   2. candidates  the lines that open a block of the body; those of a
 //                  title page above the contents list only part blocks
-//                  (heading_families.h)
+//                  (heading_candidates.h)
 //   3. shapes      what each says of itself: "CHAPTER IV.", "Erstes
 //                  Kapitel", "XII.", "PREFACE" (heading_shape.h, with the
 //                  words of vocabulary.h read as words.h reads them)
 //   4. families    candidates of one shape grouped: one heading word, one
 //                  kind of bare number, the headings by name, lines in
 //                  capitals, titles the contents list names, lines opening
-//                  with one recurring word (heading_families.h)
+//                  with one recurring word (heading_families.h, which
+//                  names the file of each later stage)
 //   5. accepted    the families that read as headings: numbers that count
 //                  up (or carry on another family's count), lines spread
 //                  through the body, each opening a section of text; the
