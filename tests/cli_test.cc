@@ -1,5 +1,6 @@
 // End-to-end runs of the leafmark binary: the command-line shapes, every
-// message, the exit statuses and the files written.
+// message, the exit statuses and the files written; for the largest books,
+// runs of leafmark's own run sequence in a child process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -569,6 +570,8 @@ MappedFile mapWithTheHoleAsZeroPages(const std::string& path,
   const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
   const std::uintptr_t from = start + page;
   const std::uintptr_t to = (start + bytes.size() - page) & ~(page - 1);
+  // Where that cannot be done the run ends at once, rather than read the
+  // whole book into memory.
   if (book.status() == ReadStatus::kOk && to > from &&
       ::mmap(reinterpret_cast<void*>(from), to - from, PROT_READ,
              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -255,8 +256,10 @@ void stopThenScan(const std::vector<ScanTarget>& targets,
 
 // What the files the process `child` holds open in `dir` hold, but for
 // the inputs: a new file, named or not, read through the descriptor.
-std::vector<std::string> newFilesHeldBy(pid_t child, const std::string& dir) {
+std::vector<std::string> newFilesHeldBy(pid_t child,
+                                        const std::string& folder) {
   std::vector<std::string> held;
+  const std::string dir = std::filesystem::canonical(folder).string();
   const std::string fds = "/proc/" + std::to_string(child) + "/fd";
   for (const std::string& fd : testing::namesIn(fds)) {
     char target[4096];
