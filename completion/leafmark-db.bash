@@ -1,6 +1,7 @@
 # bash completion for leafmark-db: its commands first, then file names,
-# spaces and all; after auto also its options, a folder after -o and the
-# number of processors after -j. The bash-completion package loads it from
+# spaces and all; after auto, titles and try also their options, a folder
+# after -o, the number of processors after -j and the forms after
+# --levels. The bash-completion package loads it from
 # share/bash-completion/completions when leafmark-db is first completed.
 
 # The word being completed as the shell will read it, its backslashes and
@@ -43,23 +44,32 @@ _leafmark_db() {
     mapfile -t COMPREPLY < <(compgen -W 'auto info pack suggest titles try unpack --help --version' -- "$cur")
     return
   fi
+  local options=''
   case ${COMP_WORDS[1]} in
-    --help | --version) COMPREPLY=() ;;
-    auto)
-      case ${COMP_WORDS[COMP_CWORD - 1]} in
-        -o) _leafmark_db_files -d ;;
-        -j) mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null)" -- "$cur") ;;
-        *)
-          if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W '-j -o -r --report' -- "$cur")
-          else
-            _leafmark_db_files -f
-          fi
-          ;;
-      esac
+    --help | --version)
+      COMPREPLY=()
+      return
       ;;
-    *) _leafmark_db_files -f ;;
+    auto) options='-j -o -r --report --levels' ;;
+    titles) options='--keep-outside --levels' ;;
+    try) options='--levels' ;;
   esac
+  case ${COMP_WORDS[COMP_CWORD - 1]} in
+    -o) [[ -n $options ]] && { _leafmark_db_files -d; return; } ;;
+    -j) [[ -n $options ]] && {
+      mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null)" -- "$cur")
+      return
+    } ;;
+    --levels) [[ -n $options ]] && {
+      mapfile -t COMPREPLY < <(compgen -W 'flat indent path' -- "$cur")
+      return
+    } ;;
+  esac
+  if [[ -n $options && $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+  else
+    _leafmark_db_files -f
+  fi
 }
 
 complete -o bashdefault -F _leafmark_db leafmark-db

@@ -51,6 +51,7 @@ std::string optionLines(const std::string& command) {
     for (const OptionForm& option : form.options) names.push_back(option.name);
   }
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   std::string lines;
   for (const std::string& name : names) lines += name + "\n";
   return lines;
@@ -80,6 +81,23 @@ TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
        "_leafmark_db",
        {"leafmark-db", "auto", "-"},
        optionLines("auto")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "titles", "-"},
+       optionLines("titles")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "try", "--"},
+       optionLines("try")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "auto", "--levels", ""},
+       "flat\nindent\npath\n"},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "titles", "--levels", "i"},
+       "indent\n"},
+      {"leafmark-db.bash", "_leafmark_db", {"leafmark-db", "pack", "-"}, "\n"},
       {"leafmark-db.bash",
        "_leafmark_db",
        {"leafmark-db", "auto", "-o", ""},

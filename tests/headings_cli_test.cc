@@ -245,10 +245,10 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
        "leafmark-db: suggest needs BOOK [PATTERNFILE]\n" + hint},
       {{"try", "book.txt"},
        2,
-       "leafmark-db: try needs BOOK PATTERNFILE\n" + hint},
+       "leafmark-db: try needs [--levels FORM] BOOK PATTERNFILE\n" + hint},
       {{"auto", "book.txt", "X"},
        2,
-       "leafmark-db: auto needs BOOK NAME DATABASE\n" + hint},
+       "leafmark-db: auto needs [--levels FORM] BOOK NAME DATABASE\n" + hint},
   };
   const std::string book = file("book.txt");
   for (const auto& c : cases) {

@@ -205,13 +205,13 @@ TEST_F(LibraryAutoTest, TheReportHasALinePerBookInTheirOrder) {
   const std::string report = file("report.tsv");
   EXPECT_EQ(report.substr(0, report.find('\n')),
             "book\tdatabase\tstatus\tentries\tpatterns\twarnings\tfirst "
-            "entry\tlast entry");
+            "entry\tlast entry\tlevels");
   EXPECT_EQ(reportLine(report, "b.txt"),
             "b.txt\tout/b.txt.hdb\tdone\t3\t1\t0\t50 CHAPTER 1.\t"
-            "646 CHAPTER 3.");
+            "646 CHAPTER 3.\t222");
   EXPECT_EQ(reportLine(report, "a.txt"),
             "a.txt\tout/a.txt.hdb\tfailed: found no headings in a.txt\t0\t0\t"
-            "0\t\t");
+            "0\t\t\t");
   // (The complaint may go on with the system's reason.)
   EXPECT_EQ(reportLine(report, "missing.txt")
                 .rfind("missing.txt\tout/missing.txt.hdb\tfailed: cannot read "
@@ -282,11 +282,13 @@ TEST_F(LibraryAutoTest, RefusalsAndCommandLineMistakes) {
            hint},
       {{"auto", "-j", "4", "a.txt", "b.txt"},
        2,
-       "leafmark-db: auto needs [-j N] [--report FILE] [-r] -o DIR BOOK...\n" +
+       "leafmark-db: auto needs [-j N] [--report FILE] [-r] [--levels FORM] -o "
+       "DIR BOOK...\n" +
            hint},
       {{"auto", "-o", "out"},
        2,
-       "leafmark-db: auto needs [-j N] [--report FILE] [-r] -o DIR BOOK...\n" +
+       "leafmark-db: auto needs [-j N] [--report FILE] [-r] [--levels FORM] -o "
+       "DIR BOOK...\n" +
            hint},
       {{"auto", "-o", "out", "-x", "a.txt"},
        2,
@@ -379,7 +381,7 @@ TEST_F(LibraryAutoTest, SigintStopsTheRunCleanly) {
       0u)
       << report.substr(0, 200);
   EXPECT_EQ(reportLine(report, "books/b1999.txt"),
-            "books/b1999.txt\tout/b1999.txt.hdb\tnot done\t0\t0\t0\t\t");
+            "books/b1999.txt\tout/b1999.txt.hdb\tnot done\t0\t0\t0\t\t\t");
 }
 
 // The progress printer, written to memory.

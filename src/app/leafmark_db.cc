@@ -14,7 +14,8 @@
 #include "headings/heading_finder.h"
 #include "headings/pattern_report.h"
 #include "headings/suggestion_report.h"
-#include "headings/title_finder.h"
+#include "headings/toc_levels.h"
+#include "headings/toc_titles.h"
 #include "toc/toc_list.h"
 #include "toc/toc_scan.h"
 #include "toc/toc_text.h"
@@ -35,6 +36,9 @@ const char kUsageIntro[] =
     "\n";
 
 constexpr std::size_t kUsageWidth = 79;
+
+const char kLevelsOption[] = "--levels";
+const char kKeepOutsideOption[] = "--keep-outside";
 
 // A path or other word of the user's as a message shows it.
 std::string shown(std::string_view text) { return escapeForTerminal(text); }
@@ -297,6 +301,8 @@ int suggest(const Invocation& invocation, const Console& console) {
 int tryPatterns(const Invocation& invocation, const Console& console) {
   const std::string& bookPath = invocation.operands[0];
   const std::string& patternPath = invocation.operands[1];
+  LevelForm form;
+  if (!readLevelsOption(invocation, console, &form)) return kExitUsage;
   std::optional<MappedFile> book = readBook(invocation, console);
   if (!book) return kExitFailed;
   FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
@@ -304,8 +310,11 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
     return console.fail(cannotRead(patternPath, patterns.reason()));
   }
   const BookLines lines(book->bytes());
-  reportPatterns(lines, bookPath, patterns.bytes, previewColumns(console.out()),
-                 [&](std::string_view piece) { console.print(piece); });
+  std::optional<LevelForm> levels;
+  if (invocation.hasOption(kLevelsOption)) levels = form;
+  reportPatterns(
+      lines, bookPath, patterns.bytes, previewColumns(console.out()),
+      [&](std::string_view piece) { console.print(piece); }, levels);
   // The report is out by now; the check says it cannot be trusted.
   const std::string changed = checkBookUnchanged(bookPath, *book);
   if (!changed.empty()) return console.fail(changed);
@@ -330,9 +339,34 @@ std::string checkEntriesInBook(const ParsedTocText& parsed,
   return std::string();
 }
 
+// What titles left out, for standard error: "left out 12 entries outside
+// the body ...".
+std::string describeLeftOut(const RetitledToc& titled) {
+  std::string report;
+  if (titled.outside > 0) {
+    report += "left out " + countOfEntries(titled.outside) +
+              " outside the body (front matter, contents list, license); "
+              "--keep-outside keeps them\n";
+  }
+  if (titled.noHeading > 0) {
+    report += "left out " + countOfEntries(titled.noHeading) +
+              " of the suggested patterns on lines that are no headings, as "
+              "auto leaves them out; an entry whose text is edited stays\n";
+  }
+  if (titled.repeated > 0) {
+    report += "left out " + countOfEntries(titled.repeated) +
+              " of the suggested patterns on the line of a heading that has "
+              "its entry, as auto leaves them out; an entry whose text is "
+              "edited stays\n";
+  }
+  return report;
+}
+
 int titles(const Invocation& invocation, const Console& console) {
   const std::string& bookPath = invocation.operands[0];
   const std::string& tocPath = invocation.operands[1];
+  LevelForm form;
+  if (!readLevelsOption(invocation, console, &form)) return kExitUsage;
   std::optional<MappedFile> book = readBook(invocation, console);
   if (!book) return kExitFailed;
   std::optional<ParsedTocText> parsed = loadTocText(tocPath, console);
@@ -341,16 +375,28 @@ int titles(const Invocation& invocation, const Console& console) {
       checkEntriesInBook(*parsed, tocPath, bookPath, book->bytes().size());
   if (!complaint.empty()) return console.fail(complaint);
   const BookLines lines(book->bytes());
-  const std::string titled = formatTocText(addTitles(lines, parsed->entries));
+  // The finder's own run on the book gives the titles, levels and body.
+  const Suggestion suggestion = suggestPatterns(lines);
+  if (suggestion.utf16 != Utf16ByteOrder::kNone) {
+    return console.fail(noHeadingsIn(bookPath, suggestion));
+  }
+  const RetitledToc titled =
+      retitleToc(lines, suggestion, parsed->entries,
+                 invocation.hasOption(kKeepOutsideOption));
+  const std::string text =
+      formatTocText(tocInForm(titled.entries, form, lines));
   complaint = checkBookUnchanged(bookPath, *book);
   if (!complaint.empty()) return console.fail(complaint);
-  return writeOutput(invocation.operand(2), titled, console);
+  console.report(describeLeftOut(titled));
+  return writeOutput(invocation.operand(2), text, console);
 }
 
 int autoToc(const Invocation& invocation, const Console& console) {
   const std::vector<std::string>& operands = invocation.operands;
+  LevelForm form;
+  if (!readLevelsOption(invocation, console, &form)) return kExitUsage;
   AutoOutcome outcome = autoOneBook(operands[0], operands[1], operands[2],
-                                    nullptr, invocation.mapBook);
+                                    nullptr, invocation.mapBook, form);
   console.report(outcome.report);
   if (!outcome.nameWarning.empty()) console.warn(outcome.nameWarning);
   if (!outcome.ok()) return console.fail(outcome.error);
@@ -396,7 +442,26 @@ const OperandForm kNameOperand = {"NAME", OperandRole::kText};
 const OperandForm kOptionalOutput = {"OUT", OperandRole::kOutput,
                                      OperandCount::kOptional};
 
+const OptionForm kLevelsForm = {
+    kLevelsOption, "FORM", false,
+    "the TOC's levels: flat (the default), indent (two spaces a level down) "
+    "or path (\"BOOK II / CHAPTER I\" where a text repeats)"};
+const OptionForm kTryLevelsForm = {
+    kLevelsOption, "FORM", false,
+    "show the TOC as titles --levels FORM would make it of leafmark's"};
+
 }  // namespace
+
+bool readLevelsOption(const Invocation& invocation, const Console& console,
+                      LevelForm* form) {
+  *form = LevelForm::kFlat;
+  const std::string* name = invocation.optionValue(kLevelsOption);
+  if (name == nullptr || parseLevelForm(*name, form)) return true;
+  console.usageError(stringPrintf("%s: %s needs %s, not '%s'",
+                                  invocation.form->name, kLevelsOption,
+                                  kLevelFormNames, shown(*name).c_str()));
+  return false;
+}
 
 const std::vector<CommandForm>& leafmarkDbCommands() {
   static const std::vector<CommandForm> commands = {
@@ -421,7 +486,7 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        info},
       {"auto",
        kHeadingWork,
-       {},
+       {kLevelsForm},
        {kBookOperand, kNameOperand, kDatabaseOutput},
        "find the headings of BOOK, add their titles and pack the TOC into "
        "DATABASE, in one run",
@@ -433,6 +498,7 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
         {"--report", "FILE", false,
          "write a tab-separated line per book to FILE"},
         {"-r", nullptr, false, "take the books of subfolders too"},
+        kLevelsForm,
         {"-o", "DIR", true, "the folder the databases go to"}},
        {{"BOOK", OperandRole::kInput, OperandCount::kMany, "the book"}},
        "the same for every BOOK, into DIR/NAME.hdb, NAME being the book's "
@@ -448,7 +514,7 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        suggest},
       {"try",
        kHeadingWork,
-       {},
+       {kTryLevelsForm},
        {kBookOperand,
         {"PATTERNFILE", OperandRole::kInput, OperandCount::kOne,
          "the pattern file"}},
@@ -457,10 +523,13 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        tryPatterns},
       {"titles",
        kHeadingWork,
-       {},
+       {{kKeepOutsideOption, nullptr, false,
+         "keep the entries outside the book's body (front matter, contents "
+         "list, license), which are left out"},
+        kLevelsForm},
        {kBookOperand, kTocFileOperand, kOptionalOutput},
        "add to the headings of a TOC text the titles that follow them in "
-       "BOOK; to OUT or standard output",
+       "BOOK, as auto adds them; to OUT or standard output",
        titles},
       {"--help", kOptionWork, {}, {}, "show this help and exit", help, "-h"},
       {"--version", kOptionWork, {}, {}, "show the version and exit", version},
@@ -474,7 +543,8 @@ std::string leafmarkDbUsage() {
 
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
                         const std::string& databasePath,
-                        const std::atomic<bool>* stop, BookMapper mapBook) {
+                        const std::atomic<bool>* stop, BookMapper mapBook,
+                        LevelForm levels) {
   AutoOutcome outcome;
   auto stopped = [&] {
     outcome.stopped = stop != nullptr && stop->load();
@@ -496,7 +566,8 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
     outcome.error = noHeadingsIn(bookPath, suggestion);
     return outcome;
   }
-  const TocList toc = bodyTocWithTitles(lines, suggestion);
+  const std::vector<TitledEntry> entries = bodyTocEntries(lines, suggestion);
+  const TocList toc = tocInForm(entries, levels, lines);
   PackedToc packed = packToc(formatTocText(toc), device);
   outcome.error = checkBookUnchanged(bookPath, *book);
   if (!outcome.ok()) return outcome;
@@ -515,6 +586,7 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
   }
   outcome.summary = packed.summary;
   outcome.entries = toc.size();
+  outcome.levels = levelDigits(entries);
   if (!toc.empty()) {
     outcome.firstEntry = shownEntry(toc, 0);
     outcome.lastEntry = shownEntry(toc, toc.size() - 1);

@@ -22,12 +22,18 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "headings/toc_levels.h"
 #include "util/byte_file.h"
 
 namespace leafmark {
 
 // The commands, in the order the usage text lists them.
 const std::vector<CommandForm>& leafmarkDbCommands();
+
+// The form --levels names (flat when it is not given), or false for a
+// value that names none, with the complaint told.
+bool readLevelsOption(const Invocation& invocation, const Console& console,
+                      LevelForm* form);
 
 // What --help prints.
 std::string leafmarkDbUsage();
@@ -44,6 +50,7 @@ struct AutoOutcome {
   std::string nameWarning;            // how the device name was cut
   std::size_t patterns = 0;
   std::size_t entries = 0;  // in the database
+  std::string levels;       // each entry's level, a digit each
   std::string firstEntry;   // "offset text" as reports show it, or empty
   std::string lastEntry;
   bool stopped = false;  // abandoned at a stop; nothing was written
@@ -52,15 +59,17 @@ struct AutoOutcome {
 };
 
 // The whole of `auto` for one book: reads it, finds its headings, adds
-// their titles, packs the TOC under the device name "TOC." + `name` and
-// replaces `databasePath` with it. On any failure, a book that changed
-// while it was read among them, nothing is written. When `stop` is given
-// and becomes true, the book is abandoned at the next step, up to the last
-// moment before the database replaces the old file.
+// their titles, packs the TOC (its levels in the form `levels`) under the
+// device name "TOC." + `name` and replaces `databasePath` with it. On any
+// failure, a book that changed while it was read among them, nothing is
+// written. When `stop` is given and becomes true, the book is abandoned at
+// the next step, up to the last moment before the database replaces the
+// old file.
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
                         const std::string& databasePath,
                         const std::atomic<bool>* stop = nullptr,
-                        BookMapper mapBook = mapWholeFile);
+                        BookMapper mapBook = mapWholeFile,
+                        LevelForm levels = LevelForm::kFlat);
 
 }  // namespace leafmark
 

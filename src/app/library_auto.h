@@ -1,6 +1,7 @@
 // `leafmark-db auto` over a whole library:
 //
-//   leafmark-db auto [-j N] [--report FILE] [-r] -o DIR BOOK...
+//   leafmark-db auto [-j N] [--report FILE] [-r] [--levels FORM] -o DIR
+//                    BOOK...
 //
 // makes DIR/NAME.hdb for every book (NAME its file name), the database
 // `auto BOOK NAME DIR/NAME.hdb` makes, on N worker threads (one per
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "app/book_file.h"
+#include "headings/toc_levels.h"
 
 namespace leafmark {
 
@@ -32,8 +34,9 @@ struct LibraryOptions {
   std::string outputDir;
   std::string reportPath;  // "" for no report
   bool recursive = false;
-  unsigned jobs = 0;                  // 0 for one per processor
-  BookMapper mapBook = mapWholeFile;  // how each book is read
+  unsigned jobs = 0;                    // 0 for one per processor
+  LevelForm levels = LevelForm::kFlat;  // of each database's TOC
+  BookMapper mapBook = mapWholeFile;    // how each book is read
 };
 
 // The most worker threads -j takes.
@@ -48,8 +51,8 @@ class Console;
 int runLibrary(const LibraryOptions& options, const Console& console);
 
 // The same for a command line the command table matched to the form
-// (-j N, --report FILE, -r, -o DIR, BOOK...); 2 for a -j that is not a
-// number from 1 to kMaxJobs.
+// (-j N, --report FILE, -r, --levels FORM, -o DIR, BOOK...); 2 for a -j
+// that is not a number from 1 to kMaxJobs, or a FORM that is none.
 int runLibraryAuto(const Invocation& invocation, const Console& console);
 
 // The exit status for a run stopped by `signal`, and the signal of such a

@@ -200,18 +200,19 @@ BookOutcome outcomeOf(const AutoOutcome& made) {
   outcome.warnings = made.warnings.size() + !made.nameWarning.empty();
   outcome.firstEntry = made.firstEntry;
   outcome.lastEntry = made.lastEntry;
+  outcome.levels = made.levels;
   return outcome;
 }
 
 }  // namespace
 
 BookOutcome makeBookDatabase(const LibraryBook& book,
-                             const std::atomic<bool>& stop,
-                             BookMapper mapBook) {
+                             const std::atomic<bool>& stop, BookMapper mapBook,
+                             LevelForm levels) {
   if (!book.complaint.empty()) return failure(book.complaint);
   try {
-    return outcomeOf(
-        autoOneBook(book.path, book.name, book.database, &stop, mapBook));
+    return outcomeOf(autoOneBook(book.path, book.name, book.database, &stop,
+                                 mapBook, levels));
   } catch (const std::bad_alloc&) {
     return failure("out of memory with " + escapeForTerminal(book.path));
   }
@@ -221,15 +222,16 @@ std::string formatReport(const std::vector<LibraryBook>& books,
                          const std::vector<BookOutcome>& outcomes) {
   std::string report =
       "book\tdatabase\tstatus\tentries\tpatterns\twarnings\tfirst "
-      "entry\tlast entry\n";
+      "entry\tlast entry\tlevels\n";
   for (std::size_t i = 0; i < books.size(); ++i) {
     const BookOutcome& outcome = outcomes[i];
-    report += stringPrintf(
-        "%s\t%s\t%s\t%zu\t%zu\t%zu\t%s\t%s\n",
-        escapeForTerminal(books[i].path).c_str(),
-        escapeForTerminal(books[i].database).c_str(), statusOf(outcome).c_str(),
-        outcome.entries, outcome.patterns, outcome.warnings,
-        outcome.firstEntry.c_str(), outcome.lastEntry.c_str());
+    report += stringPrintf("%s\t%s\t%s\t%zu\t%zu\t%zu\t%s\t%s\t%s\n",
+                           escapeForTerminal(books[i].path).c_str(),
+                           escapeForTerminal(books[i].database).c_str(),
+                           statusOf(outcome).c_str(), outcome.entries,
+                           outcome.patterns, outcome.warnings,
+                           outcome.firstEntry.c_str(),
+                           outcome.lastEntry.c_str(), outcome.levels.c_str());
   }
   return report;
 }

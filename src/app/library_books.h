@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/book_file.h"
+#include "headings/toc_levels.h"
 
 namespace leafmark {
 
@@ -64,19 +65,22 @@ struct BookOutcome {
   std::size_t warnings = 0;  // the finder's, and the name's
   std::string firstEntry;    // "offset text" as reports show it, or ""
   std::string lastEntry;
+  std::string levels;  // each entry's level, a digit each: "1222"
 };
 
 // Finds the headings of `book` and writes its database as `auto` does for
-// one book. When `stop` becomes true the book is abandoned at the next
-// step (kNotDone), and its database is not written. Running out of memory
-// fails the book, not the run.
+// one book, its TOC's levels in the form `levels`. When `stop` becomes
+// true the book is abandoned at the next step (kNotDone), and its database
+// is not written. Running out of memory fails the book, not the run.
 BookOutcome makeBookDatabase(const LibraryBook& book,
                              const std::atomic<bool>& stop,
-                             BookMapper mapBook = mapWholeFile);
+                             BookMapper mapBook = mapWholeFile,
+                             LevelForm levels = LevelForm::kFlat);
 
 // The report: the header line, then one line per book in the order of
 // `books`: book, database, status ("done", "failed: " and the complaint,
-// "not done"), entries, patterns, warnings, first entry, last entry,
+// "not done"), entries, patterns, warnings, first entry, last entry and
+// the level of each entry (a digit each, in the TOC's order: "1222"),
 // separated by tabs, each line ended by LF. Every field is shown as the
 // reports show book text, so no field holds a tab or a line end.
 std::string formatReport(const std::vector<LibraryBook>& books,

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "headings/heading_families.h"
+#include "headings/heading_levels.h"
 #include "headings/title_finder.h"
 #include "util/string_printf.h"
 #include "util/text.h"
@@ -87,6 +89,7 @@ Suggestion suggestPatterns(const BookLines& lines) {
   };
   const std::vector<CheckedPatterns> checked =
       writePatterns(candidates, families);  // stage 9
+  const std::vector<int> levels = nestedLevels(candidates, families);
 
   // Each family's patterns, in order, less those that add no entry; and
   // each family's headings, with their titles (stage 8), where its
@@ -132,7 +135,7 @@ Suggestion suggestPatterns(const BookLines& lines) {
             heading.line = line;
             heading.offset = offset;
             heading.pattern = number;
-            heading.level = family.level;
+            heading.level = levels[f];
             heading.title = titles[it->second];
             headings.push_back(std::move(heading));
             member.erase(it);
@@ -156,9 +159,16 @@ Suggestion suggestPatterns(const BookLines& lines) {
   return suggestion;
 }
 
-TocList bodyTocWithTitles(const BookLines& lines,
-                          const Suggestion& suggestion) {
-  const BookEncoding encoding = lines.encoding();
+std::string_view headingTextOf(const BookLines& lines, std::size_t line,
+                               std::string_view match) {
+  if (match.size() < kMaxEntryText) return match;
+  const std::string_view text = lines.text(line);
+  const std::size_t at = text.find(match);
+  return at == std::string_view::npos ? match : text.substr(at);
+}
+
+std::vector<std::optional<std::string_view>> headingMatches(
+    const Suggestion& suggestion) {
   // Each pattern's entries, read once: offset and text, by offset.
   using Entries = std::vector<std::pair<std::uint32_t, std::string_view>>;
   std::vector<Entries> byPattern(suggestion.patterns.size());
@@ -168,23 +178,47 @@ TocList bodyTocWithTitles(const BookLines& lines,
           byPattern[p].emplace_back(offset, text);
         });
   }
-  TocList toc;
+  std::vector<std::optional<std::string_view>> matches;
+  matches.reserve(suggestion.headings.size());
   for (const FoundHeading& heading : suggestion.headings) {
     const Entries& entries = byPattern[heading.pattern];
     auto it = std::lower_bound(
         entries.begin(), entries.end(), heading.offset,
         [](const std::pair<std::uint32_t, std::string_view>& entry,
            std::uint32_t offset) { return entry.first < offset; });
-    if (it == entries.end() || it->first != heading.offset) continue;
-    std::string_view text = it->second;
-    // A match that filled the entry is cut; take the line again, to cut it
-    // at a word.
-    if (text.size() == kMaxEntryText) {
-      const std::string_view line = lines.text(heading.line);
-      const std::size_t at = line.find(text);
-      if (at != std::string_view::npos) text = line.substr(at);
+    matches.emplace_back();
+    if (it != entries.end() && it->first == heading.offset) {
+      matches.back() = it->second;
     }
-    toc.add(heading.offset, titledEntry(text, heading.title, encoding));
+  }
+  return matches;
+}
+
+std::vector<TitledEntry> bodyTocEntries(const BookLines& lines,
+                                        const Suggestion& suggestion) {
+  const std::vector<std::optional<std::string_view>> matches =
+      headingMatches(suggestion);
+  std::vector<TitledEntry> toc;
+  for (std::size_t h = 0; h < suggestion.headings.size(); ++h) {
+    if (!matches[h]) continue;
+    const FoundHeading& heading = suggestion.headings[h];
+    TitledEntry entry;
+    entry.offset = heading.offset;
+    entry.heading =
+        std::string(headingTextOf(lines, heading.line, *matches[h]));
+    entry.title = heading.title;
+    entry.level = heading.level;
+    toc.push_back(std::move(entry));
+  }
+  return toc;
+}
+
+TocList bodyTocWithTitles(const BookLines& lines,
+                          const Suggestion& suggestion) {
+  TocList toc;
+  for (const TitledEntry& entry : bodyTocEntries(lines, suggestion)) {
+    toc.add(entry.offset,
+            titledEntry(entry.heading, entry.title, lines.encoding()));
   }
   return toc;
 }

@@ -39,6 +39,7 @@
 #define LEAFMARK_HEADINGS_HEADING_FINDER_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,10 +87,37 @@ struct Suggestion {
 
 Suggestion suggestPatterns(const BookLines& lines);
 
+// An entry of the TOC auto makes, before its text is cut to an entry's
+// size: the heading as the scan gave its entry, the title added after it,
+// and the heading's level.
+struct TitledEntry {
+  std::uint32_t offset = 0;
+  std::string heading;
+  std::string title;
+  int level = kChapterLevel;
+};
+
+// The heading text of an entry on the line `line` whose scan gave it the
+// entry text `match`: the match, or, when the match filled the entry and
+// so was cut, the line from the match on, for the title's cut to fall at
+// a word.
+std::string_view headingTextOf(const BookLines& lines, std::size_t line,
+                               std::string_view match);
+
+// For each of the suggestion's headings, in order, the entry text its
+// pattern gives it; nothing for a heading its pattern gives no entry.
+std::vector<std::optional<std::string_view>> headingMatches(
+    const Suggestion& suggestion);
+
 // The TOC that auto packs: for each heading found, the entry leafmark
 // writes for it with the suggested patterns, its title added (what
 // leafmark also writes outside the body, or on lines that are no
 // headings, is left out).
+std::vector<TitledEntry> bodyTocEntries(const BookLines& lines,
+                                        const Suggestion& suggestion);
+
+// The same as a TOC, each text joined to its title and cut
+// (titledEntry).
 TocList bodyTocWithTitles(const BookLines& lines, const Suggestion& suggestion);
 
 // "1 entry", "2 entries": how the reports count.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "headings/heading_finder.h"
+#include "headings/toc_levels.h"
+#include "headings/toc_titles.h"
 #include "toc/compiled_pattern.h"
 #include "toc/pattern_file.h"
 #include "toc/pattern_syntax.h"
@@ -392,7 +394,7 @@ std::string tocLine(const TocLayout& layout, std::uint32_t offset,
 // per entry with a bar for the stretch of book up to the next entry (for
 // the last, up to the end of the body, or of the book past it).
 void writeToc(const std::vector<const TocList*>& lists, const BookFacts& book,
-              std::size_t columns, ReportWriter& out) {
+              std::size_t columns, std::string_view maker, ReportWriter& out) {
   auto stretchEnd = [&](std::uint32_t offset) {
     return offset < book.bodyEnd ? book.bodyEnd : book.size;
   };
@@ -408,7 +410,7 @@ void writeToc(const std::vector<const TocList*>& lists, const BookFacts& book,
         previous = offset;
         widest = std::max(widest, displayWidth(escapeForTerminal(text)));
       });
-  out << "\nTOC as leafmark would write it, " << countOfEntries(count) << ":\n";
+  out << "\nTOC as " << maker << ", " << countOfEntries(count) << ":\n";
   if (count == 0) return;
   layout.longestStretch =
       std::max(layout.longestStretch, stretchEnd(previous) - previous);
@@ -452,7 +454,7 @@ bool hasLineEndAnchor(std::string_view pattern) {
 
 void reportPatterns(const BookLines& lines, std::string_view bookPath,
                     std::string_view patternFile, std::size_t columns,
-                    const ReportSink& print) {
+                    const ReportSink& print, std::optional<LevelForm> levels) {
   const BookBody body = findBody(lines);
   const BookFacts book = factsOf(lines, body, bookPath);
   ReportWriter out(print);
@@ -478,14 +480,30 @@ void reportPatterns(const BookLines& lines, std::string_view bookPath,
   for (std::size_t i = 0; i < results.size(); ++i) {
     out << describePattern(i + 1, results[i], lines, body, book);
   }
-  writeToc(lists, book, columns, out);
+  if (!levels) {
+    writeToc(lists, book, columns, "leafmark would write it", out);
+    return;
+  }
+  // The TOC titles makes of leafmark's, with the finder's run on the book.
+  TocList written;
+  forEachMergedEntry(lists, [&](std::uint32_t offset, std::string_view text,
+                                std::size_t) { written.add(offset, text); });
+  const RetitledToc titled =
+      retitleToc(lines, suggestPatterns(lines), written, false);
+  const TocList toc = tocInForm(titled.entries, *levels, lines);
+  writeToc({&toc}, book, columns,
+           std::string("titles --levels ") + levelFormName(*levels) +
+               " would make it",
+           out);
 }
 
 std::string reportPatterns(const BookLines& lines, std::string_view bookPath,
-                           std::string_view patternFile, std::size_t columns) {
+                           std::string_view patternFile, std::size_t columns,
+                           std::optional<LevelForm> levels) {
   std::string report;
-  reportPatterns(lines, bookPath, patternFile, columns,
-                 [&](std::string_view piece) { report += piece; });
+  reportPatterns(
+      lines, bookPath, patternFile, columns,
+      [&](std::string_view piece) { report += piece; }, levels);
   return report;
 }
 

@@ -8,9 +8,10 @@
 // byte-order mark keeps its "^" off the first line; it finds nothing; it
 // matches outside the body; another pattern gives the same entries; an
 // entry's cut splits a UTF-8 character, with the fix where one is plain.
-// Then the TOC leafmark would write, each entry with a bar as long as the
-// stretch of book it covers (the last up to the body's end), so that a
-// missed chapter shows as a bar twice as long as its neighbours.
+// Then the TOC leafmark would write (or, asked, the one titles makes of
+// it), each entry with a bar as long as the stretch of book it covers (the
+// last up to the body's end), so that a missed chapter shows as a bar
+// twice as long as its neighbours.
 //
 // The scan is leafmark's own, run once per pattern; the TOC is the merge of
 // what the patterns gave, not a second scan, and the report is handed out
@@ -22,10 +23,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "headings/book_lines.h"
+#include "headings/toc_levels.h"
 
 namespace leafmark {
 
@@ -37,14 +40,17 @@ std::string utf16ConversionCommand(std::string_view bookPath);
 
 // The report for the pattern file `patternFile` on the book `lines`, whose
 // path (for the fixes that name it) is `bookPath`, fitted to `columns`;
-// handed to `print` in pieces.
+// handed to `print` in pieces. With `levels`, the TOC shown is the one
+// `titles --levels` makes of leafmark's (toc_titles.h, toc_levels.h).
 void reportPatterns(const BookLines& lines, std::string_view bookPath,
                     std::string_view patternFile, std::size_t columns,
-                    const ReportSink& print);
+                    const ReportSink& print,
+                    std::optional<LevelForm> levels = std::nullopt);
 
 // The same report, whole.
 std::string reportPatterns(const BookLines& lines, std::string_view bookPath,
-                           std::string_view patternFile, std::size_t columns);
+                           std::string_view patternFile, std::size_t columns,
+                           std::optional<LevelForm> levels = std::nullopt);
 
 // Whether `pattern` holds a "$" that the syntax reads as an anchor.
 bool hasLineEndAnchor(std::string_view pattern);

@@ -202,8 +202,7 @@ std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
   return std::string(trimBlanks(cut));
 }
 
-std::string titledEntry(std::string_view heading, std::string_view title,
-                        BookEncoding encoding) {
+std::string joinTitle(std::string_view heading, std::string_view title) {
   if (startsWithUtf8ByteOrderMark(heading)) {
     heading.remove_prefix(kUtf8ByteOrderMark.size());
   }
@@ -213,7 +212,26 @@ std::string titledEntry(std::string_view heading, std::string_view title,
     text += last == '.' || last == ':' ? " " : ". ";
     text += std::string(title);
   }
-  return cutAtWordBoundary(text, kMaxEntryText, encoding);
+  return text;
+}
+
+std::string titledEntry(std::string_view heading, std::string_view title,
+                        BookEncoding encoding) {
+  return cutAtWordBoundary(joinTitle(heading, title), kMaxEntryText, encoding);
+}
+
+std::string titleBelowEntry(const BookLines& lines, std::uint32_t offset,
+                            std::string_view text,
+                            const IsHeadingLine& isHeading) {
+  const BookEncoding encoding = lines.encoding();
+  if (!needsTitle(text, encoding)) return std::string();
+  TitleBelow below = titleBelow(lines, lines.lineAt(offset), isHeading);
+  if (below.strength == TitleStrength::kStrong ||
+      (below.strength == TitleStrength::kWeak &&
+       isCapitalised(below.text, encoding))) {
+    return std::move(below.text);
+  }
+  return std::string();
 }
 
 TocList addTitles(const BookLines& lines, const TocList& toc) {
@@ -224,16 +242,8 @@ TocList addTitles(const BookLines& lines, const TocList& toc) {
   TocList titled;
   for (const TocEntry& entry : toc.entries()) {
     std::string_view text = entryText(entry);
-    std::string title;
-    if (needsTitle(text, encoding)) {
-      TitleBelow below =
-          titleBelow(lines, lines.lineAt(entry.offset), isHeading);
-      if (below.strength == TitleStrength::kStrong ||
-          (below.strength == TitleStrength::kWeak &&
-           isCapitalised(below.text, encoding))) {
-        title = below.text;
-      }
-    }
+    const std::string title =
+        titleBelowEntry(lines, entry.offset, text, isHeading);
     titled.add(entry.offset, titledEntry(text, title, encoding));
   }
   return titled;

@@ -48,13 +48,23 @@ TitleBelow titleBelow(const BookLines& lines, std::size_t heading,
 bool needsTitle(std::string_view text, BookEncoding encoding);
 
 // `heading` with `title` after it ("CHAPTER I. THE TWO OATHS"), leading
-// blanks dropped and cut to an entry's size as above.
+// blanks (and a byte-order mark) dropped, not cut.
+std::string joinTitle(std::string_view heading, std::string_view title);
+
+// The same cut to an entry's size as above.
 std::string titledEntry(std::string_view heading, std::string_view title,
                         BookEncoding encoding);
 
 // `text` cut to at most `limit` bytes as above.
 std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
                               BookEncoding encoding);
+
+// The title an entry of the text `text` at `offset` takes from below, on
+// its own (for `titles`, entry by entry: strong titles and capitalised
+// lines), or empty.
+std::string titleBelowEntry(const BookLines& lines, std::uint32_t offset,
+                            std::string_view text,
+                            const IsHeadingLine& isHeading);
 
 // The entries of `toc`, titles added where the book gives one (for
 // `titles`, entry by entry: strong titles and capitalised lines), leading
