@@ -388,6 +388,19 @@ void expectSameTocBothWays(std::string_view book,
   ASSERT_EQ(fast.text, reference.text) << what;
 }
 
+// The fast scan of `pattern` over `text` gives the reference scan's
+// entries; `what` names the text in a failure.
+void expectBothScansAgree(const char* pattern, std::string_view text,
+                          const std::string& what) {
+  CompiledPattern compiled = CompiledPattern::compile(pattern);
+  ASSERT_TRUE(compiled.ok()) << pattern;
+  TocList reference, fast;
+  scanBookReference(compiled, text, &reference);
+  scanBook(compiled, text, &fast);
+  EXPECT_EQ(formatTocText(fast), formatTocText(reference))
+      << pattern << " on " << what;
+}
+
 std::string describe(const std::vector<PatternLine>& lines,
                      std::string_view book) {
   std::string text = "patterns";
@@ -482,13 +495,8 @@ TEST(ScanEquivalenceTest,
   };
   for (const char* book : kBooks) {
     for (const char* pattern : kPatterns) {
-      CompiledPattern compiled = CompiledPattern::compile(pattern);
-      ASSERT_TRUE(compiled.ok()) << pattern;
-      TocList reference, fast;
-      scanBookReference(compiled, book, &reference);
-      scanBook(compiled, book, &fast);
-      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
-          << pattern << " on " << ::testing::PrintToString(std::string(book));
+      expectBothScansAgree(pattern, book,
+                           ::testing::PrintToString(std::string(book)));
     }
     std::vector<PatternLine> lines;
     for (const char* pattern : kPatterns) {
@@ -681,23 +689,11 @@ TEST_P(RealBookTest, FastScanEqualsReferenceScan) {
   // lines are compared on a part of it.
   constexpr std::size_t kPartSize = 20000;
   for (const char* pattern : kPatterns) {
-    CompiledPattern compiled = CompiledPattern::compile(pattern);
-    ASSERT_TRUE(compiled.ok()) << pattern;
-    TocList reference, fast;
-    scanBookReference(compiled, book_, &reference);
-    scanBook(compiled, book_, &fast);
-    EXPECT_EQ(formatTocText(fast), formatTocText(reference))
-        << GetParam() << " with " << pattern;
+    expectBothScansAgree(pattern, book_, GetParam());
   }
   const std::string part = book_.substr(book_.size() / 2, kPartSize);
   for (const char* pattern : kLinePassingPatterns) {
-    CompiledPattern compiled = CompiledPattern::compile(pattern);
-    ASSERT_TRUE(compiled.ok()) << pattern;
-    TocList reference, fast;
-    scanBookReference(compiled, part, &reference);
-    scanBook(compiled, part, &fast);
-    EXPECT_EQ(formatTocText(fast), formatTocText(reference))
-        << "part of " << GetParam() << " with " << pattern;
+    expectBothScansAgree(pattern, part, "part of " + std::string(GetParam()));
   }
 }
 
