@@ -41,7 +41,7 @@ _leafmark_db_files() {
 _leafmark_db() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'auto info pack suggest titles try unpack --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W 'auto check info pack suggest titles try unpack --help --version' -- "$cur")
     return
   fi
   local options=''
@@ -50,7 +50,7 @@ _leafmark_db() {
       COMPREPLY=()
       return
       ;;
-    auto) options='-j -o -r --report --levels' ;;
+    auto) options='-j -o -r --report --levels --strict' ;;
     titles) options='--keep-outside --levels' ;;
     try) options='--levels' ;;
   esac

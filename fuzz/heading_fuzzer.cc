@@ -3,7 +3,8 @@
 // the TOC that auto packs, in each form of levels, has entries only in the
 // body, in order, each at most an entry's 63 bytes and, in a UTF-8 book,
 // never ending inside a UTF-8 character; its flat form is the TOC of
-// bodyTocWithTitles.
+// bodyTocWithTitles; the check's reasons of it are the same each time and
+// hold no byte a terminal would act on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "headings/book_lines.h"
 #include "headings/heading_finder.h"
+#include "headings/toc_check.h"
 #include "headings/toc_levels.h"
 #include "headings/words.h"
 #include "toc/compiled_pattern.h"
@@ -62,6 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       if (offset < previous) std::abort();
       previous = offset;
     }
+  }
+  const std::vector<std::string> doubts =
+      leafmark::checkToc(lines, suggestion.body, toc);
+  if (leafmark::checkToc(lines, suggestion.body, toc) != doubts) {
+    std::abort();  // the same TOC, other doubts
+  }
+  for (const std::string& doubt : doubts) {
+    if (leafmark::escapeForTerminal(doubt) != doubt) std::abort();
   }
   return 0;
 }

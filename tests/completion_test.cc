@@ -42,8 +42,8 @@ std::string commandNameLines() {
   return lines;
 }
 
-// The options of every form of `command` in leafmark-db's table, one per
-// line.
+// The options of every form of `command` in leafmark-db's table, each
+// once, one per line.
 std::string optionLines(const std::string& command) {
   std::vector<std::string> names;
   for (const CommandForm& form : leafmarkDbCommands()) {

@@ -248,7 +248,9 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
        "leafmark-db: try needs [--levels FORM] BOOK PATTERNFILE\n" + hint},
       {{"auto", "book.txt", "X"},
        2,
-       "leafmark-db: auto needs [--levels FORM] BOOK NAME DATABASE\n" + hint},
+       "leafmark-db: auto needs [--levels FORM] [--strict] BOOK NAME "
+       "DATABASE\n" +
+           hint},
   };
   const std::string book = file("book.txt");
   for (const auto& c : cases) {

@@ -123,8 +123,11 @@ std::vector<std::string> tocLines(const std::string& report) {
   std::vector<std::string> lines;
   std::size_t at = report.find("TOC as leafmark");
   at = report.find('\n', at);
+  // The TOC ends at the blank line above the check's lines, or with the
+  // report.
   while (at != std::string::npos && ++at < report.size()) {
     const std::size_t end = report.find('\n', at);
+    if (end == at) break;
     lines.push_back(report.substr(at, end - at));
     at = end;
   }

@@ -292,9 +292,11 @@ TEST_F(RoadTest, EachFormOfLevelsOnTheCommandLine) {
       db({"auto", "--levels", c.form, "book.txt", "book.txt", "one.hdb"});
       return file("one.hdb");
     }());
+    // The levels, then the check and the warnings' words.
     const std::string report = file("r.tsv");
-    EXPECT_EQ(report.substr(report.rfind('\t', report.size() - 2)),
-              "\t12221222\n");
+    const std::string end = "\t12221222\tok\t\n";
+    ASSERT_GE(report.size(), end.size());
+    EXPECT_EQ(report.substr(report.size() - end.size()), end);
     ProgramRun tried = db({"try", "--levels", c.form, "book.txt", "p.txt"});
     EXPECT_EQ(tried.status, 0) << tried.errors;
     EXPECT_NE(tried.output.find("TOC as titles --levels " + c.form +

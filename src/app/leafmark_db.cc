@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/book_file.h"
+#include "app/check_command.h"
 #include "app/console.h"
 #include "app/leafmark_run.h"
 #include "app/library_auto.h"
@@ -14,6 +15,7 @@
 #include "headings/heading_finder.h"
 #include "headings/pattern_report.h"
 #include "headings/suggestion_report.h"
+#include "headings/toc_check.h"
 #include "headings/toc_levels.h"
 #include "headings/toc_titles.h"
 #include "toc/toc_list.h"
@@ -39,6 +41,7 @@ constexpr std::size_t kUsageWidth = 79;
 
 const char kLevelsOption[] = "--levels";
 const char kKeepOutsideOption[] = "--keep-outside";
+const char kStrictOption[] = "--strict";
 
 // A path or other word of the user's as a message shows it.
 std::string shown(std::string_view text) { return escapeForTerminal(text); }
@@ -289,9 +292,14 @@ int suggest(const Invocation& invocation, const Console& console) {
   if (!book) return kExitFailed;
   const BookLines lines(book->bytes());
   Suggestion suggestion = suggestPatterns(lines);
+  const std::string doubts =
+      suggestion.patterns.empty()
+          ? std::string()
+          : formatDoubts(checkToc(lines, suggestion.body,
+                                  bodyTocWithTitles(lines, suggestion)));
   const std::string changed = checkBookUnchanged(bookPath, *book);
   if (!changed.empty()) return console.fail(changed);
-  console.report(describeSuggestion(suggestion, lines));
+  console.report(describeSuggestion(suggestion, lines) + doubts);
   if (suggestion.patterns.empty()) {
     return console.fail(noHeadingsIn(bookPath, suggestion));
   }
@@ -396,7 +404,8 @@ int autoToc(const Invocation& invocation, const Console& console) {
   LevelForm form;
   if (!readLevelsOption(invocation, console, &form)) return kExitUsage;
   AutoOutcome outcome = autoOneBook(operands[0], operands[1], operands[2],
-                                    nullptr, invocation.mapBook, form);
+                                    nullptr, invocation.mapBook, form,
+                                    invocation.hasOption(kStrictOption));
   console.report(outcome.report);
   if (!outcome.nameWarning.empty()) console.warn(outcome.nameWarning);
   if (!outcome.ok()) return console.fail(outcome.error);
@@ -446,6 +455,12 @@ const OptionForm kLevelsForm = {
     kLevelsOption, "FORM", false,
     "the TOC's levels: flat (the default), indent (two spaces a level down) "
     "or path (\"BOOK II / CHAPTER I\" where a text repeats)"};
+const OptionForm kStrictForm = {
+    kStrictOption, nullptr, false,
+    "fail, writing no database, when the check finds the TOC in doubt"};
+const OptionForm kLibraryStrictForm = {
+    kStrictOption, nullptr, false,
+    "fail each book whose TOC the check finds in doubt"};
 const OptionForm kTryLevelsForm = {
     kLevelsOption, "FORM", false,
     "show the TOC as titles --levels FORM would make it of leafmark's"};
@@ -486,7 +501,7 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        info},
       {"auto",
        kHeadingWork,
-       {kLevelsForm},
+       {kLevelsForm, kStrictForm},
        {kBookOperand, kNameOperand, kDatabaseOutput},
        "find the headings of BOOK, add their titles and pack the TOC into "
        "DATABASE, in one run",
@@ -499,6 +514,7 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
          "write a tab-separated line per book to FILE"},
         {"-r", nullptr, false, "take the books of subfolders too"},
         kLevelsForm,
+        kLibraryStrictForm,
         {"-o", "DIR", true, "the folder the databases go to"}},
        {{"BOOK", OperandRole::kInput, OperandCount::kMany, "the book"}},
        "the same for every BOOK, into DIR/NAME.hdb, NAME being the book's "
@@ -531,6 +547,15 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        "add to the headings of a TOC text the titles that follow them in "
        "BOOK, as auto adds them; to OUT or standard output",
        titles},
+      {"check",
+       kHeadingWork,
+       {},
+       {kBookOperand,
+        {"TOC", OperandRole::kInput, OperandCount::kOne, "the TOC"}},
+       "say where TOC (a TOC text file or a database, whoever made it) is in "
+       "doubt for BOOK, a \"check:\" line for each; exit 0 when none, 1 "
+       "when any, 2 on trouble",
+       runCheck},
       {"--help", kOptionWork, {}, {}, "show this help and exit", help, "-h"},
       {"--version", kOptionWork, {}, {}, "show the version and exit", version},
   };
@@ -544,7 +569,7 @@ std::string leafmarkDbUsage() {
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
                         const std::string& databasePath,
                         const std::atomic<bool>* stop, BookMapper mapBook,
-                        LevelForm levels) {
+                        LevelForm levels, bool strict) {
   AutoOutcome outcome;
   auto stopped = [&] {
     outcome.stopped = stop != nullptr && stop->load();
@@ -568,9 +593,18 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
   }
   const std::vector<TitledEntry> entries = bodyTocEntries(lines, suggestion);
   const TocList toc = tocInForm(entries, levels, lines);
+  outcome.doubts = checkToc(lines, suggestion.body, toc);
+  outcome.report += formatDoubts(outcome.doubts);
   PackedToc packed = packToc(formatTocText(toc), device);
   outcome.error = checkBookUnchanged(bookPath, *book);
   if (!outcome.ok()) return outcome;
+  if (strict && !outcome.doubts.empty()) {
+    outcome.error = stringPrintf(
+        "--strict: %zu %s about the TOC of %s; no database written",
+        outcome.doubts.size(), outcome.doubts.size() == 1 ? "doubt" : "doubts",
+        shown(bookPath).c_str());
+    return outcome;
+  }
   if (!packed.ok()) {
     outcome.error = packed.error;
     return outcome;

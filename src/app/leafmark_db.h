@@ -47,6 +47,7 @@ struct AutoOutcome {
   std::string report;   // the body and the patterns found, for standard error
   std::string summary;  // the compression achieved, on success
   std::vector<std::string> warnings;  // the finder's, also in the report
+  std::vector<std::string> doubts;    // the check's, also in the report
   std::string nameWarning;            // how the device name was cut
   std::size_t patterns = 0;
   std::size_t entries = 0;  // in the database
@@ -64,12 +65,14 @@ struct AutoOutcome {
 // failure, a book that changed while it was read among them, nothing is
 // written. When `stop` is given and becomes true, the book is abandoned at
 // the next step, up to the last moment before the database replaces the
-// old file.
+// old file. The TOC is checked (headings/toc_check.h); with `strict`, a
+// TOC in doubt fails the book and nothing is written.
 AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
                         const std::string& databasePath,
                         const std::atomic<bool>* stop = nullptr,
                         BookMapper mapBook = mapWholeFile,
-                        LevelForm levels = LevelForm::kFlat);
+                        LevelForm levels = LevelForm::kFlat,
+                        bool strict = false);
 
 }  // namespace leafmark
 

@@ -154,10 +154,11 @@ class Handover {
 class Workers {
  public:
   Workers(const std::vector<LibraryBook>& books, BookMapper mapBook,
-          LevelForm levels, Handover* handover)
+          LevelForm levels, bool strict, Handover* handover)
       : books_(books),
         mapBook_(mapBook),
         levels_(levels),
+        strict_(strict),
         handover_(handover) {}
   ~Workers() {
     stop_ = true;
@@ -186,8 +187,8 @@ class Workers {
     for (;;) {
       const std::size_t book = next_.fetch_add(1);
       if (book >= books_.size() || stop_) break;
-      handover_->put(book,
-                     makeBookDatabase(books_[book], stop_, mapBook_, levels_));
+      handover_->put(book, makeBookDatabase(books_[book], stop_, mapBook_,
+                                            levels_, strict_));
     }
     handover_->workerEnded();
   }
@@ -195,6 +196,7 @@ class Workers {
   const std::vector<LibraryBook>& books_;
   BookMapper mapBook_;
   LevelForm levels_;
+  bool strict_;
   Handover* handover_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stop_{false};
@@ -231,12 +233,12 @@ struct RunEnd {
 // through `progress` as it comes, until all are done or a signal stops
 // the run.
 RunEnd makeDatabases(const std::vector<LibraryBook>& books, unsigned jobs,
-                     BookMapper mapBook, LevelForm levels, SignalWatch* signals,
-                     LibraryProgress* progress, std::FILE* err,
-                     std::vector<BookOutcome>* outcomes) {
+                     BookMapper mapBook, LevelForm levels, bool strict,
+                     SignalWatch* signals, LibraryProgress* progress,
+                     std::FILE* err, std::vector<BookOutcome>* outcomes) {
   RunEnd end;
   Handover handover;
-  Workers workers(books, mapBook, levels, &handover);
+  Workers workers(books, mapBook, levels, strict, &handover);
   const unsigned started = workers.start(jobs, &end.error);
   if (started == 0) return end;
   end.error.clear();
@@ -289,8 +291,9 @@ int runLibrary(const LibraryOptions& options, const Console& console) {
   LibraryProgress progress(err, terminalColumns(err), secondsNow, books.size(),
                            totalSize(books));
   std::vector<BookOutcome> outcomes(books.size());
-  const RunEnd end = makeDatabases(books, jobs, options.mapBook, options.levels,
-                                   &signals, &progress, err, &outcomes);
+  const RunEnd end =
+      makeDatabases(books, jobs, options.mapBook, options.levels,
+                    options.strict, &signals, &progress, err, &outcomes);
   progress.clear();
   if (!end.error.empty()) {
     return console.fail("cannot start a thread: " + end.error);
@@ -318,6 +321,7 @@ int runLibraryAuto(const Invocation& invocation, const Console& console) {
     options.reportPath = *report;
   }
   options.recursive = invocation.hasOption("-r");
+  options.strict = invocation.hasOption("--strict");
   options.mapBook = invocation.mapBook;
   const std::string* jobs = invocation.optionValue("-j");
   if (jobs != nullptr && !parseJobs(*jobs, &options.jobs)) {

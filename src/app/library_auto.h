@@ -34,6 +34,7 @@ struct LibraryOptions {
   std::string outputDir;
   std::string reportPath;  // "" for no report
   bool recursive = false;
+  bool strict = false;                  // a TOC in doubt fails its book
   unsigned jobs = 0;                    // 0 for one per processor
   LevelForm levels = LevelForm::kFlat;  // of each database's TOC
   BookMapper mapBook = mapWholeFile;    // how each book is read
@@ -51,8 +52,9 @@ class Console;
 int runLibrary(const LibraryOptions& options, const Console& console);
 
 // The same for a command line the command table matched to the form
-// (-j N, --report FILE, -r, --levels FORM, -o DIR, BOOK...); 2 for a -j
-// that is not a number from 1 to kMaxJobs, or a FORM that is none.
+// (-j N, --report FILE, -r, --levels FORM, --strict, -o DIR, BOOK...); 2
+// for a -j that is not a number from 1 to kMaxJobs, or a FORM that is
+// none.
 int runLibraryAuto(const Invocation& invocation, const Console& console);
 
 // The exit status for a run stopped by `signal`, and the signal of such a

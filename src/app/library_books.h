@@ -66,21 +66,27 @@ struct BookOutcome {
   std::string firstEntry;    // "offset text" as reports show it, or ""
   std::string lastEntry;
   std::string levels;  // each entry's level, a digit each: "1222"
+  std::vector<std::string> warningTexts;  // the finder's, then the name's
+  std::vector<std::string> doubts;        // the check's, as auto says them
 };
 
 // Finds the headings of `book` and writes its database as `auto` does for
 // one book, its TOC's levels in the form `levels`. When `stop` becomes
 // true the book is abandoned at the next step (kNotDone), and its database
-// is not written. Running out of memory fails the book, not the run.
+// is not written. Running out of memory fails the book, not the run; with
+// `strict`, so does a TOC in doubt.
 BookOutcome makeBookDatabase(const LibraryBook& book,
                              const std::atomic<bool>& stop,
                              BookMapper mapBook = mapWholeFile,
-                             LevelForm levels = LevelForm::kFlat);
+                             LevelForm levels = LevelForm::kFlat,
+                             bool strict = false);
 
 // The report: the header line, then one line per book in the order of
 // `books`: book, database, status ("done", "failed: " and the complaint,
-// "not done"), entries, patterns, warnings, first entry, last entry and
-// the level of each entry (a digit each, in the TOC's order: "1222"),
+// "not done"), entries, patterns, warnings (their number), first entry,
+// last entry, the level of each entry (a digit each, in the TOC's order:
+// "1222"), check ("ok", or the doubts joined by "; "; empty for a book
+// that was not checked) and the warnings' words (joined by "; "),
 // separated by tabs, each line ended by LF. Every field is shown as the
 // reports show book text, so no field holds a tab or a line end.
 std::string formatReport(const std::vector<LibraryBook>& books,

@@ -29,7 +29,7 @@ bool printedAgainBelow(const BookLines& lines, const Candidate& candidate) {
 // mixed case) when most of its family's lines that need one have one.
 std::vector<std::string> familyTitles(const CandidateLines& candidates,
                                       const Family& family,
-                                      const IsHeadingLine& isHeading) {
+                                      const TitleSetting& setting) {
   const BookLines& lines = candidates.lines();
   std::vector<std::string> titles(family.members.size());
   if (!rulesFor(family.kind).takesTitleBelow) return titles;
@@ -40,7 +40,7 @@ std::vector<std::string> familyTitles(const CandidateLines& candidates,
     if (candidate.shape && candidate.shape->hasTitle) continue;
     ++needing;
     if (printedAgainBelow(lines, candidate)) continue;
-    below[m] = titleBelow(lines, candidate.line, isHeading);
+    below[m] = titleBelow(setting, candidate.line);
     if (below[m].strength != TitleStrength::kNone) ++titled;
   }
   const bool weakAgreed = titled * 2 > needing;
@@ -84,9 +84,9 @@ Suggestion suggestPatterns(const BookLines& lines) {
       headingLine[candidates[index].line] = true;
     }
   }
-  const IsHeadingLine isHeading = [&](std::size_t line) {
-    return headingLine[line];
-  };
+  const TitleSetting titleSetting(
+      lines, suggestion.body.firstLine, suggestion.body.endLine,
+      [&](std::size_t line) { return headingLine[line]; });
   const std::vector<CheckedPatterns> checked =
       writePatterns(candidates, families);  // stage 9
   const std::vector<int> levels = nestedLevels(candidates, families);
@@ -100,7 +100,7 @@ Suggestion suggestPatterns(const BookLines& lines) {
     const Family& family = families[f];
     const CheckedPatterns& check = checked[f];
     const std::vector<std::string> titles =
-        familyTitles(candidates, family, isHeading);
+        familyTitles(candidates, family, titleSetting);
     std::map<std::size_t, std::size_t> member;  // line -> member
     for (std::size_t m = 0; m < family.members.size(); ++m) {
       member[candidates[family.members[m]].line] = m;

@@ -29,7 +29,8 @@
 //                  of notes) and numbers inside a chapter left out
 //   7. levels      books, parts and acts before chapters
 //   8. titles      the title each heading takes from below, decided for
-//                  its family as a whole (title_finder.h)
+//                  its family as a whole (title_finder.h; what stands
+//                  there and is no title, no_title.h)
 //   9. patterns    a pattern per family, checked with the real scan over
 //                  the whole book, exactly as leafmark runs it
 //                  (heading_patterns.h)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "headings/heading_finder.h"
+#include "headings/toc_check.h"
 #include "headings/toc_levels.h"
 #include "headings/toc_titles.h"
 #include "toc/compiled_pattern.h"
@@ -441,6 +442,14 @@ void writeToc(const std::vector<const TocList*>& lists, const BookFacts& book,
                  stretchEnd(pendingOffset) - pendingOffset);
 }
 
+// The check's lines for the TOC shown, after a blank line; nothing when
+// it has no doubt.
+void writeDoubts(const BookLines& lines, const BookBody& body,
+                 const CheckedToc& toc, ReportWriter& out) {
+  const std::string doubts = formatDoubts(checkToc(lines, body, toc));
+  if (!doubts.empty()) out << "\n" << doubts;
+}
+
 }  // namespace
 
 std::string utf16ConversionCommand(std::string_view bookPath) {
@@ -480,11 +489,16 @@ void reportPatterns(const BookLines& lines, std::string_view bookPath,
   for (std::size_t i = 0; i < results.size(); ++i) {
     out << describePattern(i + 1, results[i], lines, body, book);
   }
+  // The TOC shown is checked: leafmark's own, or the one titles makes of
+  // it with the finder's run on the book.
+  CheckedToc checked(lines);
   if (!levels) {
     writeToc(lists, book, columns, "leafmark would write it", out);
+    forEachMergedEntry(lists, [&](std::uint32_t offset, std::string_view text,
+                                  std::size_t) { checked.add(offset, text); });
+    writeDoubts(lines, body, checked, out);
     return;
   }
-  // The TOC titles makes of leafmark's, with the finder's run on the book.
   TocList written;
   forEachMergedEntry(lists, [&](std::uint32_t offset, std::string_view text,
                                 std::size_t) { written.add(offset, text); });
@@ -495,6 +509,10 @@ void reportPatterns(const BookLines& lines, std::string_view bookPath,
            std::string("titles --levels ") + levelFormName(*levels) +
                " would make it",
            out);
+  toc.forEachEntry([&](std::uint32_t offset, std::string_view text) {
+    checked.add(offset, text);
+  });
+  writeDoubts(lines, body, checked, out);
 }
 
 std::string reportPatterns(const BookLines& lines, std::string_view bookPath,

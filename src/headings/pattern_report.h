@@ -11,7 +11,8 @@
 // Then the TOC leafmark would write (or, asked, the one titles makes of
 // it), each entry with a bar as long as the stretch of book it covers (the
 // last up to the body's end), so that a missed chapter shows as a bar
-// twice as long as its neighbours.
+// twice as long as its neighbours. Last, after a blank line, the check's
+// lines for that TOC (toc_check.h).
 //
 // The scan is leafmark's own, run once per pattern; the TOC is the merge of
 // what the patterns gave, not a second scan, and the report is handed out

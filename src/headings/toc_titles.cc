@@ -68,13 +68,13 @@ int levelOfText(std::string_view text, BookEncoding encoding) {
 }
 
 // An entry the finder did not find: its title by the rule of addTitles.
-TitledEntry entryOnItsOwn(const BookLines& lines, std::uint32_t offset,
-                          std::string_view text,
-                          const IsHeadingLine& isHeading) {
+TitledEntry entryOnItsOwn(const TitleSetting& setting, std::uint32_t offset,
+                          std::string_view text) {
+  const BookLines& lines = setting.lines();
   TitledEntry entry;
   entry.offset = offset;
   entry.heading = std::string(headingTextOf(lines, lines.lineAt(offset), text));
-  entry.title = titleBelowEntry(lines, offset, text, isHeading);
+  entry.title = titleBelowEntry(setting, offset, text);
   entry.level = levelOfText(text, lines.encoding());
   return entry;
 }
@@ -107,16 +107,16 @@ TitledEntry entryForHeading(const BookLines& lines,
 RetitledToc retitleToc(const BookLines& lines, const Suggestion& suggestion,
                        const TocList& toc, bool keepOutside) {
   const FinderFacts facts(suggestion);
-  const IsHeadingLine isHeading = [&](std::size_t line) {
+  const TitleSetting setting(lines, 0, lines.size(), [&](std::size_t line) {
     return readHeadingShape(lines.text(line), lines.encoding()).has_value();
-  };
+  });
   RetitledToc titled;
   std::unordered_set<std::size_t> given;  // heading lines given an entry
   toc.forEachEntry([&](std::uint32_t offset, std::string_view text) {
     const std::size_t line = lines.lineAt(offset);
     if (!suggestion.body.covers(line)) {
       if (keepOutside) {
-        titled.entries.push_back(entryOnItsOwn(lines, offset, text, isHeading));
+        titled.entries.push_back(entryOnItsOwn(setting, offset, text));
       } else {
         ++titled.outside;
       }
@@ -129,7 +129,7 @@ RetitledToc retitleToc(const BookLines& lines, const Suggestion& suggestion,
       // As auto has it: one entry a heading, none on other lines.
       ++(found != nullptr ? titled.repeated : titled.noHeading);
     } else {
-      titled.entries.push_back(entryOnItsOwn(lines, offset, text, isHeading));
+      titled.entries.push_back(entryOnItsOwn(setting, offset, text));
     }
   });
   return titled;
