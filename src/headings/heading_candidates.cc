@@ -128,6 +128,16 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
   const auto isBlank = [&](std::size_t line) {
     return blankLines[line - first] != 0;
   };
+  // The first blank line at or below each line (or the body's end), so
+  // that a block's end is found in one step however long the block: a
+  // book with no blank lines is one block.
+  std::vector<std::size_t> nextBlank(end - first + 1, end);
+  for (std::size_t i = end; i-- > first;) {
+    nextBlank[i - first] = isBlank(i) ? i : nextBlank[i - first + 1];
+  }
+  const auto blockEndFrom = [&](std::size_t line) {
+    return nextBlank[line - first];
+  };
   const bool blankPoor = blanks * kThresholds.blankPoorRatio < end - first;
   contentBefore_.assign(end - first + 1, 0);
   // A block opens after each blank line: about one candidate per blank.
@@ -169,11 +179,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     candidate.text = text;
     candidate.indent = indentOf(lines.text(i));
     candidate.blanksBefore = above;
-    candidate.blockEnd = i + 1;
-    while (candidate.blockEnd < end && !isBlank(candidate.blockEnd) &&
-           !blankPoor) {
-      ++candidate.blockEnd;
-    }
+    candidate.blockEnd = blankPoor ? i + 1 : blockEndFrom(i + 1);
     std::optional<HeadingShape> loose;
     std::optional<HeadingShape> shape =
         readHeadingShape(text, encoding, &loose);
@@ -204,10 +210,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
       if (below < end && below <= i + kThresholds.titleSearchLines &&
           !body.inList(below)) {
         candidate.belowFirst = below;
-        candidate.belowEnd = below;
-        while (candidate.belowEnd < end && !isBlank(candidate.belowEnd)) {
-          ++candidate.belowEnd;
-        }
+        candidate.belowEnd = blockEndFrom(below);
       }
     }
     if (!candidate.shape && !candidate.capitals &&
