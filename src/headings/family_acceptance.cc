@@ -4,6 +4,29 @@
 
 namespace leafmark {
 
+Acceptance::Acceptance(const CandidateLines& lines)
+    : candidates(lines), taken(lines.body()) {
+  const std::vector<Candidate>& all = candidates.all();
+  nextMarked_.assign(all.size() + 1, all.size());
+  for (std::size_t i = all.size(); i-- > 0;) {
+    nextMarked_[i] = all[i].shape || all[i].capitals ? i : nextMarked_[i + 1];
+  }
+  shapedBefore_.assign(all.size() + 1, 0);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    shapedBefore_[i + 1] = shapedBefore_[i] + (all[i].shape != nullptr);
+  }
+}
+
+std::size_t Acceptance::nextHeading(std::size_t from) const {
+  const auto it = headings_.lower_bound(from);
+  return it == headings_.end() ? candidates.all().size() : *it;
+}
+
+std::size_t Acceptance::sectionStop(std::size_t from) const {
+  if (from >= candidates.all().size()) return candidates.all().size();
+  return std::min(nextMarked_[from], nextHeading(from));
+}
+
 std::size_t Acceptance::sectionContent(std::size_t index) const {
   const Candidate& candidate = at(index);
   // A heading with no title of its own may take the block below as its
@@ -12,42 +35,37 @@ std::size_t Acceptance::sectionContent(std::size_t index) const {
   const bool wantsTitle = candidate.shape && !candidate.shape->hasTitle &&
                           (rulesFor(candidate.shape->kind).takesTitleBelow ||
                            candidate.shape->kind == HeadingKind::kNamed);
-  std::size_t next = index + 1;
-  while (next < candidates.all().size() && !isHeading(at(next).line) &&
-         ((!at(next).shape && !at(next).capitals) ||
-          (wantsTitle && at(next).line == candidate.belowFirst &&
-           candidate.belowFirst >= candidate.blockEnd))) {
-    ++next;
+  const std::size_t count = candidates.all().size();
+  std::size_t next = sectionStop(index + 1);
+  if (next < count && !isHeading(at(next).line) && wantsTitle &&
+      at(next).line == candidate.belowFirst &&
+      candidate.belowFirst >= candidate.blockEnd) {
+    next = sectionStop(next + 1);
   }
   // A heading whose first part follows at once ("1. THE JOURNEY",
   // "FIRST STORY") opens the parts' section.
   // The parts not yet taken as headings themselves (numbered notes
   // under NOTES) are the section's text.
   std::size_t parts = 0;
-  if (next < candidates.all().size() && at(next).line == candidate.belowFirst &&
-      at(next).shape && isFirstPart(*at(next).shape)) {
+  if (next < count && at(next).line == candidate.belowFirst && at(next).shape &&
+      isFirstPart(*at(next).shape)) {
     // Only a heading by name vouches for parts that are no headings.
     const bool textParts = !isHeading(at(next).line) && candidate.shape &&
                            candidate.shape->kind == HeadingKind::kNamed;
-    ++next;
-    while (next < candidates.all().size() && !isHeading(at(next).line) &&
-           ((!at(next).shape && !at(next).capitals) || textParts)) {
-      parts += textParts && at(next).shape;
-      ++next;
+    if (textParts) {
+      const std::size_t end = nextHeading(next + 1);
+      parts += shapedBefore_[end] - shapedBefore_[next + 1] + 1;
+      next = end;
+    } else {
+      next = sectionStop(next + 1);
     }
-    parts += textParts;
   }
-  const std::size_t end =
-      next < candidates.all().size() ? at(next).line : body().endLine;
+  const std::size_t end = next < count ? at(next).line : body().endLine;
   return parts + candidates.contentBetween(sectionStart(candidate), end);
 }
 
 std::size_t Acceptance::longLinesInSection(std::size_t index) const {
-  std::size_t next = index + 1;
-  while (next < candidates.all().size() && !isHeading(at(next).line) &&
-         !at(next).shape && !at(next).capitals) {
-    ++next;
-  }
+  const std::size_t next = sectionStop(index + 1);
   const std::size_t end =
       next < candidates.all().size() ? at(next).line : body().endLine;
   std::size_t count = 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -34,8 +35,10 @@ class BodyLineMarks {
 };
 
 struct Acceptance {
+  explicit Acceptance(const CandidateLines& lines);
+
   const CandidateLines& candidates;
-  BodyLineMarks taken;  // 1: a heading; 2: the title below one
+  BodyLineMarks taken;  // 1: a heading (take only); 2: the title below one
   std::vector<Family> accepted;
 
   const BookBody& body() const { return candidates.body(); }
@@ -56,7 +59,15 @@ struct Acceptance {
   std::vector<int> values(const Family& family) const;
 
   void take(const Family& family) {
-    for (std::size_t index : family.members) taken[at(index).line] = 1;
+    for (std::size_t index : family.members) {
+      taken[at(index).line] = 1;
+      headings_.insert(index);
+    }
+  }
+  // No line taken, as before the first family.
+  void clearTaken() {
+    taken.clear();
+    headings_.clear();
   }
 
   bool hasNumberedFamily() const {
@@ -68,6 +79,22 @@ struct Acceptance {
 
   // The first and last line of the numbered families.
   std::pair<std::size_t, std::size_t> numberedSpan() const;
+
+ private:
+  // The first candidate at or after `from` that is a heading, or the
+  // number of candidates.
+  std::size_t nextHeading(std::size_t from) const;
+  // The first candidate at or after `from` that ends a section: a heading,
+  // or a line with a shape or in capitals.
+  std::size_t sectionStop(std::size_t from) const;
+
+  // The candidates taken as headings, by index; and for each candidate,
+  // the first at or after it with a shape or in capitals, and how many
+  // before it have a shape: a section's end is found in a step or two,
+  // however many lines of text it holds.
+  std::set<std::size_t> headings_;
+  std::vector<std::size_t> nextMarked_;
+  std::vector<std::size_t> shapedBefore_;
 };
 
 bool isFirstOfNumbers(int value);

@@ -62,7 +62,7 @@ const KindRules& rulesFor(HeadingKind kind) {
 }
 
 std::vector<Family> findFamilies(const CandidateLines& candidates) {
-  Acceptance acceptance{candidates, BodyLineMarks(candidates.body()), {}};
+  Acceptance acceptance(candidates);
   std::vector<Family> shaped = shapeFamilies(candidates);
   acceptNumbered(shaped, &acceptance);
   // Numbered lines in a run with no text between them (a list of the

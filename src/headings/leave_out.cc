@@ -134,7 +134,7 @@ void leaveOutLists(Acceptance* acceptance) {
 
 void dropEmptyFamilies(Acceptance* acceptance) {
   std::vector<Family>& families = acceptance->accepted;
-  acceptance->taken.clear();
+  acceptance->clearTaken();
   families.erase(std::remove_if(families.begin(), families.end(),
                                 [](const Family& family) {
                                   return family.members.empty();
