@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "headings/family_acceptance.h"
 
@@ -127,9 +128,20 @@ std::string lastWordOf(std::string_view text, BookEncoding encoding) {
 // word at that end.
 struct RecurringGroups {
   std::map<std::string, std::vector<std::size_t>> members;
-  std::map<std::string, std::set<std::string>> varying;
+  // What varies on each member's line, as written: folded and counted
+  // only for a group that is a family by all else, as a book of short
+  // lines may hold many groups.
+  std::map<std::string, std::vector<std::string_view>> varying;
   std::map<std::string, std::size_t> lines;
 };
+
+// How many of `texts` differ, folded.
+std::size_t distinctFolded(const std::vector<std::string_view>& texts,
+                           BookEncoding encoding) {
+  std::unordered_set<std::string> folded;
+  for (std::string_view text : texts) folded.insert(foldWord(text, encoding));
+  return folded.size();
+}
 
 // A group that reads as a family of headings: most lines with its word at
 // its end are its lines, what varies does vary, its lines spread over the
@@ -140,17 +152,20 @@ bool isRecurringFamily(const Acceptance& acceptance,
   const std::size_t members = family.members.size();
   const double share =
       static_cast<double>(members) / static_cast<double>(groups.lines.at(word));
-  const double distinct = static_cast<double>(groups.varying.at(word).size()) /
-                          static_cast<double>(members);
   std::size_t content = 0;
   for (std::size_t index : family.members) {
     content += acceptance.sectionContent(index);
   }
-  return share >= kThresholds.minRecurringShare &&
-         distinct >= kThresholds.minDistinctShare &&
-         (!rulesFor(HeadingKind::kRecurring).needsSpread ||
-          acceptance.spread(family) >= kThresholds.minSpread) &&
-         content >= kThresholds.minSectionLines * members;
+  if (share < kThresholds.minRecurringShare ||
+      (rulesFor(HeadingKind::kRecurring).needsSpread &&
+       acceptance.spread(family) < kThresholds.minSpread) ||
+      content < kThresholds.minSectionLines * members) {
+    return false;
+  }
+  const double distinct = static_cast<double>(distinctFolded(
+                              groups.varying.at(word), acceptance.encoding())) /
+                          static_cast<double>(members);
+  return distinct >= kThresholds.minDistinctShare;
 }
 
 }  // namespace
@@ -175,8 +190,8 @@ void acceptRecurring(Acceptance* acceptance) {
     const std::string first = foldWord(words[0].text, encoding);
     opening.members[first].push_back(i);
     // What follows the first word varies from line to line.
-    opening.varying[first].insert(
-        foldWord(candidate.text.substr(words[0].text.size()), encoding));
+    opening.varying[first].push_back(
+        candidate.text.substr(words[0].text.size()));
     // "<number> <word>": a number no table reads, then one word.
     const Token& last = words.back();
     if (words.size() <= kMaxWordsBeforeLast + 1 &&
@@ -184,11 +199,9 @@ void acceptRecurring(Acceptance* acceptance) {
         countLetters(last.text, encoding) >= 2) {
       const std::string end = foldWord(last.text, encoding);
       ending.members[end].push_back(i);
-      ending.varying[end].insert(
-          foldWord(candidate.text.substr(
-                       0, static_cast<std::size_t>(last.text.data() -
-                                                   candidate.text.data())),
-                   encoding));
+      ending.varying[end].push_back(candidate.text.substr(
+          0,
+          static_cast<std::size_t>(last.text.data() - candidate.text.data())));
     }
   }
   const std::size_t minMembers = rulesFor(HeadingKind::kRecurring).minMembers;
