@@ -1,8 +1,9 @@
 #include <algorithm>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "headings/family_acceptance.h"
 
@@ -57,7 +58,7 @@ void acceptByText(HeadingKind kind, std::vector<std::size_t> members,
   Family family;
   family.kind = kind;
   family.members = std::move(members);
-  std::set<std::string_view> texts;
+  std::unordered_set<std::string_view> texts;
   for (std::size_t index : family.members) {
     texts.insert(acceptance->at(index).text);
   }
@@ -78,7 +79,7 @@ void acceptByText(HeadingKind kind, std::vector<std::size_t> members,
 void acceptCapitals(Acceptance* acceptance) {
   const CandidateLines& candidates = acceptance->candidates;
   const BookEncoding encoding = acceptance->encoding();
-  std::map<std::string_view, std::size_t> repeats;
+  std::unordered_map<std::string_view, std::size_t> repeats;
   for (const Candidate& candidate : candidates.all()) {
     if (candidate.capitals) ++repeats[candidate.text];
   }

@@ -1,8 +1,8 @@
 #include "headings/heading_candidates.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace leafmark {
 namespace {
@@ -220,7 +220,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     candidates_.push_back(std::move(candidate));
   }
   // A line in capitals that recurs is a speaker's name or a refrain.
-  std::map<std::string_view, std::size_t> repeats;
+  std::unordered_map<std::string_view, std::size_t> repeats;
   for (const Candidate& candidate : candidates_) {
     if (candidate.capitals) ++repeats[candidate.text];
   }
