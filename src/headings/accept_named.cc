@@ -13,7 +13,10 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
     Family kept = family;
     kept.members.clear();
     std::string lastName;
-    std::size_t lastLine = 0;
+    // The lines since the last member looked at so far, and whether a
+    // heading stands among them: each line is looked at once.
+    std::size_t scanned = 0;
+    bool headingSince = false;
     std::map<std::string, std::size_t> notes;  // by name
     for (std::size_t index : family.members) {
       const HeadingShape& shape = *acceptance->at(index).shape;
@@ -57,14 +60,13 @@ void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance) {
         continue;
       }
       const std::string& name = candidate.shape->label;
-      bool headingBetween = false;
-      for (std::size_t line = lastLine;
-           line < candidate.line && !lastName.empty(); ++line) {
-        if (acceptance->taken[line] == 1) headingBetween = true;
+      for (; scanned < candidate.line && !lastName.empty(); ++scanned) {
+        headingSince = headingSince || acceptance->taken[scanned] == 1;
       }
-      if (name == lastName && !headingBetween) continue;
+      if (name == lastName && !headingSince) continue;
       lastName = name;
-      lastLine = candidate.line + 1;
+      scanned = candidate.line + 1;
+      headingSince = false;
       kept.members.push_back(index);
     }
     if (kept.members.empty()) continue;
