@@ -172,13 +172,22 @@ void leaveOutSubdivisions(Acceptance* acceptance) {
               acceptance->at(outer.members.back()).line) {
         continue;
       }
+      // Each inner line's chapter: the last of the outer lines above it
+      // (the members are in book order).
+      std::vector<std::size_t> outerLines;
+      for (std::size_t o : outer.members) {
+        outerLines.push_back(acceptance->at(o).line);
+      }
       std::map<std::size_t, std::size_t> perChapter;
       bool outside = false;
       for (std::size_t index : inner.members) {
         const std::size_t line = acceptance->at(index).line;
+        const auto after =
+            std::lower_bound(outerLines.begin(), outerLines.end(), line);
         std::size_t chapter = SIZE_MAX;
-        for (std::size_t o : outer.members) {
-          if (acceptance->at(o).line < line) chapter = o;
+        if (after != outerLines.begin()) {
+          chapter = outer.members[static_cast<std::size_t>(
+              after - outerLines.begin() - 1)];
         }
         if (chapter == SIZE_MAX) outside = true;
         ++perChapter[chapter];
