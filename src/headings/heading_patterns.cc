@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 #include "toc/compiled_pattern.h"
 #include "toc/pattern_syntax.h"
@@ -233,9 +234,12 @@ Rung exactTexts(const FamilyTexts& texts, bool exactIndent) {
     group.clear();
     length = 0;
   };
+  // Each text once in the rung: a family of a few texts printed many
+  // times makes a short rung.
+  std::unordered_set<std::string_view> seen;
   for (const Candidate* candidate : texts.members) {
+    if (!seen.insert(candidate->text).second) continue;
     const std::string text(candidate->text);
-    if (std::find(group.begin(), group.end(), text) != group.end()) continue;
     const std::size_t cost = escapeForPattern(text).size() + 1;
     if (!group.empty() && length + cost > kThresholds.maxListPattern) flush();
     group.push_back(text);
