@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "headings/family_acceptance.h"
 
@@ -23,10 +24,46 @@ bool opensParagraph(const CandidateLines& candidates,
 // (below its block, or in it when the heading has its title on the line),
 // and neither their lines nor their numbers given again elsewhere, as a
 // list's would be.
+// What the rule for short chapters asks of the whole book, worked out
+// once, when first asked: how many candidates print each text, and how
+// many lines of each family give each number.
+class PrintedElsewhere {
+ public:
+  explicit PrintedElsewhere(const Acceptance& acceptance)
+      : acceptance_(acceptance) {}
+
+  std::size_t timesPrinted(std::string_view text) {
+    if (texts_.empty()) {
+      for (const Candidate& candidate : acceptance_.candidates.all()) {
+        ++texts_[candidate.text];
+      }
+    }
+    const auto it = texts_.find(text);
+    return it == texts_.end() ? 0 : it->second;
+  }
+
+  std::size_t linesNumbered(std::size_t family, int value) {
+    auto [numbers, added] = numbers_.try_emplace(family);
+    if (added) {
+      for (std::size_t index : acceptance_.accepted[family].members) {
+        ++numbers->second[acceptance_.at(index).headingShape()->number.value];
+      }
+    }
+    const auto it = numbers->second.find(value);
+    return it == numbers->second.end() ? 0 : it->second;
+  }
+
+ private:
+  const Acceptance& acceptance_;
+  std::unordered_map<std::string_view, std::size_t> texts_;
+  std::unordered_map<std::size_t, std::unordered_map<int, std::size_t>>
+      numbers_;
+};
+
 template <typename Member>
 bool isRunOfShortChapters(const Acceptance& acceptance,
                           const std::vector<Member>& members, std::size_t first,
-                          std::size_t end) {
+                          std::size_t end, PrintedElsewhere* elsewhere) {
   const Family& family = acceptance.accepted[members[first].family];
   if (family.kind != HeadingKind::kLabelled &&
       family.kind != HeadingKind::kBareNumber) {
@@ -52,21 +89,15 @@ bool isRunOfShortChapters(const Acceptance& acceptance,
     texts.insert(candidate.text);
   }
   std::size_t printed = 0;
-  for (const Candidate& candidate : candidates.all()) {
-    printed += texts.count(candidate.text);
-  }
+  for (std::string_view text : texts) printed += elsewhere->timesPrinted(text);
   if (printed != end - first) return false;
   // Nor are their numbers given again by the family's other lines, as the
-  // chapters after a list set otherwise than its lines are.
-  std::set<int> values;
+  // chapters after a list set otherwise than its lines are (each is given
+  // once in the run, as they count up).
   for (std::size_t k = first; k < end; ++k) {
-    values.insert(acceptance.at(members[k].index).headingShape()->number.value);
-  }
-  for (std::size_t index : family.members) {
-    const Candidate& candidate = acceptance.at(index);
-    const bool inRun = candidate.line >= members[first].line &&
-                       candidate.line <= members[end - 1].line;
-    if (!inRun && values.count(candidate.headingShape()->number.value) != 0) {
+    const int value =
+        acceptance.at(members[k].index).headingShape()->number.value;
+    if (elsewhere->linesNumbered(members[first].family, value) > 1) {
       return false;
     }
   }
@@ -110,11 +141,12 @@ void leaveOutLists(Acceptance* acceptance) {
                kThresholds.minSectionLines;
   }
   std::set<std::size_t> dropped;  // candidate indexes
+  PrintedElsewhere elsewhere(*acceptance);
   for (std::size_t i = 0; i < members.size();) {
     std::size_t run = i;
     while (run < members.size() && empty[run]) ++run;
     if (run - i >= kThresholds.minListRun &&
-        !isRunOfShortChapters(*acceptance, members, i, run)) {
+        !isRunOfShortChapters(*acceptance, members, i, run, &elsewhere)) {
       for (std::size_t k = i; k < run; ++k) dropped.insert(members[k].index);
     }
     i = run == i ? i + 1 : run;
