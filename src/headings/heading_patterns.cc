@@ -241,7 +241,10 @@ Rung exactTexts(const FamilyTexts& texts, bool exactIndent) {
     if (!seen.insert(candidate->text).second) continue;
     const std::string text(candidate->text);
     const std::size_t cost = escapeForPattern(text).size() + 1;
-    if (!group.empty() && length + cost > kThresholds.maxListPattern) flush();
+    if (!group.empty() && length + cost > kThresholds.maxListPattern) {
+      flush();
+      if (rung.size() == kThresholds.maxTextPatterns) return rung;
+    }
     group.push_back(text);
     length += cost;
   }

@@ -193,6 +193,10 @@ struct Thresholds {
   // A pattern line holds at most this many bytes; lists of titles are
   // split below it.
   std::size_t maxListPattern = 900;
+  // A family's own texts take at most this many pattern lines (some two
+  // thousand titles): past them its lines have no pattern, so that no
+  // book makes a pattern file leafmark takes an age to scan with.
+  std::size_t maxTextPatterns = 64;
   // A book with fewer blank lines than one in this many is set without
   // them; every short line is then a candidate.
   std::size_t blankPoorRatio = 50;
