@@ -17,11 +17,17 @@
 namespace leafmark {
 namespace {
 
+// Sorted by word; a table whose words may stand twice (`twice`) keeps
+// them side by side.
 template <typename Entry>
 void expectSortedByWord(const Entry* table, std::size_t count,
-                        const char* name) {
+                        const char* name, bool twice = false) {
   for (std::size_t i = 1; i < count; ++i) {
-    EXPECT_LT(table[i - 1].word, table[i].word) << name << " at " << i;
+    if (twice) {
+      EXPECT_LE(table[i - 1].word, table[i].word) << name << " at " << i;
+    } else {
+      EXPECT_LT(table[i - 1].word, table[i].word) << name << " at " << i;
+    }
   }
 }
 
@@ -39,7 +45,7 @@ TEST(VocabularyTest, TablesAreSortedForTheirLookUps) {
   expectSortedByWord(tables.numberWords, tables.numberWordCount,
                      "number words");
   expectSortedByWord(tables.numberParts, tables.numberPartCount,
-                     "number parts");
+                     "number parts", true);
   expectSorted(tables.articles, tables.articleCount, "articles");
   expectSorted(tables.contentsHeadings, tables.contentsHeadingCount,
                "contents headings");
@@ -66,10 +72,15 @@ TEST(VocabularyTest, TablesAreSortedForTheirLookUps) {
     EXPECT_EQ(lookUpNumberPrefix(word).word, &tables.numberWords[i]) << word;
     EXPECT_TRUE(lookUpNumberPrefix(word.substr(0, 2)).opens) << word;
   }
+  // A part is found with the others of its word, the first of them first.
   for (std::size_t i = 0; i < tables.numberPartCount; ++i) {
     const std::string word(tables.numberParts[i].word);
-    EXPECT_EQ(findNumberPart(word), &tables.numberParts[i]) << word;
-    EXPECT_EQ(lookUpNumberPrefix(word).part, &tables.numberParts[i]) << word;
+    const NumberPart* first = &tables.numberParts[i];
+    while (first > tables.numberParts && first[-1].word == word) --first;
+    EXPECT_EQ(findNumberPart(word), first) << word;
+    const NumberPrefix prefix = lookUpNumberPrefix(word);
+    EXPECT_EQ(prefix.part, first) << word;
+    EXPECT_GT(prefix.part + prefix.parts, &tables.numberParts[i]) << word;
     EXPECT_TRUE(lookUpNumberPrefix(word.substr(0, 2)).opens) << word;
   }
   EXPECT_FALSE(lookUpNumberPrefix("qx").opens);
@@ -180,6 +191,27 @@ TEST(WordsTest, ReadsNumberWordsAndTheirCompounds) {
       {"kaksitoista", 12, false},
       {"yhdeksasneljatta", 39, true},
       {"kahdesviidetta", 42, true},
+      // Danish: the unit, "og" and the tens; the tens from sixty on in
+      // twenties, half a twenty less after "halv".
+      {"enogtyvende", 21, true},
+      {"toogtyvende", 22, true},
+      {"niogtredivte", 39, true},
+      {"femogfyrretyvende", 45, true},
+      {"halvtredsindstyvende", 50, true},
+      {"enoghalvtredsindstyvende", 51, true},
+      {"tresindstyvende", 60, true},
+      {"seksogtresindstyvende", 66, true},
+      {"halvfjerdsindstyvende", 70, true},
+      {"firsindstyvende", 80, true},
+      {"halvfemsindstyvende", 90, true},
+      {"syvoghalvfemsindstyvende", 97, true},
+      {"treogtyve", 23, false},
+      {"halvtredsindstyve", 50, false},
+      // Latin: a unit taken from the tens.
+      {"duodevicesimus", 18, true},
+      {"undevicesimus", 19, true},
+      {"duodetricesimum", 28, true},
+      {"undequadragesima", 39, true},
       // No numbers: parts in a wrong order, a part alone, a word that
       // merely opens like one.
       {"vent", 0, false},
@@ -189,6 +221,13 @@ TEST(WordsTest, ReadsNumberWordsAndTheirCompounds) {
       {"seventeenish", 0, false},
       {"tenement", 0, false},
       {"undsiebzig", 0, false},
+      {"halvtreds", 0, false},
+      {"halvtyvende", 0, false},
+      {"enogto", 0, false},
+      {"tredevicesimus", 0, false},
+      {"duode", 0, false},
+      {"toni", 0, false},
+      {"define", 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folded);
@@ -222,6 +261,14 @@ TEST(WordsTest, ReadsNumbersOfSeveralWords) {
       {"one hundred and ninety-ninth", 199, true, 4},
       {"one and twenty", 21, false, 3},
       {"treinta y uno", 31, false, 3},
+      // Latin: the unit before the ten, or after the tens, or joined.
+      {"tertius decimus", 13, true, 2},
+      {"Septimum Decimum", 17, true, 2},
+      {"decimus tertius", 13, true, 2},
+      {"vicesimus primus", 21, true, 2},
+      {"unus et vicesimus", 21, true, 3},
+      {"tricesima quinta", 35, true, 2},
+      {"centesimus quadragesimus", 140, true, 2},
       // Twenty first, in Russian.
       {"\xD0\xB4\xD0\xB2\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD1\x8C "
        "\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB0\xD1\x8F",
@@ -240,6 +287,8 @@ TEST(WordsTest, ReadsNumbersOfSeveralWords) {
       {"one and two", 1, false, 1},
       {"third one", 3, true, 1},
       {"vingt et", 20, false, 1},
+      {"tertius tertius", 3, true, 1},
+      {"quartus decem", 4, true, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

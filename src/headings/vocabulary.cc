@@ -396,6 +396,8 @@ constexpr NumberWord kNumberWords[] = {
     {"cent", 100, false},
     {"centesima", 100, true},
     {"centesimo", 100, true},
+    {"centesimum", 100, true},
+    {"centesimus", 100, true},
     {"centieme", 100, true},
     {"cento", 100, false},
     {"cien", 100, false},
@@ -490,8 +492,11 @@ constexpr NumberWord kNumberWords[] = {
     {"druhy", 2, true},
     {"duas", 2, false},
     {"due", 2, false},
+    {"duo", 2, false},
     {"duodecima", 12, true},
     {"duodecimo", 12, true},
+    {"duodecimum", 12, true},
+    {"duodecimus", 12, true},
     {"dvacata", 20, true},
     {"dvacaty", 20, true},
     {"dvanacta", 12, true},
@@ -558,6 +563,9 @@ constexpr NumberWord kNumberWords[] = {
     {"funf", 5, false},
     {"funfzehn", 15, false},
     {"funfzig", 50, false},
+    {"fyrre", 40, false},
+    {"fyrretyve", 40, false},
+    {"fyrretyvende", 40, true},
     {"fyrtio", 40, false},
     {"fyrtionde", 40, true},
     {"honderd", 100, false},
@@ -613,6 +621,8 @@ constexpr NumberWord kNumberWords[] = {
     {"nona", 9, true},
     {"nonagesima", 90, true},
     {"nonagesimo", 90, true},
+    {"nonagesimum", 90, true},
+    {"nonagesimus", 90, true},
     {"nono", 9, true},
     {"nonum", 9, true},
     {"nonus", 9, true},
@@ -630,6 +640,8 @@ constexpr NumberWord kNumberWords[] = {
     {"octavus", 8, true},
     {"octogesima", 80, true},
     {"octogesimo", 80, true},
+    {"octogesimum", 80, true},
+    {"octogesimus", 80, true},
     {"oitava", 8, true},
     {"oitavo", 8, true},
     {"oito", 8, false},
@@ -678,6 +690,9 @@ constexpr NumberWord kNumberWords[] = {
     {"primum", 1, true},
     {"primus", 1, true},
     {"prvni", 1, true},
+    {"quadragesima", 40, true},
+    {"quadragesimum", 40, true},
+    {"quadragesimus", 40, true},
     {"quaranta", 40, false},
     {"quarante", 40, false},
     {"quarantieme", 40, true},
@@ -701,6 +716,9 @@ constexpr NumberWord kNumberWords[] = {
     {"quindicesima", 15, true},
     {"quindicesimo", 15, true},
     {"quindici", 15, false},
+    {"quinquagesima", 50, true},
+    {"quinquagesimum", 50, true},
+    {"quinquagesimus", 50, true},
     {"quinta", 5, true},
     {"quinto", 5, true},
     {"quintum", 5, true},
@@ -749,6 +767,8 @@ constexpr NumberWord kNumberWords[] = {
     {"septimus", 7, true},
     {"septuagesima", 70, true},
     {"septuagesimo", 70, true},
+    {"septuagesimum", 70, true},
+    {"septuagesimus", 70, true},
     {"sesenta", 60, false},
     {"sessanta", 60, false},
     {"sesta", 6, true},
@@ -774,6 +794,8 @@ constexpr NumberWord kNumberWords[] = {
     {"seventy", 70, false},
     {"sexagesima", 60, true},
     {"sexagesimo", 60, true},
+    {"sexagesimum", 60, true},
+    {"sexagesimus", 60, true},
     {"sexta", 6, true},
     {"sextio", 60, false},
     {"sextionde", 60, true},
@@ -853,6 +875,7 @@ constexpr NumberWord kNumberWords[] = {
     {"tredicesima", 13, true},
     {"tredicesimo", 13, true},
     {"tredici", 13, false},
+    {"tredive", 30, false},
     {"tredivte", 30, true},
     {"tredje", 3, true},
     {"treinta", 30, false},
@@ -874,8 +897,13 @@ constexpr NumberWord kNumberWords[] = {
     {"treze", 13, false},
     {"tricata", 30, true},
     {"tricaty", 30, true},
+    {"tricesima", 30, true},
+    {"tricesimum", 30, true},
+    {"tricesimus", 30, true},
     {"trigesima", 30, true},
     {"trigesimo", 30, true},
+    {"trigesimum", 30, true},
+    {"trigesimus", 30, true},
     {"trinacta", 13, true},
     {"trinacty", 13, true},
     {"trinta", 30, false},
@@ -898,6 +926,7 @@ constexpr NumberWord kNumberWords[] = {
     {"twintig", 20, false},
     {"twintigste", 20, true},
     {"two", 2, false},
+    {"tyve", 20, false},
     {"tyvende", 20, true},
     {"um", 1, false},
     {"uma", 1, false},
@@ -905,12 +934,15 @@ constexpr NumberWord kNumberWords[] = {
     {"una", 1, false},
     {"undecima", 11, true},
     {"undecimo", 11, true},
+    {"undecimum", 11, true},
+    {"undecimus", 11, true},
     {"undicesima", 11, true},
     {"undicesimo", 11, true},
     {"undici", 11, false},
     {"une", 1, false},
     {"unieme", 1, true},
     {"uno", 1, false},
+    {"unus", 1, false},
     {"veertien", 14, false},
     {"veertiende", 14, true},
     {"veertig", 40, false},
@@ -928,12 +960,17 @@ constexpr NumberWord kNumberWords[] = {
     {"ventesima", 20, true},
     {"ventesimo", 20, true},
     {"venti", 20, false},
+    {"vicesima", 20, true},
+    {"vicesimum", 20, true},
+    {"vicesimus", 20, true},
     {"vier", 4, false},
     {"vierde", 4, true},
     {"vierzehn", 14, false},
     {"vierzig", 40, false},
     {"vigesima", 20, true},
     {"vigesimo", 20, true},
+    {"vigesimum", 20, true},
+    {"vigesimus", 20, true},
     {"viides", 5, true},
     {"viisi", 5, false},
     {"vijf", 5, false},
@@ -1356,11 +1393,18 @@ constexpr NumberPart kNumberParts[] = {
     {"cinquant", 50, false, NumberJoin::kPlain, false},
     {"cinquesima", 5, true, NumberJoin::kPlain, false},
     {"cinquesimo", 5, true, NumberJoin::kPlain, false},
+    {"de", 0, false, NumberJoin::kFromTens, false},
     {"duesima", 2, true, NumberJoin::kPlain, false},
     {"duesimo", 2, true, NumberJoin::kPlain, false},
     {"e", 0, false, NumberJoin::kConnector, true},
     {"en", 0, false, NumberJoin::kConnector, false},
+    {"en", 1, false, NumberJoin::kPlain, false},
     {"et", 0, false, NumberJoin::kConnector, true},
+    {"fem", 5, false, NumberJoin::kPlain, false},
+    {"fir", 4, false, NumberJoin::kPlain, false},
+    {"fire", 4, false, NumberJoin::kPlain, false},
+    {"fjerd", 4, false, NumberJoin::kPlain, false},
+    {"halv", 0, false, NumberJoin::kHalf, false},
     {"kahdeksatta", 70, false, NumberJoin::kAfterUnit, false},
     {"kahdes", 2, true, NumberJoin::kPlain, false},
     {"kolmatta", 20, false, NumberJoin::kAfterUnit, false},
@@ -1369,11 +1413,13 @@ constexpr NumberPart kNumberParts[] = {
     {"kymmenetta", 90, false, NumberJoin::kAfterUnit, false},
     {"kymmenta", 10, false, NumberJoin::kTimesUnit, false},
     {"neljatta", 30, false, NumberJoin::kAfterUnit, false},
+    {"ni", 9, false, NumberJoin::kPlain, false},
     {"novant", 90, false, NumberJoin::kPlain, false},
     {"novesima", 9, true, NumberJoin::kPlain, false},
     {"novesimo", 9, true, NumberJoin::kPlain, false},
     {"og", 0, false, NumberJoin::kConnector, false},
     {"ottant", 80, false, NumberJoin::kPlain, false},
+    {"otte", 8, false, NumberJoin::kPlain, false},
     {"ottesima", 8, true, NumberJoin::kPlain, false},
     {"ottesimo", 8, true, NumberJoin::kPlain, false},
     {"quarant", 40, false, NumberJoin::kPlain, false},
@@ -1382,11 +1428,17 @@ constexpr NumberPart kNumberParts[] = {
     {"seiesima", 6, true, NumberJoin::kPlain, false},
     {"seiesimo", 6, true, NumberJoin::kPlain, false},
     {"seitsematta", 60, false, NumberJoin::kAfterUnit, false},
+    {"seks", 6, false, NumberJoin::kPlain, false},
     {"sessant", 60, false, NumberJoin::kPlain, false},
     {"settant", 70, false, NumberJoin::kPlain, false},
     {"settesima", 7, true, NumberJoin::kPlain, false},
     {"settesimo", 7, true, NumberJoin::kPlain, false},
+    {"sindstyve", 20, false, NumberJoin::kTimesUnit, false},
+    {"sindstyvende", 20, true, NumberJoin::kTimesUnit, false},
+    {"syv", 7, false, NumberJoin::kPlain, false},
+    {"to", 2, false, NumberJoin::kPlain, false},
     {"toista", 10, false, NumberJoin::kAfterUnit, false},
+    {"tred", 3, false, NumberJoin::kPlain, false},
     {"treesima", 3, true, NumberJoin::kPlain, false},
     {"treesimo", 3, true, NumberJoin::kPlain, false},
     {"trent", 30, false, NumberJoin::kPlain, false},
@@ -1700,10 +1752,23 @@ constexpr void addLastPairs(const Entry (&table)[N], BytePairSet* pairs) {
   }
 }
 
+// The number words and the parts of units that are two bytes long: a
+// compound may open with one and go on with any part ("en|og|tyvende",
+// "to|og|tyvende"), so its first three bytes are no word's.
+template <typename Entry, std::size_t N>
+constexpr void addShortUnits(const Entry (&table)[N], BytePairSet* pairs) {
+  for (const Entry& entry : table) {
+    if (entry.word.size() != 2 || entry.value == 0) continue;
+    const std::size_t pair = pairOf(entry.word);
+    (*pairs)[pair / 64] |= std::uint64_t{1} << (pair % 64);
+  }
+}
+
 struct FirstBytes {
   BytePairSet pairs{};
   BytePairSet triples{};
   BytePairSet lastPairs{};
+  BytePairSet shortUnits{};
 };
 
 constexpr FirstBytes numberFirstBytes() {
@@ -1712,6 +1777,8 @@ constexpr FirstBytes numberFirstBytes() {
   addFirstBytes(kNumberParts, &first.pairs, &first.triples);
   addLastPairs(kNumberWords, &first.lastPairs);
   addLastPairs(kNumberParts, &first.lastPairs);
+  addShortUnits(kNumberWords, &first.shortUnits);
+  addShortUnits(kNumberParts, &first.shortUnits);
   return first;
 }
 
@@ -1722,7 +1789,8 @@ constexpr FirstBytes kNumberFirstBytes = numberFirstBytes();
 bool mayBeCompoundNumber(std::string_view folded) {
   return folded.size() >= 4 &&
          hasBit(kNumberFirstBytes.pairs, pairOf(folded)) &&
-         hasBit(kNumberFirstBytes.triples, tripleOf(folded)) &&
+         (hasBit(kNumberFirstBytes.triples, tripleOf(folded)) ||
+          hasBit(kNumberFirstBytes.shortUnits, pairOf(folded))) &&
          hasBit(kNumberFirstBytes.lastPairs,
                 pairOf(folded.substr(folded.size() - 2)));
 }
@@ -1759,7 +1827,13 @@ NumberPrefix lookUpNumberPrefix(std::string_view prefix) {
                        });
   if (part != partsEnd && opens(part->word)) {
     found.opens = true;
-    if (part->word == prefix) found.part = part;
+    if (part->word == prefix) {
+      found.part = part;
+      while (part != partsEnd && part->word == prefix) {
+        ++found.parts;
+        ++part;
+      }
+    }
   }
   return found;
 }

@@ -57,12 +57,20 @@ enum class NumberJoin {
                // Finnish "kahdes|kymmenes" (20), French "quatre-vingt"
   kConnector,  // no value: it joins two numbers, "vingt et un", "ein|und|
                // zwanzig"
+  kHalf,       // no value: the unit after it counts half a unit less,
+               // before the tens word that multiplies it: Danish "halv|
+               // tred|sindstyve" (50, two and a half twenties)
+  kFromTens,   // no value: the unit before it is taken from the tens
+               // after it: Latin "duo|de|vicesimus" (18)
 };
 
 // The words a compound number is made of besides the number words: the
 // parts that stand only inside a word (Finnish "toista", Italian "vent"
-// in "ventunesimo"), the words that join a number's parts, and the number
-// words that join in their own way in a compound ("vingt", "kymmenes").
+// in "ventunesimo", Danish "to" in "toogtyvende"), the words that join a
+// number's parts, and the number words that join in their own way in a
+// compound ("vingt", "kymmenes"). A part may be listed twice, read two
+// ways: "en" joins in Dutch "een|en|twintig" and is one in Danish
+// "en|og|tyvende".
 struct NumberPart {
   std::string_view word;  // folded
   int value;
@@ -79,7 +87,8 @@ const NumberPart* findNumberPart(std::string_view folded);
 struct NumberPrefix {
   bool opens = false;
   const NumberWord* word = nullptr;
-  const NumberPart* part = nullptr;
+  const NumberPart* part = nullptr;  // the first part of its word
+  std::size_t parts = 0;             // how many parts are the word
 };
 NumberPrefix lookUpNumberPrefix(std::string_view prefix);
 

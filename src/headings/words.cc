@@ -707,6 +707,8 @@ struct NumberParts {
     int value;
     bool ordinal;
     NumberJoin join;
+    bool wholeWord = false;   // a word of its own, not inside one
+    bool multiplied = false;  // a unit times its tens word, made one part
   };
   Part at[kMaxNumberParts];
   std::size_t count = 0;
@@ -718,23 +720,58 @@ struct NumberParts {
 
 bool isTens(int value) { return value >= 10 && value <= 90 && value % 10 == 0; }
 
+// A unit times the tens word right after it, and in Danish half a unit
+// less ("halv|tred|sindstyve"), made one part of the tens, in place: the
+// parts then read as tens read. False when a half stands before no such
+// unit and tens, or an ordinal unit before a cardinal tens word.
+bool multiplyUnits(NumberParts* parts) {
+  NumberParts made;
+  for (std::size_t i = 0; i < parts->count; ++i) {
+    const NumberParts::Part& part = parts->at[i];
+    const bool half = part.join == NumberJoin::kHalf;
+    const std::size_t unitAt = half ? i + 1 : i;
+    if (unitAt + 1 < parts->count) {
+      const NumberParts::Part& unit = parts->at[unitAt];
+      const NumberParts::Part& tens = parts->at[unitAt + 1];
+      if (tens.join == NumberJoin::kTimesUnit &&
+          unit.join == NumberJoin::kPlain && unit.value >= 2 &&
+          unit.value < 10) {
+        if (unit.ordinal && !tens.ordinal) return false;
+        const int value = half ? (2 * unit.value - 1) * tens.value / 2
+                               : unit.value * tens.value;
+        made.push({value, tens.ordinal, NumberJoin::kPlain, false, true});
+        i = unitAt + 1;
+        continue;
+      }
+    }
+    if (half) return false;
+    made.push(part);
+  }
+  *parts = made;
+  return true;
+}
+
 // The value of a compound's parts, by the rule every language of the
 // tables follows, or 0 when they make no number:
 //   - a hundred stands first, alone or after the unit that multiplies it
 //     ("hundred and first", "zweihundert"); what follows adds below it;
 //   - below a hundred: tens then a unit ("twenty-one", "vingt et un",
 //     "dwudziesty pierwszy", "decimo tercero"); a unit, a word that joins
-//     and the tens ("einundzwanzig", "eenentwintig", "one and twenty"); a
-//     unit times the tens word after it ("kahdeskymmenes", "quatre-vingt");
-//     a unit and the tens it falls in ("yhdestoista", "yhdeskolmatta"); the
-//     teens after sixty and eighty ("soixante-dix-sept", "quatre-vingt-
-//     onze");
+//     and the tens ("einundzwanzig", "eenentwintig", "one and twenty",
+//     "en|og|tyvende"); a unit times the tens word after it
+//     ("kahdeskymmenes", "quatre-vingt", "tre|sindstyve"), or half a unit
+//     less ("halv|fems|indstyve"); a unit and the tens it falls in
+//     ("yhdestoista", "yhdeskolmatta"); the teens after sixty and eighty
+//     ("soixante-dix-sept", "quatre-vingt-onze"); an ordinal unit and the
+//     ordinal ten ("tertius decimus"); a unit taken from the tens
+//     ("duo|de|vicesimus");
 //   - once a part is an ordinal, so is every part after it (but the tens a
 //     unit falls in), and the number is an ordinal when its last part is.
-int composeNumber(const NumberParts& parts, bool* ordinal) {
-  enum class Open { kNothing, kUnit, kTens, kClosed };
+int composeNumber(NumberParts parts, bool* ordinal) {
+  if (!multiplyUnits(&parts)) return 0;
+  enum class Open { kNothing, kUnit, kTens, kFrom, kClosed };
   Open open = Open::kNothing;
-  int hundreds = 0, below = 0;
+  int hundreds = 0, below = 0, taken = 0;
   bool joined = false, any = false, sawOrdinal = false, lastOrdinal = false;
   for (std::size_t i = 0; i < parts.count; ++i) {
     const NumberParts::Part& part = parts.at[i];
@@ -743,13 +780,22 @@ int composeNumber(const NumberParts& parts, bool* ordinal) {
       joined = true;
       continue;
     }
+    if (part.join == NumberJoin::kFromTens) {
+      if (open != Open::kUnit || joined || below > 2) return 0;
+      taken = below;
+      below = 0;
+      open = Open::kFrom;
+      continue;
+    }
     const int value = part.value;
+    const bool unitOrdinal = lastOrdinal;
     if (part.join != NumberJoin::kAfterUnit) {
       if (sawOrdinal && !part.ordinal) return 0;
       lastOrdinal = part.ordinal;
       sawOrdinal = sawOrdinal || part.ordinal;
     }
-    if (value == 100) {
+    const bool tens = part.multiplied || (value >= 20 && isTens(value));
+    if (value == 100 && !part.multiplied) {
       if (hundreds != 0) return 0;
       if (open == Open::kNothing && !joined) {
         hundreds = 100;
@@ -761,24 +807,34 @@ int composeNumber(const NumberParts& parts, bool* ordinal) {
         return 0;
       }
     } else if (open == Open::kNothing) {
-      if (part.join == NumberJoin::kAfterUnit || value > 99) return 0;
+      if (part.join == NumberJoin::kAfterUnit ||
+          (value > 99 && !part.multiplied)) {
+        return 0;
+      }
       below = value;
-      open = value < 10      ? Open::kUnit
+      open = part.multiplied ? Open::kTens
+             : value < 10    ? Open::kUnit
              : isTens(value) ? Open::kTens
                              : Open::kClosed;
     } else if (open == Open::kUnit) {
       if (part.join == NumberJoin::kAfterUnit && !joined) {
         below += value;
         open = Open::kClosed;
-      } else if (part.join == NumberJoin::kTimesUnit && !joined && below >= 2) {
-        below *= value;
-        open = Open::kTens;
-      } else if (joined && value >= 20 && isTens(value)) {
+      } else if (joined && tens) {
+        below += value;
+        open = Open::kClosed;
+      } else if (!joined && value == 10 && part.ordinal && unitOrdinal &&
+                 part.join == NumberJoin::kPlain && part.wholeWord &&
+                 parts.at[i - 1].wholeWord) {
         below += value;
         open = Open::kClosed;
       } else {
         return 0;
       }
+    } else if (open == Open::kFrom) {
+      if (joined || !tens) return 0;
+      below = value - taken;
+      open = Open::kClosed;
     } else if (open == Open::kTens) {
       if (value < 10 && part.join != NumberJoin::kAfterUnit) {
         below += value;
@@ -795,7 +851,7 @@ int composeNumber(const NumberParts& parts, bool* ordinal) {
     joined = false;
     any = true;
   }
-  if (joined || !any) return 0;
+  if (joined || !any || open == Open::kFrom) return 0;
   *ordinal = lastOrdinal;
   return hundreds + below;
 }
@@ -803,20 +859,23 @@ int composeNumber(const NumberParts& parts, bool* ordinal) {
 // One part of a compound, found as `prefix`: a word that joins, a part
 // that stands only inside a word, or a number word. `wholeWord`: the part
 // is the whole word between hyphens or spaces.
-bool readPart(const NumberPrefix& prefix, bool wholeWord,
-              NumberParts::Part* part) {
-  if (const NumberPart* found = prefix.part) {
-    if (found->ownWord != wholeWord && found->join == NumberJoin::kConnector) {
-      return false;
+// Each reading goes into `read`, in the tables' order, `room` at most; how
+// many there are.
+std::size_t readPart(const NumberPrefix& prefix, bool wholeWord,
+                     NumberParts::Part* read, std::size_t room) {
+  std::size_t count = 0;
+  for (std::size_t p = 0; p < prefix.parts && count < room; ++p) {
+    const NumberPart& found = prefix.part[p];
+    if (found.ownWord != wholeWord && found.join == NumberJoin::kConnector) {
+      continue;
     }
-    *part = {found->value, found->ordinal, found->join};
-    return true;
+    read[count++] = {found.value, found.ordinal, found.join, wholeWord};
   }
-  if (const NumberWord* word = prefix.word) {
-    *part = {word->value, word->ordinal, NumberJoin::kPlain};
-    return true;
+  if (prefix.parts == 0 && prefix.word != nullptr) {
+    read[count++] = {prefix.word->value, prefix.word->ordinal,
+                     NumberJoin::kPlain, wholeWord};
   }
-  return false;
+  return count;
 }
 
 // Reads `rest` as the parts of a compound after those in `parts`: number
@@ -836,18 +895,21 @@ int readParts(std::string_view rest, bool wordStart, NumberParts* parts,
   // The parts that open `rest`, found as its prefixes grow, up to the
   // first that no part opens with; of one byte are only the words that
   // join and stand alone ("-y-").
-  constexpr std::size_t kLongestPart = 32;
+  constexpr std::size_t kLongestPart = 32, kReadings = 2;
   std::size_t lengths[kLongestPart];
   NumberParts::Part found[kLongestPart];
   std::size_t count = 0;
   for (std::size_t length = std::min<std::size_t>(wordEnd, 2);
-       length <= wordEnd && count < kLongestPart; ++length) {
+       length <= wordEnd && count + kReadings <= kLongestPart; ++length) {
     const NumberPrefix prefix = lookUpNumberPrefix(rest.substr(0, length));
     if (!prefix.opens) break;
-    NumberParts::Part part;
-    if (readPart(prefix, wordStart && length == wordEnd, &part)) {
+    NumberParts::Part read[kReadings];
+    // Tried from the last found back: a prefix's readings go in backwards.
+    for (std::size_t r =
+             readPart(prefix, wordStart && length == wordEnd, read, kReadings);
+         r-- > 0;) {
       lengths[count] = length;
-      found[count++] = part;
+      found[count++] = read[r];
     }
   }
   while (count-- > 0) {
@@ -984,7 +1046,7 @@ ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
   // Words of one number: "twenty one", "vingt et un", "dwudziesty
   // pierwszy", "one hundred and first".
   NumberParts parts;
-  parts.push({value, ordinal, NumberJoin::kPlain});
+  parts.push({value, ordinal, NumberJoin::kPlain, true});
   for (std::size_t i = at + 1; i < tokens.size() && !parts.full(); ++i) {
     if (tokens[i].kind != TokenKind::kWord || !tokens[i].spaceBefore) break;
     const std::string next = foldWord(tokens[i].text, encoding);
@@ -997,7 +1059,7 @@ ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
     bool nextOrdinal = false;
     const int nextValue = numberWordValue(next, &nextOrdinal);
     if (nextValue == 0) break;
-    parts.push({nextValue, nextOrdinal, NumberJoin::kPlain});
+    parts.push({nextValue, nextOrdinal, NumberJoin::kPlain, true});
     bool totalOrdinal = false;
     const int total = composeNumber(parts, &totalOrdinal);
     if (total == 0) break;
