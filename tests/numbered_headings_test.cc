@@ -173,6 +173,33 @@ std::vector<BookCase> bookCases() {
                   {"\xE7\xAC\xAC\xEF\xBC\x91\xE7\xAB\xA0 Vorn",  // 第１章
                    "\xE7\xAC\xAC\xEF\xBC\x92\xE7\xAB\xA0 Talsk",
                    "\xE7\xAC\xAC\xEF\xBC\x93\xE7\xAB\xA0 Murre"}));
+  // Numbers no table lists, read by rule: Danish ordinals counted in
+  // twenties, Latin ones with a unit taken from the tens or after them.
+  cases.push_back(sameEntries(
+      "Danish ordinals in twenties, read by rule",
+      {"Halvtredsindstyvende Kapitel", "Enoghalvtredsindstyvende Kapitel",
+       "Tooghalvtredsindstyvende Kapitel", "Treoghalvtredsindstyvende Kapitel",
+       "Fireoghalvtredsindstyvende Kapitel"}));
+  cases.push_back(sameEntries(
+      "Latin ordinals past ten, read by rule",
+      {"CAPUT DUODEVICESIMUM", "CAPUT UNDEVICESIMUM", "CAPUT VICESIMUM",
+       "CAPUT VICESIMUM PRIMUM", "CAPUT VICESIMUM SECUNDUM"}));
+  // Chinese numerals alone before an ideographic comma, with a title on
+  // the line or none.
+  cases.push_back(sameEntries("Chinese numerals before an ideographic comma",
+                              {"\xE4\xB8\x80\xE3\x80\x81",     // 一、
+                               "\xE4\xBA\x8C\xE3\x80\x81",     // 二、
+                               "\xE4\xB8\x89\xE3\x80\x81",     // 三、
+                               "\xE5\x9B\x9B\xE3\x80\x81"}));  // 四、
+  cases.push_back(sameEntries(
+      "Chinese numerals before an ideographic comma and a title",
+      {"\xE4\xB8\x80\xE3\x80\x81\xE5\xB1\xB1\xE6\x9D\x91",  // 一、山村
+       "\xE4\xBA\x8C\xE3\x80\x81\xE6\xB0\xB4",              // 二、水
+       "\xE4\xB8\x89\xE3\x80\x81\xE6\x9D\x91"}));  // 三、村  // 十二、村
+  cases.push_back(
+      sameEntries("digits and the word they count with no mark of order",
+                  {"1\xEC\x9E\xA5", "2\xEC\x9E\xA5",  // 1장 2장
+                   "3\xEC\x9E\xA5 Vorn", "4\xEC\x9E\xA5 Talsk"}));
   cases.push_back(
       sameEntries("the Korean mark of order, digits and the word they count",
                   {"\xEC\xA0\x9C"

@@ -259,11 +259,21 @@ Rung exactTexts(const FamilyTexts& texts, bool exactIndent) {
 Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
   std::vector<std::string> labels, prefixes, marks;
   bool numberFirst = false, spaced = false;
+  // Numbers that count the word glued to them ("제1장", "1장"), some of
+  // them after a mark of order, some not.
+  bool counted = false, unmarked = false;
   for (const Candidate* candidate : texts.members) {
     const HeadingShape& shape = *candidate->headingShape();
     numberFirst = shape.numberFirst;
-    if (!shape.ordinalMark.empty()) {
-      addOnce(&marks, std::string(shape.ordinalMark));
+    const bool glued = shape.numberFirst && !shape.labelText.empty() &&
+                       shape.labelText.data() ==
+                           shape.numberText.data() + shape.numberText.size();
+    if (!shape.ordinalMark.empty() || glued) {
+      counted = true;
+      unmarked = unmarked || shape.ordinalMark.empty();
+      if (!shape.ordinalMark.empty()) {
+        addOnce(&marks, std::string(shape.ordinalMark));
+      }
       spaced = spaced || shape.head.find(' ') != std::string_view::npos;
     }
     if (!shape.prefix.empty()) addOnce(&prefixes, std::string(shape.prefix));
@@ -292,10 +302,12 @@ Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
     if (numbers.size() > kThresholds.maxListPattern) continue;
     std::string head = numberFirst ? numbers + " " + alternation(labels)
                                    : alternation(labels) + numbers;
-    if (!marks.empty()) {
-      // "第十二回", "第 3 章": a mark of order, the number, the word.
+    if (counted) {
+      // "第十二回", "第 3 章", "1장": a mark of order, the number, the word.
       const std::string space = spaced ? " ?" : "";
-      head = alternation(marks) + space + numbers + space + alternation(labels);
+      std::string mark = marks.empty() ? "" : alternation(marks) + space;
+      if (!marks.empty() && unmarked) mark = "(" + mark + ")?";
+      head = mark + numbers + space + alternation(labels);
     }
     for (const std::string* start : {&texts.start, &texts.exactStart}) {
       if (start == &texts.exactStart && texts.exactStart == texts.start) break;
@@ -323,6 +335,12 @@ Ladder bareLadder(const CandidateLines&, const FamilyTexts& texts) {
       for (const std::string& dash : texts.touchingDashes) {
         rests += escapeForPattern(dash) + ".*|";
       }
+      // A title right after a mark of several bytes ("一、山村"): a script
+      // that sets no spaces.
+      const bool wideMark =
+          std::any_of(texts.punctuation.begin(), texts.punctuation.end(),
+                      [](const std::string& mark) { return mark.size() > 1; });
+      if (wideMark) rests = ".*|";
       ladder.push_back({*start + head + "(" + rests + kLineEndAlone + ")"});
     } else {
       ladder.push_back({*start + head + kAnyLineEnd});

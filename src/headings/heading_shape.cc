@@ -408,6 +408,16 @@ std::optional<HeadingShape> readMarkedNumber(std::string_view line,
   return std::nullopt;
 }
 
+// Whether the ASCII digits `line` opens with are followed by a character
+// of three bytes at least, as a heading word counted in digits is
+// ("1장").
+bool opensCountedWord(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && isAsciiDigit(line[at])) ++at;
+  if (at < line.size() && line[at] == ' ') ++at;
+  return at < line.size() && static_cast<unsigned char>(line[at]) >= 0xE0;
+}
+
 // Marks of order before a number and the word it counts: Chinese and
 // Japanese "第", Korean "제".
 constexpr std::string_view kOrdinalMarks[] = {"\xE7\xAC\xAC", "\xEC\xA0\x9C"};
@@ -416,9 +426,11 @@ constexpr std::string_view kOrdinalMarks[] = {"\xE7\xAC\xAC", "\xEC\xA0\x9C"};
 constexpr std::string_view kTitleSeparators[] = {
     "\xEF\xBC\x9A", "\xE3\x80\x80", "\xE3\x80\x81", ":", ".", " "};
 
-// "第一回：宴桃園", "第十二章 风雪", "第一○○回", "第3章", "제1장": a mark of
-// order, a number in Chinese numerals or in digits of any script, and a
-// heading word of one character, then a title.
+// "第一回：宴桃園", "第十二章 风雪", "第一○○回", "第3章", "제1장", "1장": a
+// mark of order, a number in Chinese numerals or in digits of any script,
+// and a heading word of one character, then a title. With no mark, the
+// word ends the line or a separator follows it ("1장 바다"): a line of
+// text may open with a number and a character that counts ("一回到家").
 std::optional<HeadingShape> readOrdinalMarked(std::string_view line,
                                               BookEncoding encoding) {
   if (encoding != BookEncoding::kUtf8) return std::nullopt;
@@ -426,7 +438,6 @@ std::optional<HeadingShape> readOrdinalMarked(std::string_view line,
   for (std::string_view mark : kOrdinalMarks) {
     if (line.substr(0, mark.size()) == mark) shape.ordinalMark = mark;
   }
-  if (shape.ordinalMark.empty()) return std::nullopt;
   std::size_t at = shape.ordinalMark.size();
   const auto skipSpace = [&]() {
     if (at < line.size() && line[at] == ' ') ++at;
@@ -473,6 +484,10 @@ std::optional<HeadingShape> readOrdinalMarked(std::string_view line,
     }
   }
   std::string_view rest = line.substr(at);
+  if (shape.ordinalMark.empty() && shape.head.size() == at &&
+      !trimBlanks(rest).empty()) {
+    return std::nullopt;  // no mark, and the word runs on into text
+  }
   while (!rest.empty() &&
          (rest.front() == ' ' || rest.substr(0, 3) == kTitleSeparators[1])) {
     rest.remove_prefix(rest.front() == ' ' ? 1 : 3);
@@ -482,6 +497,36 @@ std::optional<HeadingShape> readOrdinalMarked(std::string_view line,
   // heading word is its title, "分" of "第一部分" too.
   shape.hasTitle = !shape.rest.empty();
   return shape;
+}
+
+// What sets a bare number in Chinese numerals off from its title: an
+// ideographic comma, a full-width dot, a dot.
+constexpr std::string_view kCjkNumberMarks[] = {"\xE3\x80\x81", "\xEF\xBC\x8E",
+                                                "."};
+
+// "一、", "十二、山村", "一○一．": Chinese numerals and the mark that sets
+// them off, then a title or nothing.
+std::optional<HeadingShape> readCjkBareNumber(std::string_view line,
+                                              BookEncoding encoding) {
+  if (encoding != BookEncoding::kUtf8) return std::nullopt;
+  std::size_t length = 0;
+  const int value = cjkNumberValue(line, &length);
+  if (value == 0) return std::nullopt;
+  for (std::string_view mark : kCjkNumberMarks) {
+    if (line.substr(length, mark.size()) != mark) continue;
+    HeadingShape shape;
+    shape.kind = HeadingKind::kBareNumber;
+    shape.number = {NumberStyle::kCjk, value, false, 1};
+    shape.numberText = line.substr(0, length);
+    shape.head = shape.numberText;
+    shape.punctuation = std::string(mark);
+    std::string_view rest = line.substr(length + mark.size());
+    while (rest.substr(0, 3) == kTitleSeparators[1]) rest.remove_prefix(3);
+    shape.rest = trimBlanks(rest);
+    shape.hasTitle = !shape.rest.empty();
+    return shape;
+  }
+  return std::nullopt;
 }
 
 // The words of a loose shape: at most this many, each of two letters or
@@ -568,7 +613,16 @@ std::optional<HeadingShape> readHeadingShape(
   // "[Illustration: CHAPTER I.]", "[Footnote: Volume II. of ...": a note
   // about the page or the text, not a heading.
   if (line.front() == '[') return std::nullopt;
-  if (static_cast<unsigned char>(line.front()) >= 0xE7) {
+  // Marks of order and Chinese numerals open with these bytes, other
+  // scripts' digits with these and more; a number in ASCII digits before
+  // its heading word is followed by one of them ("1장").
+  const auto front = static_cast<unsigned char>(line.front());
+  if (front >= 0xE2 && front <= 0xEF) {
+    if (std::optional<HeadingShape> shape = readCjkBareNumber(line, encoding)) {
+      return shape;
+    }
+  }
+  if (front >= 0xE2 || (isAsciiDigit(line.front()) && opensCountedWord(line))) {
     if (std::optional<HeadingShape> shape = readOrdinalMarked(line, encoding)) {
       return shape;
     }
