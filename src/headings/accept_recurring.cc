@@ -56,12 +56,59 @@ std::string wordAfterNumber(const Candidate& candidate, BookEncoding encoding) {
   return foldWord(tokens[at].text, encoding);
 }
 
+// Lines of one word at one end, the rest varying: each such line, by the
+// word (an id); and for the words of enough lines, the group of them, what
+// varies on each, and how many lines of the body have the word at that
+// end. A book of short lines may hold a great many words, each of one line
+// or two: only the groups are kept apart.
+struct RecurringLine {
+  std::size_t word;
+  std::size_t index;         // the candidate
+  std::string_view varying;  // as written
+};
+struct RecurringGroup {
+  std::vector<std::size_t> members;
+  // Folded and counted only for a group that is a family by all else.
+  std::vector<std::string_view> varying;
+  std::size_t lines = 0;
+};
+struct RecurringGroups {
+  std::unordered_map<std::string, std::size_t> ids;
+  std::vector<std::string> words;  // by id
+  std::vector<RecurringLine> lines;
+  std::map<std::string, RecurringGroup> groups;  // by word
+
+  void add(std::string word, std::size_t index, std::string_view varying) {
+    const auto [it, added] = ids.try_emplace(std::move(word), words.size());
+    if (added) words.push_back(it->first);
+    lines.push_back({it->second, index, varying});
+  }
+  // The groups of the words of `least` lines at least.
+  void gather(std::size_t least) {
+    std::vector<std::size_t> count(words.size(), 0);
+    for (const RecurringLine& line : lines) ++count[line.word];
+    std::vector<RecurringGroup*> byId(words.size(), nullptr);
+    for (std::size_t id = 0; id < words.size(); ++id) {
+      if (count[id] >= least) byId[id] = &groups[words[id]];
+    }
+    for (const RecurringLine& line : lines) {
+      if (RecurringGroup* group = byId[line.word]) {
+        group->members.push_back(line.index);
+        group->varying.push_back(line.varying);
+      }
+    }
+  }
+  RecurringGroup* find(const std::string& word) {
+    const auto it = groups.find(word);
+    return it == groups.end() ? nullptr : &it->second;
+  }
+};
+
 // Dated lines of a family ("Am 4. Mai", "Am 10. Mai") take in the lines
 // of the same date opening with another word ("Den 17. Mai"): one
 // sequence in two styles.
-void joinDatedLines(
-    const std::map<std::string, std::vector<std::size_t>>& groups,
-    Family* family, Acceptance* acceptance) {
+void joinDatedLines(const RecurringGroups& opening, Family* family,
+                    Acceptance* acceptance) {
   const CandidateLines& candidates = acceptance->candidates;
   const BookEncoding encoding = acceptance->encoding();
   std::set<std::string> months;
@@ -70,18 +117,17 @@ void joinDatedLines(
     if (word.empty()) return;
     months.insert(word);
   }
-  for (const auto& [word, members] : groups) {
-    if (word == family->word) continue;
-    for (std::size_t index : members) {
-      if (acceptance->taken[candidates[index].line] == 1) continue;
-      if (months.count(wordAfterNumber(candidates[index], encoding)) == 0) {
-        continue;
-      }
-      if (acceptance->sectionContent(index) < kThresholds.minSectionLines) {
-        continue;
-      }
-      family->members.push_back(index);
+  for (const RecurringLine& line : opening.lines) {
+    if (opening.words[line.word] == family->word) continue;
+    const std::size_t index = line.index;
+    if (acceptance->taken[candidates[index].line] == 1) continue;
+    if (months.count(wordAfterNumber(candidates[index], encoding)) == 0) {
+      continue;
     }
+    if (acceptance->sectionContent(index) < kThresholds.minSectionLines) {
+      continue;
+    }
+    family->members.push_back(index);
   }
   std::sort(family->members.begin(), family->members.end());
 }
@@ -123,18 +169,6 @@ std::string lastWordOf(std::string_view text, BookEncoding encoding) {
   return foldWord(text.substr(space + 1, end - space - 1), encoding);
 }
 
-// Lines of one word at one end, the rest varying: the candidates of each
-// word, what varies on each line, and how many lines of the body have the
-// word at that end.
-struct RecurringGroups {
-  std::map<std::string, std::vector<std::size_t>> members;
-  // What varies on each member's line, as written: folded and counted
-  // only for a group that is a family by all else, as a book of short
-  // lines may hold many groups.
-  std::map<std::string, std::vector<std::string_view>> varying;
-  std::map<std::string, std::size_t> lines;
-};
-
 // How many of `texts` differ, folded.
 std::size_t distinctFolded(const std::vector<std::string_view>& texts,
                            BookEncoding encoding) {
@@ -147,11 +181,10 @@ std::size_t distinctFolded(const std::vector<std::string_view>& texts,
 // its end are its lines, what varies does vary, its lines spread over the
 // body and each opens a section of text.
 bool isRecurringFamily(const Acceptance& acceptance,
-                       const RecurringGroups& groups, const std::string& word,
-                       const Family& family) {
+                       const RecurringGroup& group, const Family& family) {
   const std::size_t members = family.members.size();
   const double share =
-      static_cast<double>(members) / static_cast<double>(groups.lines.at(word));
+      static_cast<double>(members) / static_cast<double>(group.lines);
   std::size_t content = 0;
   for (std::size_t index : family.members) {
     content += acceptance.sectionContent(index);
@@ -163,7 +196,7 @@ bool isRecurringFamily(const Acceptance& acceptance,
     return false;
   }
   const double distinct = static_cast<double>(distinctFolded(
-                              groups.varying.at(word), acceptance.encoding())) /
+                              group.varying, acceptance.encoding())) /
                           static_cast<double>(members);
   return distinct >= kThresholds.minDistinctShare;
 }
@@ -187,58 +220,51 @@ void acceptRecurring(Acceptance* acceptance) {
     }
     const std::vector<Token> words = recurringWords(candidate, encoding);
     if (words.empty()) continue;
-    const std::string first = foldWord(words[0].text, encoding);
-    opening.members[first].push_back(i);
     // What follows the first word varies from line to line.
-    opening.varying[first].push_back(
-        candidate.text.substr(words[0].text.size()));
+    opening.add(foldWord(words[0].text, encoding), i,
+                candidate.text.substr(words[0].text.size()));
     // "<number> <word>": a number no table reads, then one word.
     const Token& last = words.back();
     if (words.size() <= kMaxWordsBeforeLast + 1 &&
         last.kind == TokenKind::kWord &&
         countLetters(last.text, encoding) >= 2) {
-      const std::string end = foldWord(last.text, encoding);
-      ending.members[end].push_back(i);
-      ending.varying[end].push_back(candidate.text.substr(
-          0,
-          static_cast<std::size_t>(last.text.data() - candidate.text.data())));
+      ending.add(foldWord(last.text, encoding), i,
+                 candidate.text.substr(
+                     0, static_cast<std::size_t>(last.text.data() -
+                                                 candidate.text.data())));
     }
   }
   const std::size_t minMembers = rulesFor(HeadingKind::kRecurring).minMembers;
-  for (RecurringGroups* groups : {&opening, &ending}) {
-    for (const auto& [word, members] : groups->members) {
-      if (members.size() >= minMembers) groups->lines[word] = 0;
-    }
-  }
-  if (opening.lines.empty() && ending.lines.empty()) return;
+  opening.gather(minMembers);
+  ending.gather(minMembers);
+  if (opening.groups.empty() && ending.groups.empty()) return;
   for (const Candidate& candidate : candidates.all()) {
-    if (!opening.lines.empty()) {
+    if (!opening.groups.empty()) {
       const std::vector<Token> tokens =
           tokenize(candidate.text.substr(0, 32), encoding);
       if (!tokens.empty() && tokens[0].kind == TokenKind::kWord) {
-        auto it = opening.lines.find(foldWord(tokens[0].text, encoding));
-        if (it != opening.lines.end()) ++it->second;
+        RecurringGroup* group =
+            opening.find(foldWord(tokens[0].text, encoding));
+        if (group != nullptr) ++group->lines;
       }
     }
-    if (!ending.lines.empty()) {
-      auto it = ending.lines.find(lastWordOf(candidate.text, encoding));
-      if (it != ending.lines.end()) ++it->second;
+    if (!ending.groups.empty()) {
+      RecurringGroup* group = ending.find(lastWordOf(candidate.text, encoding));
+      if (group != nullptr) ++group->lines;
     }
   }
   // The families, first those of a first word; in a book whose headings
   // stand after blank lines, none of lines that mostly do not.
   std::vector<Family> found;
   for (RecurringGroups* groups : {&opening, &ending}) {
-    for (const auto& [word, members] : groups->members) {
-      if (members.size() < minMembers) continue;
+    for (const auto& [word, group] : groups->groups) {
       Family family;
       family.kind = HeadingKind::kRecurring;
       family.word = word;
       family.lastWord = groups == &ending;
-      family.members = members;
-      if (!isRecurringFamily(*acceptance, *groups, word, family)) continue;
-      if (!family.lastWord)
-        joinDatedLines(opening.members, &family, acceptance);
+      family.members = group.members;
+      if (!isRecurringFamily(*acceptance, group, family)) continue;
+      if (!family.lastWord) joinDatedLines(opening, &family, acceptance);
       found.push_back(std::move(family));
     }
   }
