@@ -204,6 +204,41 @@ TEST(TocCheckTest, ACountWithAHole) {
                    std::to_string(offsetOf(book, "CHAPTER V")) + ")"});
 }
 
+TEST(TocCheckTest, AnEntryOfTheWordWhoseNumberDoesNotReadFillsAHole) {
+  // "Fumftes Kapitel", a number misspelt, stands where the fifth would.
+  const std::vector<std::string> headings = {
+      "Erstes Kapitel",   "Zweites Kapitel", "Drittes Kapitel",
+      "Viertes Kapitel",  "Fumftes Kapitel", "Sechstes Kapitel",
+      "Siebentes Kapitel"};
+  std::string book;
+  for (const std::string& heading : headings) book += chapter(heading, 3);
+  EXPECT_EQ(doubtsOf(book, tocOf(book, headings)), Doubts{});
+  // So does "CHAPTER Fiv" for the fifth of "CHAPTER I", "CHAPTER II"...
+  std::vector<std::string> roman = chapterLines(7);
+  roman[4] = "CHAPTER Fiv";
+  book.clear();
+  for (const std::string& heading : roman) book += chapter(heading, 3);
+  EXPECT_EQ(doubtsOf(book, tocOf(book, roman)), Doubts{});
+  // An entry of another word is no chapter of the count, nor is one that
+  // stands where two are missing.
+  roman[4] = "INTERLUDE Fiv";
+  book.clear();
+  for (const std::string& heading : roman) book += chapter(heading, 3);
+  EXPECT_EQ(doubtsOf(book, tocOf(book, roman)),
+            Doubts{"the count of \"CHAPTER\" misses 5 (after \"CHAPTER IV\", "
+                   "byte " +
+                   std::to_string(offsetOf(book, "CHAPTER IV")) + ")"});
+  roman = chapterLines(8);
+  roman[4] = "CHAPTER Fiv";
+  roman.erase(roman.begin() + 5);
+  book.clear();
+  for (const std::string& heading : roman) book += chapter(heading, 3);
+  EXPECT_EQ(doubtsOf(book, tocOf(book, roman)),
+            Doubts{"the count of \"CHAPTER\" misses 2 numbers, the first 5 "
+                   "(after \"CHAPTER IV\", byte " +
+                   std::to_string(offsetOf(book, "CHAPTER IV")) + ")"});
+}
+
 TEST(TocCheckTest, ACountThatStartsAgainWithNoDivisionAbove) {
   const std::string part = chapters(3).substr(20);  // without the title line
   const std::string book = "PART ONE\n\n" + part + "PART TWO\n\n" + part;

@@ -38,10 +38,11 @@ int percentOf(std::size_t part, std::size_t whole) {
 // CHAPTER, 4 and a title; "Erstes Kapitel" the label Kapitel after its
 // number; "XII." a bare number.
 struct Numbered {
-  std::string run;         // the label folded and the number's style, or ""
-  std::string_view label;  // as written; empty for a bare number
-  int value = 0;           // 0 where unknown
-  bool titled = false;     // words follow the number (and label)
+  std::string run;          // the label folded and the number's style, or ""
+  std::string_view label;   // as written; empty for a bare number
+  bool labelAfter = false;  // after its number: "Erstes Kapitel"
+  int value = 0;            // 0 where unknown
+  bool titled = false;      // words follow the number (and label)
 };
 
 Numbered readHeadingNumber(std::string_view text, BookEncoding encoding) {
@@ -57,6 +58,7 @@ Numbered readHeadingNumber(std::string_view text, BookEncoding encoding) {
     if (number.style == NumberStyle::kSpelled && after < tokens.size() &&
         tokens[after].kind == TokenKind::kWord) {
       numbered.label = tokens[after++].text;
+      numbered.labelAfter = true;
     }
   } else if (tokens[0].kind == TokenKind::kWord) {
     number = readNumber(tokens, 1, encoding);
@@ -86,6 +88,19 @@ Numbered readHeadingNumber(std::string_view text, BookEncoding encoding) {
     }
   }
   return numbered;
+}
+
+// Whether `text` has the word `label` (folded) where a run's label stands,
+// a word beside it in the number's place: "Einunddreißgstes Kapitel", a
+// number misspelt, for "Kapitel" after its number.
+bool hasLabelInPlace(std::string_view text, std::string_view label,
+                     bool labelAfter, BookEncoding encoding) {
+  const std::vector<Token> tokens = tokenize(trimBlanks(text), encoding, 2);
+  if (tokens.size() < 2 || tokens[0].kind != TokenKind::kWord ||
+      tokens[1].kind != TokenKind::kWord || !tokens[1].spaceBefore) {
+    return false;
+  }
+  return foldWord(tokens[labelAfter ? 1 : 0].text, encoding) == label;
 }
 
 // The same of an entry that may carry its divisions in front, as auto
@@ -134,9 +149,13 @@ class TocChecker {
   Block blockBelow(std::size_t line) const;
   struct Run {
     std::string_view label;            // as the first member writes it
+    bool labelAfter = false;           // after its number
     std::vector<std::size_t> members;  // items, in order
     bool counts = false;               // it reads as a count
   };
+  // Whether an entry between the items `before` and `item` of `run`, its
+  // number one that does not read, fills the hole of one between them.
+  bool fillsHole(const Run& run, std::size_t before, std::size_t item) const;
 
   std::size_t bodyStart() const { return lines_.start(body_.firstLine); }
   std::size_t bodyEnd() const {
@@ -246,7 +265,10 @@ void TocChecker::gatherRuns() {
     if (item.numbered.run.empty()) continue;
     auto [it, added] =
         runOf.emplace(item.numbered.run, static_cast<int>(runs_.size()));
-    if (added) runs_.push_back({item.numbered.label, {}, false});
+    if (added) {
+      runs_.push_back(
+          {item.numbered.label, item.numbered.labelAfter, {}, false});
+    }
     item.run = it->second;
     runs_[static_cast<std::size_t>(item.run)].members.push_back(i);
   }
@@ -414,6 +436,20 @@ void TocChecker::checkLookAlikes() {
   }
 }
 
+bool TocChecker::fillsHole(const Run& run, std::size_t before,
+                           std::size_t item) const {
+  if (run.label.empty()) return false;
+  const std::string label = foldWord(run.label, encoding_);
+  for (std::size_t k = before + 1; k < item; ++k) {
+    if (items_[k].numbered.run.empty() &&
+        hasLabelInPlace(items_[k].entry->text, label, run.labelAfter,
+                        encoding_)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void TocChecker::checkCounts() {
   for (const Run& run : runs_) {
     if (!run.counts) continue;
@@ -425,6 +461,8 @@ void TocChecker::checkCounts() {
       const int value = items_[item].numbered.value;
       if (from == 0 || value == 0) continue;
       if (value > from + 1 && value <= from + 1 + kCheckLimits.maxHole) {
+        // An entry of the word whose number does not read stands there.
+        if (value == from + 2 && fillsHole(run, before, item)) continue;
         if (missing == 0) {
           firstHole = before;
           firstMissing = from + 1;
