@@ -101,6 +101,15 @@ std::vector<BookCase> bookCases() {
                      entriesOf({"Chapter One", "Chapter Two", "Chapter Three",
                                 "Chapter Quazzle", "Chapter Four"})});
   }
+  // A heading word the vocabulary knows and words no table reads as a
+  // number in the number's place, on every line: a family by the word and
+  // its layout, three lines being enough.
+  cases.push_back(
+      sameEntries("a known heading word and numbers that never read",
+                  {"Chapter Onzo", "Chapter Twarn", "Chapter Threll"}));
+  cases.push_back(
+      sameEntries("numbers that never read before a known heading word",
+                  {"EINZA KAPITEL", "ZWOTTA KAPITEL", "DREIMA KAPITEL"}));
   // Words of no language the finder knows: the family is found by the
   // word its lines end with.
   cases.push_back(
@@ -442,6 +451,23 @@ TEST(NumberedHeadingsTest, EachStyleGivesItsToc) {
       }
       EXPECT_EQ(autoToc(book), formatTocText(toc));
     }
+  }
+}
+
+// Lines of a known heading word and words that do not read as numbers
+// are no family when they are not set alike or say the same.
+TEST(NumberedHeadingsTest, UnreadNumbersSetOtherwiseAreNoFamily) {
+  const std::vector<std::vector<std::string>> books = {
+      {"Chapter Onzo", "   Chapter Twarn", "Chapter Threll"},
+      {"Chapter Onzo", "Chapter Twarn", "CHAPTER THRELL"},
+      {"Chapter Onzo", "Chapter Onzo", "Chapter Onzo"},
+      {"Chapter Onzo", "Chapter Twarn"},
+  };
+  for (const std::vector<std::string>& headings : books) {
+    SCOPED_TRACE(headings[1]);
+    const std::string book = bookOf(headings);
+    const BookLines lines(book);
+    EXPECT_TRUE(suggestPatterns(lines).headings.empty());
   }
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -260,6 +261,61 @@ std::optional<Family> takeContinuation(const Acceptance& acceptance,
   return std::nullopt;
 }
 
+// "Chapter Onzo", "Chapter Twarn", "Chapter Threll": a heading word the
+// vocabulary knows, and in the number's place words no table reads, line
+// after line; a book that numbers its chapters in a way no table holds.
+// Such lines are a family of the word when no family of it was accepted:
+// three at least, set alike (the word written the same way on the same
+// side, at one indent, alone between blank lines, the words in one case
+// and after one mark), a different word on each, and each over a section
+// of text.
+void acceptUnreadFamilies(Acceptance* acceptance) {
+  constexpr std::size_t kLeastUnread = 3;
+  std::map<std::pair<std::string, bool>, std::vector<std::size_t>> groups;
+  const CandidateLines& candidates = acceptance->candidates;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    const HeadingShape* shape = candidate.looseShape.get();
+    if (shape == nullptr || candidate.titlePage ||
+        acceptance->isTaken(candidate.line)) {
+      continue;
+    }
+    groups[{shape->label, shape->numberFirst}].push_back(i);
+  }
+  for (auto& [key, members] : groups) {
+    const bool accepted = std::any_of(
+        acceptance->accepted.begin(), acceptance->accepted.end(),
+        [&](const Family& family) { return family.word == key.first; });
+    if (accepted || members.size() < kLeastUnread) continue;
+    const FamilyLayout layout = [&] {
+      Family family;
+      family.members = members;
+      return layoutOf(*acceptance, family);
+    }();
+    std::set<std::string> words;
+    bool alike = layout.labels.size() == 1 && layout.indents.size() == 1 &&
+                 layout.numberCases.size() == 1 &&
+                 layout.punctuation.size() == 1 &&
+                 layout.leastBlanksBefore > 0 && layout.mostBlockLines == 1;
+    for (std::size_t index : members) {
+      if (!alike) break;
+      const HeadingShape& shape = *acceptance->at(index).looseShape;
+      alike = words.insert(foldWord(shape.numberText, acceptance->encoding()))
+                  .second &&
+              acceptance->sectionContent(index) >= kThresholds.minSectionLines;
+    }
+    if (!alike) continue;
+    Family family;
+    family.kind = HeadingKind::kLabelled;
+    family.word = key.first;
+    family.known = true;
+    family.level = acceptance->at(members.front()).looseShape->known->level;
+    family.members = members;
+    acceptance->take(family);
+    acceptance->accepted.push_back(std::move(family));
+  }
+}
+
 }  // namespace
 
 // Stage 5, numbered families: a heading word and a number, or a number.
@@ -339,6 +395,7 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
     acceptance->take(kept);
     acceptance->accepted.push_back(std::move(kept));
   }
+  acceptUnreadFamilies(acceptance);
 }
 
 // The lines that set the titles of the numbered headings with none of
