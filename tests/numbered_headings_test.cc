@@ -277,6 +277,35 @@ std::vector<BookCase> bookCases() {
     }
   }
   {
+    // The same in parts, the count of chapters starting again in each: the
+    // chapters' lines and numbers repeat from part to part, and are no
+    // list.
+    const char* const kNames[] = {"The Pier", "The Inn", "The Chapel",
+                                  "The Ferry"};
+    const char* const kParts[] = {"PART I", "PART II", "PART III"};
+    for (const bool blankBetween : {true, false}) {
+      std::string book = kFrontMatter;
+      std::vector<Heading> entries;
+      for (const char* part : kParts) {
+        book += std::string(part) + "\n\n";
+        entries.push_back({std::string(part) + "\n", part});
+        for (int i = 0; i < 4; ++i) {
+          const std::string heading =
+              "CHAPTER " + std::to_string(i + 1) + ". " + kNames[i];
+          book += heading + (blankBetween ? "\n\n" : "\n") +
+                  "The ferryman rowed the sisters over and went home again "
+                  "in the rain.\n\n";
+          entries.push_back({heading + "\n", heading});
+        }
+      }
+      book += kLicense;
+      cases.push_back(
+          {std::string("a short book of one-paragraph chapters in parts") +
+               (blankBetween ? "" : ", no gap below the heading"),
+           book, entries});
+    }
+  }
+  {
     // A list of the chapters, a line on each, with no heading of its own:
     // its lines are printed again over the chapters, and are no chapters.
     std::string book = kFrontMatter;
@@ -294,6 +323,27 @@ std::vector<BookCase> bookCases() {
     }
     cases.push_back(
         {"a list of the chapters, a line on each, no heading", book, entries});
+  }
+  {
+    // Such a list in parts, each part's count starting again: a list all
+    // the same, its lines printed again over the chapters.
+    std::string list, chapters;
+    std::vector<Heading> entries;
+    for (const char* part : {"PART I", "PART II"}) {
+      list += std::string(part) + "\n\n";
+      chapters += section(part);
+      entries.push_back({std::string(part) + "\n\nThe lamps", part});
+      for (int i = 1; i <= 3; ++i) {
+        const std::string heading =
+            "CHAPTER " + std::to_string(i) + ". A Crossing";
+        list += heading + "\nIn which the ferry goes over once more.\n\n";
+        chapters += section(heading);
+        entries.push_back({heading + "\n\n", heading});
+      }
+    }
+    cases.push_back({"a list of the chapters in parts, a line on each",
+                     kFrontMatter + list + "\n\n" + chapters + kLicense,
+                     entries});
   }
   {
     // A bare numeral's title long enough to make its line longer than a

@@ -18,12 +18,6 @@ bool opensParagraph(const CandidateLines& candidates,
          isProse(candidates.lines(), candidate.line, candidate.blockEnd);
 }
 
-// Whether the run of headings [first, end) of `members` is a short book's
-// chapters of a paragraph each, not a list: the lines of one numbered
-// family, their numbers counting up one by one, each over a line of text
-// (below its block, or in it when the heading has its title on the line),
-// and neither their lines nor their numbers given again elsewhere, as a
-// list's would be.
 // What the rule for short chapters asks of the whole book, worked out
 // once, when first asked: how many candidates print each text, and how
 // many lines of each family give each number.
@@ -60,46 +54,67 @@ class PrintedElsewhere {
       numbers_;
 };
 
+// Whether the run of headings [first, end) of `members` is a short book's
+// chapters of a paragraph each, not a list: the lines of one numbered
+// family, their numbers counting up one by one, each over a line of text
+// (below its block, or in it when the heading has its title on the line),
+// and neither their lines nor their numbers given again elsewhere, as a
+// list's would be. In a book of parts, the count of chapters starts again
+// below the line of each part, a family of a higher level, each right above
+// a chapter; the lines and numbers that repeat from part to part are then
+// given as often as the run gives them.
 template <typename Member>
 bool isRunOfShortChapters(const Acceptance& acceptance,
                           const std::vector<Member>& members, std::size_t first,
                           std::size_t end, PrintedElsewhere* elsewhere) {
-  const Family& family = acceptance.accepted[members[first].family];
+  const std::size_t chapters = members[end - 1].family;
+  const Family& family = acceptance.accepted[chapters];
   if (family.kind != HeadingKind::kLabelled &&
       family.kind != HeadingKind::kBareNumber) {
     return false;
   }
   const CandidateLines& candidates = acceptance.candidates;
-  std::set<std::string_view> texts;
+  std::map<std::string_view, std::size_t> texts;  // how often in the run
+  std::map<int, std::size_t> values;
+  std::size_t division = SIZE_MAX;  // the family of the parts' lines
+  bool divided = false;             // a part's line since the last chapter
+  const HeadingShape* last = nullptr;
   for (std::size_t k = first; k < end; ++k) {
     const Candidate& candidate = acceptance.at(members[k].index);
     const HeadingShape* shape = candidate.headingShape();
-    if (members[k].family != members[first].family || shape == nullptr ||
-        (k > first &&
-         shape->number.value !=
-             acceptance.at(members[k - 1].index).headingShape()->number.value +
-                 1)) {
+    if (shape == nullptr) return false;
+    ++texts[candidate.text];
+    if (members[k].family != chapters) {
+      if (division == SIZE_MAX) division = members[k].family;
+      if (members[k].family != division ||
+          acceptance.accepted[division].level >= family.level || k + 1 == end ||
+          members[k + 1].family != chapters) {
+        return false;
+      }
+      divided = true;
+      continue;
+    }
+    const int value = shape->number.value;
+    if (last != nullptr && value != last->number.value + 1 &&
+        !(divided && isFirstOfNumbers(value))) {
       return false;
     }
+    last = shape;
+    divided = false;
+    ++values[value];
     const std::size_t next = k + 1 < members.size() ? members[k + 1].line
                                                     : acceptance.body().endLine;
     const std::size_t text =
         shape->hasTitle ? candidate.line + 1 : sectionStart(candidate);
     if (candidates.contentBetween(text, next) == 0) return false;
-    texts.insert(candidate.text);
   }
-  std::size_t printed = 0;
-  for (std::string_view text : texts) printed += elsewhere->timesPrinted(text);
-  if (printed != end - first) return false;
+  for (const auto& [text, times] : texts) {
+    if (elsewhere->timesPrinted(text) != times) return false;
+  }
   // Nor are their numbers given again by the family's other lines, as the
-  // chapters after a list set otherwise than its lines are (each is given
-  // once in the run, as they count up).
-  for (std::size_t k = first; k < end; ++k) {
-    const int value =
-        acceptance.at(members[k].index).headingShape()->number.value;
-    if (elsewhere->linesNumbered(members[first].family, value) > 1) {
-      return false;
-    }
+  // chapters after a list set otherwise than its lines are.
+  for (const auto& [value, times] : values) {
+    if (elsewhere->linesNumbered(chapters, value) != times) return false;
   }
   return true;
 }
