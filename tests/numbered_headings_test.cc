@@ -504,6 +504,52 @@ TEST(NumberedHeadingsTest, EachStyleGivesItsToc) {
   }
 }
 
+// A book of chapters "CHAPTER I" to "CHAPTER V" after blank lines, but
+// for the third, set right under the last line of the second's text as
+// `third`, and what follows it.
+std::string bookWithAHeadingUnderText(const std::string& third) {
+  std::string book = kFrontMatter;
+  for (const char* numeral : {"I", "II"}) {
+    book += section(std::string("CHAPTER ") + numeral);
+  }
+  book.pop_back();  // the blank line closing the second's text
+  book += third + prose(4) + prose(3);
+  for (const char* numeral : {"IV", "V"}) {
+    book += section(std::string("CHAPTER ") + numeral);
+  }
+  return book + kLicense;
+}
+
+TEST(NumberedHeadingsTest, AHeadingUnderALineOfTextCarriesTheCountOn) {
+  const std::vector<std::string> all = {
+      "CHAPTER I", "CHAPTER II", "CHAPTER III", "CHAPTER IV", "CHAPTER V"};
+  std::vector<std::string> four = all;
+  four.erase(four.begin() + 2);
+  const struct {
+    const char* third;
+    const std::vector<std::string>& entries;
+  } cases[] = {
+      {"CHAPTER III\n\n", all},
+      // A number that does not carry the count on, a line set otherwise
+      // than the others (text straight below, a title on the line, another
+      // indent), are text.
+      {"CHAPTER IX\n\n", four},
+      {"CHAPTER III\nwas the name of the inn by the quay.\n\n", four},
+      {"CHAPTER III. The Inn\n\n", four},
+      {"  CHAPTER III\n\n", four},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.third);
+    const std::string book = bookWithAHeadingUnderText(c.third);
+    TocList toc;
+    std::size_t from = 0;
+    for (const std::string& heading : c.entries) {
+      toc.add(offsetOf(book, heading + "\n", &from), heading);
+    }
+    EXPECT_EQ(autoToc(book), formatTocText(toc));
+  }
+}
+
 // Lines of a known heading word and words that do not read as numbers
 // are no family when they are not set alike or say the same.
 TEST(NumberedHeadingsTest, UnreadNumbersSetOtherwiseAreNoFamily) {

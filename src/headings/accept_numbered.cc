@@ -83,23 +83,25 @@ struct FamilyLayout {
   std::size_t alone = 0;  // members with no title on the line
 };
 
-FamilyLayout layoutOf(const Acceptance& acceptance, const Family& family) {
+FamilyLayout layoutOf(const CandidateLines& candidates, const Family& family) {
   FamilyLayout layout;
   for (std::size_t index : family.members) {
-    const Candidate& candidate = acceptance.at(index);
+    const Candidate& candidate = candidates[index];
     const HeadingShape& shape = *candidate.headingShape();
     layout.labels.insert(shape.labelText);
     layout.indents.insert(candidate.indent);
     layout.punctuation.insert(shape.punctuation);
     layout.numberFirst = shape.numberFirst;
-    layout.leastBlanksBefore =
-        std::min(layout.leastBlanksBefore, candidate.blanksBefore);
+    if (!candidate.underText) {
+      layout.leastBlanksBefore =
+          std::min(layout.leastBlanksBefore, candidate.blanksBefore);
+    }
     layout.mostBlockLines =
         std::max(layout.mostBlockLines, candidate.blockLines());
     layout.alone += !shape.hasTitle && shape.prefix.empty();
     if (shape.number.style == NumberStyle::kSpelled) {
       layout.numberCases.insert(
-          caseOf(shape.numberText, acceptance.encoding()));
+          caseOf(shape.numberText, candidates.lines().encoding()));
       layout.mostNumberWords =
           std::max(layout.mostNumberWords, shape.number.tokens);
     }
@@ -114,7 +116,7 @@ FamilyLayout layoutOf(const Acceptance& acceptance, const Family& family) {
 // indent, after as wide a gap, with no title on the line, its words in
 // the case of the family's numbers, and a section of text below.
 void takeLooseMembers(Acceptance* acceptance, Family* family) {
-  const FamilyLayout layout = layoutOf(*acceptance, *family);
+  const FamilyLayout layout = layoutOf(acceptance->candidates, *family);
   if (layout.numberCases.empty() || layout.alone * 2 < family->members.size()) {
     return;
   }
@@ -290,7 +292,7 @@ void acceptUnreadFamilies(Acceptance* acceptance) {
     const FamilyLayout layout = [&] {
       Family family;
       family.members = members;
-      return layoutOf(*acceptance, family);
+      return layoutOf(acceptance->candidates, family);
     }();
     std::set<std::string> words;
     bool alike = layout.labels.size() == 1 && layout.indents.size() == 1 &&
@@ -316,7 +318,79 @@ void acceptUnreadFamilies(Acceptance* acceptance) {
   }
 }
 
+// The line in [from, end) that reads as a line of `family` numbered
+// `value`, set as its lines are (`layout`), and opens no block; or
+// SIZE_MAX.
+std::size_t lineUnderText(const CandidateLines& candidates,
+                          const Family& family, const FamilyLayout& layout,
+                          bool titled, int value, std::size_t from,
+                          std::size_t end) {
+  const BookLines& lines = candidates.lines();
+  const HeadingShape& model =
+      *candidates[family.members.front()].headingShape();
+  for (std::size_t line = from; line < end; ++line) {
+    if (lines.isBlank(line) || lines.isBlank(line - 1) ||
+        candidates.onLine(line) != nullptr) {
+      continue;
+    }
+    const std::string_view text = lines.text(line);
+    if (text.size() > kThresholds.maxLabelledLength) continue;
+    const std::optional<HeadingShape> shape =
+        readHeadingShape(text, lines.encoding());
+    if (!shape || shape->kind != HeadingKind::kLabelled ||
+        shape->label != family.word || shape->number.value != value ||
+        shape->numberFirst != model.numberFirst ||
+        shape->ordinalMark != model.ordinalMark || shape->hasTitle != titled ||
+        layout.labels.count(shape->labelText) == 0 ||
+        layout.punctuation.count(shape->punctuation) == 0 ||
+        layout.indents.count(indentOf(text)) == 0) {
+      continue;
+    }
+    // Alone in its block, as the family's lines are.
+    if (layout.mostBlockLines == 1 && line + 1 < end &&
+        !lines.isBlank(line + 1)) {
+      continue;
+    }
+    return line;
+  }
+  return SIZE_MAX;
+}
+
 }  // namespace
+
+std::vector<std::size_t> headingsUnderText(
+    const CandidateLines& candidates, const std::vector<Family>& families) {
+  std::vector<std::size_t> found;
+  for (const Family& family : families) {
+    if (family.kind != HeadingKind::kLabelled || !family.known ||
+        family.members.size() < kThresholds.minNumberedFamily) {
+      continue;
+    }
+    // The family's lines stand after blank lines, and all have a title on
+    // the line, or none has.
+    std::size_t titled = 0;
+    bool apart = true;
+    for (std::size_t index : family.members) {
+      const Candidate& candidate = candidates[index];
+      apart = apart && candidate.blanksBefore > 0 && candidate.shape;
+      titled += apart && candidate.shape->hasTitle;
+    }
+    if (!apart || (titled != 0 && titled != family.members.size())) continue;
+    const FamilyLayout layout = layoutOf(candidates, family);
+    for (std::size_t m = 1; m < family.members.size(); ++m) {
+      const Candidate& before = candidates[family.members[m - 1]];
+      const Candidate& after = candidates[family.members[m]];
+      const int value = before.shape->number.value;
+      if (value == 0 || after.shape->number.value != value + 2) continue;
+      const std::size_t line =
+          lineUnderText(candidates, family, layout, titled != 0, value + 1,
+                        before.blockEnd, after.line);
+      if (line != SIZE_MAX) found.push_back(line);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
 
 // Stage 5, numbered families: a heading word and a number, or a number.
 void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {

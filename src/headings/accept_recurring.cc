@@ -143,7 +143,10 @@ bool numberedStandApart(const Acceptance& acceptance) {
       continue;
     }
     for (std::size_t index : family.members) {
-      if (acceptance.at(index).blanksBefore == 0) return false;
+      // A heading the count put under a line of text stands apart all
+      // the same.
+      const Candidate& candidate = acceptance.at(index);
+      if (candidate.blanksBefore == 0 && !candidate.underText) return false;
       any = true;
     }
   }

@@ -113,7 +113,8 @@ std::size_t sectionStart(const Candidate& candidate) {
   return candidate.blockEnd;
 }
 
-CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
+CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body,
+                               const std::vector<std::size_t>& openers)
     : lines_(lines), body_(body) {
   const BookEncoding encoding = lines.encoding();
   const std::size_t first = body.firstLine, end = body.endLine;
@@ -128,12 +129,17 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
   const auto isBlank = [&](std::size_t line) {
     return blankLines[line - first] != 0;
   };
-  // The first blank line at or below each line (or the body's end), so
-  // that a block's end is found in one step however long the block: a
-  // book with no blank lines is one block.
+  // The first blank line (or opener) at or below each line, or the body's
+  // end, so that a block's end is found in one step however long the
+  // block: a book with no blank lines is one block.
+  std::vector<char> opener(end - first, 0);
+  for (std::size_t line : openers) {
+    if (line >= first && line < end) opener[line - first] = 1;
+  }
   std::vector<std::size_t> nextBlank(end - first + 1, end);
   for (std::size_t i = end; i-- > first;) {
-    nextBlank[i - first] = isBlank(i) ? i : nextBlank[i - first + 1];
+    nextBlank[i - first] =
+        isBlank(i) || opener[i - first] != 0 ? i : nextBlank[i - first + 1];
   }
   const auto blockEndFrom = [&](std::size_t line) {
     return nextBlank[line - first];
@@ -152,7 +158,8 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     const std::size_t above = blanksAbove;
     blanksAbove = 0;
     std::string_view text = trimBlanks(lines.text(i));
-    const bool opens = i == first || above > 0 || blankPoor;
+    const bool underText = above == 0 && opener[i - first] != 0;
+    const bool opens = i == first || above > 0 || blankPoor || underText;
     // What stands before the front contents list is the title page, but
     // for what the list names (an introduction set before it) and a
     // heading by name over text of its own (a preface); the named
@@ -179,6 +186,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     candidate.text = text;
     candidate.indent = indentOf(lines.text(i));
     candidate.blanksBefore = above;
+    candidate.underText = underText;
     candidate.blockEnd = blankPoor ? i + 1 : blockEndFrom(i + 1);
     std::optional<HeadingShape> loose;
     std::optional<HeadingShape> shape =

@@ -37,10 +37,13 @@ struct Candidate {
   // as the family's lines are, and is no heading otherwise.
   std::unique_ptr<const HeadingShape> looseShape;
   bool beforeContents = false;  // above the front contents list
-  bool titlePage = false;       // there, and neither named by it nor a heading
-                                // by name: it parts blocks, and is no heading
-  bool capitals = false;        // the line is in capitals (what is in brackets
-                                // aside)
+  // It opens a block with no blank line above it: a heading set right
+  // under a line of text (CandidateLines' `openers`).
+  bool underText = false;
+  bool titlePage = false;  // there, and neither named by it nor a heading
+                           // by name: it parts blocks, and is no heading
+  bool capitals = false;   // the line is in capitals (what is in brackets
+                           // aside)
   // The block below it that may set its title, [belowFirst, belowEnd):
   // its own next lines, or the first block after the blank lines below.
   std::size_t belowFirst = 0;
@@ -56,7 +59,10 @@ struct Candidate {
 // The candidates of a book and what the later stages ask of them.
 class CandidateLines {
  public:
-  CandidateLines(const BookLines& lines, const BookBody& body);
+  // `openers`: lines of the body, in order, that open a block though no
+  // blank line stands above them.
+  CandidateLines(const BookLines& lines, const BookBody& body,
+                 const std::vector<std::size_t>& openers = {});
 
   const BookLines& lines() const { return lines_; }
   const BookBody& body() const { return body_; }

@@ -49,6 +49,15 @@ struct Family {
 // the pattern file (higher levels first), each with its members.
 std::vector<Family> findFamilies(const CandidateLines& candidates);
 
+// Lines that open no block and are yet headings of a family of `families`
+// (accept_numbered.cc): in a family of a known heading word whose lines
+// all stand after blank lines, a line set right under a line of text that
+// carries the count on exactly where one number is missing, set as the
+// family's lines are. The finder reads the candidates again with these
+// lines opening blocks of their own. In book order.
+std::vector<std::size_t> headingsUnderText(const CandidateLines& candidates,
+                                           const std::vector<Family>& families);
+
 }  // namespace leafmark
 
 #endif  // LEAFMARK_HEADINGS_HEADING_FAMILIES_H_

@@ -75,9 +75,18 @@ Suggestion suggestPatterns(const BookLines& lines) {
   Suggestion suggestion;
   suggestion.notText = findNotText(lines.book());
   if (suggestion.notText) return suggestion;
-  suggestion.body = findBody(lines);                              // stage 1
-  const CandidateLines candidates(lines, suggestion.body);        // stages 2, 3
-  const std::vector<Family> families = findFamilies(candidates);  // 4 to 7
+  suggestion.body = findBody(lines);  // stage 1
+  std::optional<CandidateLines> read(std::in_place, lines,
+                                     suggestion.body);  // stages 2, 3
+  std::vector<Family> families = findFamilies(*read);   // 4 to 7
+  // Headings set right under a line of text: read again, each opening a
+  // block of its own.
+  const std::vector<std::size_t> underText = headingsUnderText(*read, families);
+  if (!underText.empty()) {
+    read.emplace(lines, suggestion.body, underText);
+    families = findFamilies(*read);
+  }
+  const CandidateLines& candidates = *read;
   std::vector<bool> headingLine(lines.size(), false);
   for (const Family& family : families) {
     for (std::size_t index : family.members) {
