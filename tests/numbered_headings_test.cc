@@ -232,6 +232,34 @@ std::vector<BookCase> bookCases() {
       {"Adhyaro \xE0\xA5\xA7", "Adhyaro \xE0\xA5\xA8",     // १ २
        "Adhyaro \xE0\xA5\xA9", "Adhyaro \xE0\xA5\xAA"}));  // ३ ४
   {
+    // A line's length is read in characters: headings in Devanagari, of a
+    // word no table holds, its numbers in the script's digits and titles
+    // of invented words, more bytes than a heading's line holds but fewer
+    // characters.
+    const std::string word =
+        "\xE0\xA4\x85\xE0\xA4\xA7\xE0\xA5\x8D"
+        "\xE0\xA4\xAF\xE0\xA4\xBE\xE0\xA4\xAF";  // अध्याय
+    // "कालोमी नरतस", and "दरी कालो" that the entry's cut leaves out.
+    const std::string kept =
+        "\xE0\xA4\x95\xE0\xA4\xBE\xE0\xA4\xB2\xE0\xA5\x8B\xE0\xA4\xAE"
+        "\xE0\xA5\x80 \xE0\xA4\xA8\xE0\xA4\xB0\xE0\xA4\xA4\xE0\xA4\xB8";
+    const std::string cut =
+        " \xE0\xA4\xA6\xE0\xA4\xB0\xE0\xA5\x80 \xE0\xA4\x95\xE0\xA4\xBE"
+        "\xE0\xA4\xB2\xE0\xA5\x8B";
+    std::vector<std::string> headings;
+    for (const char* digit : {"\xE0\xA5\xA7", "\xE0\xA5\xA8", "\xE0\xA5\xA9",
+                              "\xE0\xA5\xAA"}) {  // १ २ ३ ४
+      headings.push_back(word + " " + digit + ": " + kept + cut);
+    }
+    // Each entry is cut at a word.
+    std::vector<Heading> entries;
+    for (const std::string& heading : headings) {
+      entries.push_back({heading + "\n", heading.substr(0, heading.find(cut))});
+    }
+    cases.push_back({"lines long in bytes, short in characters",
+                     bookOf(headings), entries});
+  }
+  {
     // One count in two styles, in a book whose bare numerals also number
     // the parts of each chapter: the numbers that carry the count on,
     // their titles on the line, are chapters; those alone are parts.

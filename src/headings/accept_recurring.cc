@@ -15,7 +15,7 @@ constexpr std::size_t kMaxWordsBeforeLast = 2;
 // The words of a recurring line, or none when it is no such line.
 std::vector<Token> recurringWords(const Candidate& candidate,
                                   BookEncoding encoding) {
-  if (candidate.text.size() > kThresholds.maxRecurringLength ||
+  if (widthOf(candidate.text, encoding) > kThresholds.maxRecurringLength ||
       candidate.blockLines() > kThresholds.maxHeadingBlock) {
     return {};
   }

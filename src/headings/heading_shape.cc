@@ -240,7 +240,9 @@ std::optional<HeadingShape> readPrefixed(std::string_view line,
 std::optional<HeadingShape> readNamed(std::string_view line,
                                       const std::vector<Token>& tokens,
                                       BookEncoding encoding) {
-  if (line.size() > kThresholds.maxHeadingLength) return std::nullopt;
+  if (widthOf(line, encoding) > kThresholds.maxHeadingLength) {
+    return std::nullopt;
+  }
   std::size_t at = 0;
   const auto foldedAt = [&](std::size_t i) {
     return i < tokens.size() && tokens[i].kind == TokenKind::kWord
@@ -544,7 +546,8 @@ bool isLooseWord(const Token& token, BookEncoding encoding) {
 std::optional<HeadingShape> readLoose(std::string_view line,
                                       const std::vector<Token>& tokens,
                                       BookEncoding encoding) {
-  if (line.size() > kThresholds.maxHeadingLength || tokens.size() < 2) {
+  if (widthOf(line, encoding) > kThresholds.maxHeadingLength ||
+      tokens.size() < 2) {
     return std::nullopt;
   }
   std::size_t words = tokens.size();

@@ -261,6 +261,14 @@ BookEncoding encodingOf(std::string_view book, std::size_t from) {
   }
 }
 
+std::size_t widthOf(std::string_view text, BookEncoding encoding) {
+  if (encoding == BookEncoding::kEightBit) return text.size();
+  // Every character but its continuation bytes (10xxxxxx).
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(),
+      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 Letter letterAt(std::string_view text, BookEncoding encoding) {
   Letter letter;
   if (text.empty()) return letter;

@@ -50,6 +50,11 @@ bool startsWithCapital(std::string_view text, BookEncoding encoding);
 // The number of letters in `text`.
 std::size_t countLetters(std::string_view text, BookEncoding encoding);
 
+// How many characters `text` holds: its UTF-8 characters, or its bytes in
+// an 8-bit book. A line's length is read in characters, so that a line of
+// Devanagari or Thai (three bytes a letter) is as long as it looks.
+std::size_t widthOf(std::string_view text, BookEncoding encoding);
+
 // A line cut into tokens: words (letters, with an apostrophe or a single
 // hyphen inside), runs of digits, and single marks (any other byte, or a
 // whole non-letter UTF-8 character). Spaces and tabs separate tokens.
