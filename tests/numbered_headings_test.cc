@@ -193,6 +193,25 @@ std::vector<BookCase> bookCases() {
       "Latin ordinals past ten, read by rule",
       {"CAPUT DUODEVICESIMUM", "CAPUT UNDEVICESIMUM", "CAPUT VICESIMUM",
        "CAPUT VICESIMUM PRIMUM", "CAPUT VICESIMUM SECUNDUM"}));
+  // Letters as numerals: Greek after a keraia, with a title on the line;
+  // Hebrew with none, three chapters; Armenian capitals.
+  cases.push_back(sameEntries(
+      "Greek letters as numerals, a title on the line",
+      {"\xCE\x9A\xCE\x95\xCE\xA6\xCE\x91\xCE\x9B\xCE\x91\xCE\x99\xCE\x9F "
+       "\xCE\x91': Vorn",  // ΚΕΦΑΛΑΙΟ Α': Vorn
+       "\xCE\x9A\xCE\x95\xCE\xA6\xCE\x91\xCE\x9B\xCE\x91\xCE\x99\xCE\x9F "
+       "\xCE\x92': Talsk",
+       "\xCE\x9A\xCE\x95\xCE\xA6\xCE\x91\xCE\x9B\xCE\x91\xCE\x99\xCE\x9F "
+       "\xCE\x93': Murre"}));
+  cases.push_back(sameEntries("Hebrew letters as numerals, three chapters",
+                              {"\xD7\xA4\xD7\xA8\xD7\xA7 \xD7\x90",  // פרק א
+                               "\xD7\xA4\xD7\xA8\xD7\xA7 \xD7\x91",  // פרק ב
+                               "\xD7\xA4\xD7\xA8\xD7\xA7 \xD7\x92"}));  // פרק ג
+  cases.push_back(sameEntries(
+      "Armenian letters as numerals",
+      {"\xD4\xB3\xD4\xBC\xD5\x88\xD5\x92\xD4\xBD \xD4\xB1",     // ԳԼՈՒԽ Ա
+       "\xD4\xB3\xD4\xBC\xD5\x88\xD5\x92\xD4\xBD \xD4\xB2",     // ԳԼՈՒԽ Բ
+       "\xD4\xB3\xD4\xBC\xD5\x88\xD5\x92\xD4\xBD \xD4\xB3"}));  // ԳԼՈՒԽ Գ
   // Chinese numerals alone before an ideographic comma, with a title on
   // the line or none.
   cases.push_back(sameEntries("Chinese numerals before an ideographic comma",

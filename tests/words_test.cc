@@ -20,8 +20,8 @@ namespace {
 // Sorted by word; a table whose words may stand twice (`twice`) keeps
 // them side by side.
 template <typename Entry>
-void expectSortedByWord(const Entry* table, std::size_t count,
-                        const char* name, bool twice = false) {
+void expectSortedByWord(const Entry* table, std::size_t count, const char* name,
+                        bool twice = false) {
   for (std::size_t i = 1; i < count; ++i) {
     if (twice) {
       EXPECT_LE(table[i - 1].word, table[i].word) << name << " at " << i;
@@ -44,8 +44,8 @@ TEST(VocabularyTest, TablesAreSortedForTheirLookUps) {
                      "heading words");
   expectSortedByWord(tables.numberWords, tables.numberWordCount,
                      "number words");
-  expectSortedByWord(tables.numberParts, tables.numberPartCount,
-                     "number parts", true);
+  expectSortedByWord(tables.numberParts, tables.numberPartCount, "number parts",
+                     true);
   expectSorted(tables.articles, tables.articleCount, "articles");
   expectSorted(tables.contentsHeadings, tables.contentsHeadingCount,
                "contents headings");
@@ -298,6 +298,62 @@ TEST(WordsTest, ReadsNumbersOfSeveralWords) {
     EXPECT_EQ(number.value, c.value);
     EXPECT_EQ(number.ordinal, c.ordinal);
     EXPECT_EQ(number.tokens, c.tokens);
+  }
+}
+
+// Letters as numerals, read by rule: each letter of a lower order than
+// the one before, one of each order, below a thousand.
+TEST(WordsTest, ReadsLettersAsNumerals) {
+  const struct {
+    const char* word;
+    int value;
+  } cases[] = {
+      {"\xCE\x91", 1},                            // Α
+      {"\xCE\x99\xCE\x91", 11},                   // ΙΑ
+      {"\xCE\xB9\xCE\xB2", 12},                   // ιβ
+      {"\xCE\xA3\xCE\xA4", 6},                    // ΣΤ
+      {"\xCE\x99\xCE\xA3\xCE\xA4", 16},           // ΙΣΤ
+      {"\xCE\xA1\xCE\x9A\xCE\x93", 123},          // ΡΚΓ
+      {"\xD7\x99\xD7\x90", 11},                   // יא
+      {"\xD7\x98\xD7\x95", 15},                   // טו
+      {"\xD7\xAA\xD7\xA7\xD7\x9B\xD7\x92", 523},  // תקכג
+      {"\xD4\xBA\xD4\xB1", 11},                   // ԺԱ
+      // No numerals: two of one order, a lower before a higher, a letter
+      // of no value, Hebrew's 10+5.
+      {"\xCE\x91\xCE\x91", 0},          // ΑΑ
+      {"\xCE\x91\xCE\x99", 0},          // ΑΙ
+      {"\xCE\x9A\xCE\x91\xCE\x99", 0},  // ΚΑΙ
+      {"\xD7\x99\xD7\x94", 0},          // יה
+      {"\xD0\x90", 0},                  // Cyrillic А
+      {"A", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(alphabeticValue(c.word), c.value);
+  }
+  // In a line, a Greek numeral needs its keraia; a Hebrew one may have a
+  // geresh or gershayim, or none.
+  const struct {
+    const char* text;
+    int value;
+    std::size_t tokens;
+  } lines[] = {
+      {"\xCE\x99\xCE\x91' \xCE\xA4", 11, 2},  // ΙΑ' Τ
+      {"\xCE\x99\xCE\x91\xCA\xB9", 11, 2},    // ΙΑʹ
+      {"\xCE\x99\xCE\x91\xCD\xB4", 11, 1},    // ΙΑʹ (U+0374)
+      {"\xCE\x99\xCE\x91 \xCE\xA4", 0, 0},    // ΙΑ Τ
+      {"\xD7\x99\xD7\xB4\xD7\x90", 11, 1},    // י״א
+      {"\xD7\x99\"\xD7\x90", 11, 3},          // י"א
+      {"\xD7\x92'", 3, 2},                    // ג'
+      {"\xD7\x99\xD7\x90", 11, 1},            // יא
+  };
+  for (const auto& c : lines) {
+    SCOPED_TRACE(c.text);
+    const std::vector<Token> tokens = tokenize(c.text, BookEncoding::kUtf8);
+    const ReadNumber number = readNumber(tokens, 0, BookEncoding::kUtf8);
+    EXPECT_EQ(number.value, c.value);
+    EXPECT_EQ(number.tokens, c.tokens);
+    if (c.value > 0) EXPECT_EQ(number.style, NumberStyle::kLetters);
   }
 }
 

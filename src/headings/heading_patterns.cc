@@ -192,6 +192,18 @@ std::string numberPattern(const FamilyTexts& texts, bool anyWords) {
         addOnce(&styles, alternation(digits) + "+");
         break;
       }
+      case NumberStyle::kLetters: {
+        // Letters as numerals: the family's own, as written.
+        std::vector<std::string> numerals;
+        for (const Candidate* member : texts.members) {
+          const HeadingShape& other = *member->headingShape();
+          if (other.number.style == NumberStyle::kLetters) {
+            addOnce(&numerals, std::string(other.numberText));
+          }
+        }
+        addOnce(&styles, alternation(numerals));
+        break;
+      }
       case NumberStyle::kCjk: {
         std::vector<std::string> numerals;
         for (std::size_t n = 0; n < kCjkNumeralCount; ++n) {

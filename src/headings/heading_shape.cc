@@ -136,8 +136,10 @@ std::optional<HeadingShape> readBareNumber(std::string_view line,
   HeadingShape shape;
   shape.kind = HeadingKind::kBareNumber;
   shape.number = number;
-  shape.numberText = tokens[0].text;
-  if (!readRest(line, tokens, 1, true, encoding, &shape)) return std::nullopt;
+  shape.numberText = textUpTo(line, tokens[number.tokens - 1]);
+  if (!readRest(line, tokens, number.tokens, true, encoding, &shape)) {
+    return std::nullopt;
+  }
   // "I went": a title needs its punctuation or a dash.
   if (shape.hasTitle && shape.punctuation.empty() &&
       !opensWithDash(shape.rest)) {

@@ -658,6 +658,123 @@ int romanValue(std::string_view text) {
   return 0;
 }
 
+namespace {
+
+// The value of one letter as a numeral, and its order (1 units, 2 tens, 3
+// hundreds), or 0.
+struct LetterValue {
+  int value = 0;
+  int order = 0;
+};
+
+LetterValue letterValue(std::uint32_t cp) {
+  // The numeral letters of each alphabet in order, 1 to 9, 10 to 90, 100
+  // to 900 (0 where a place has none in use).
+  static constexpr std::uint32_t kGreek[27] = {
+      0x391, 0x392, 0x393, 0x394, 0x395, 0x3DA, 0x396, 0x397, 0x398,
+      0x399, 0x39A, 0x39B, 0x39C, 0x39D, 0x39E, 0x39F, 0x3A0, 0x3DE,
+      0x3A1, 0x3A3, 0x3A4, 0x3A5, 0x3A6, 0x3A7, 0x3A8, 0x3A9, 0x3E0};
+  static constexpr std::uint32_t kHebrew[22] = {
+      0x5D0, 0x5D1, 0x5D2, 0x5D3, 0x5D4, 0x5D5, 0x5D6, 0x5D7,
+      0x5D8, 0x5D9, 0x5DB, 0x5DC, 0x5DE, 0x5E0, 0x5E1, 0x5E2,
+      0x5E4, 0x5E6, 0x5E7, 0x5E8, 0x5E9, 0x5EA};
+  static constexpr std::uint32_t kArmenian[27] = {
+      0x531, 0x532, 0x533, 0x534, 0x535, 0x536, 0x537, 0x538, 0x539,
+      0x53A, 0x53B, 0x53C, 0x53D, 0x53E, 0x53F, 0x540, 0x541, 0x542,
+      0x543, 0x544, 0x545, 0x546, 0x547, 0x548, 0x549, 0x54A, 0x54B};
+  const auto placeOf = [](int i) {
+    static constexpr int kScale[] = {1, 10, 100};
+    return LetterValue{(i % 9 + 1) * kScale[i / 9], i / 9 + 1};
+  };
+  // Small Greek and Armenian letters count as their capitals; Hebrew's
+  // final forms as the letters they end.
+  if (cp >= 0x3B1 && cp <= 0x3C9 && cp != 0x3C2) cp -= 0x20;
+  if (cp == 0x3C2) cp = 0x3A3;
+  if (cp == 0x3DB || cp == 0x3DF || cp == 0x3E1) --cp;
+  if (cp == 0x3D8 || cp == 0x3D9) cp = 0x3DE;  // the old koppa
+  if (cp >= 0x561 && cp <= 0x57B) cp -= 0x30;
+  switch (cp) {
+    case 0x5DA:
+      cp = 0x5DB;
+      break;
+    case 0x5DD:
+      cp = 0x5DE;
+      break;
+    case 0x5DF:
+      cp = 0x5E0;
+      break;
+    case 0x5E3:
+      cp = 0x5E4;
+      break;
+    case 0x5E5:
+      cp = 0x5E6;
+      break;
+    default:
+      break;
+  }
+  for (int i = 0; i < 27; ++i) {
+    if (kGreek[i] == cp || kArmenian[i] == cp) return placeOf(i);
+  }
+  for (int i = 0; i < 22; ++i) {
+    if (kHebrew[i] != cp) continue;
+    // Past ק (100) the letters go on by hundreds to ת (400).
+    return i < 18 ? placeOf(i) : LetterValue{(i - 17) * 100, 3};
+  }
+  return {};
+}
+
+}  // namespace
+
+int alphabeticValue(std::string_view word) {
+  constexpr std::size_t kMostLetters = 4;
+  std::uint32_t letters[kMostLetters];
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < word.size();) {
+    const std::size_t length = utf8CharacterLength(word.substr(at));
+    if (length != 2 || count == kMostLetters) return 0;
+    letters[count++] = decode(word.substr(at, length));
+    at += length;
+  }
+  // Greek writes six as ΣΤ, the stigma's two letters.
+  const auto isSigma = [](std::uint32_t cp) {
+    return cp == 0x3A3 || cp == 0x3C3;
+  };
+  const auto isTau = [](std::uint32_t cp) {
+    return cp == 0x3A4 || cp == 0x3C4;
+  };
+  if (count >= 2 && isSigma(letters[count - 2]) && isTau(letters[count - 1])) {
+    letters[count - 2] = 0x3DA;
+    --count;
+  }
+  int total = 0, lastOrder = 4, lastValue = 1000;
+  bool hebrew = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const LetterValue letter = letterValue(letters[i]);
+    if (letter.value == 0) return 0;
+    hebrew = hebrew || (letters[i] >= 0x5D0 && letters[i] <= 0x5EA);
+    // Each letter of a lower order than the one before; but Hebrew adds
+    // hundreds to four hundred ("תק" 500).
+    const bool moreHundreds = hebrew && letter.order == 3 && lastOrder == 3 &&
+                              letter.value <= lastValue;
+    const bool fifteen =
+        hebrew && lastValue == 9 && (letter.value == 6 || letter.value == 7);
+    if (letter.order > lastOrder ||
+        (letter.order == lastOrder && !moreHundreds && !fifteen)) {
+      return 0;
+    }
+    total += letter.value;
+    lastOrder = letter.order;
+    lastValue = letter.value;
+  }
+  if (total == 0 || total >= 1000) return 0;
+  // Hebrew writes 15 and 16 as 9+6 and 9+7 ("טו", "טז"), never 10+5, 10+6.
+  if (hebrew && (total % 100 == 15 || total % 100 == 16) &&
+      letters[count - 2] != 0x5D8) {
+    return 0;
+  }
+  return total;
+}
+
 int romanValueWithSlips(std::string_view text) {
   // The longest roman number read at all, as romanValue reads them.
   constexpr std::size_t kLongestRoman = 12;
@@ -976,6 +1093,64 @@ int germanOrdinal(std::string_view folded) {
   return 0;
 }
 
+bool isGlued(const std::vector<Token>& tokens, std::size_t at,
+             std::initializer_list<std::string_view> marks) {
+  if (at >= tokens.size() || tokens[at].spaceBefore ||
+      tokens[at].kind != TokenKind::kMark) {
+    return false;
+  }
+  return std::find(marks.begin(), marks.end(), tokens[at].text) != marks.end();
+}
+
+// Letters as numerals at token `at`, with what marks them as one: Greek
+// after a keraia ("Αʹ", "ΙΑ'", "Β΄"), Hebrew with or without a geresh or
+// gershayim ("א", "יא", "י״א", "י\"א", "ג'"), Armenian capitals ("ԺԱ").
+ReadNumber readLetterNumeral(const std::vector<Token>& tokens, std::size_t at) {
+  ReadNumber number;
+  std::string_view word = tokens[at].text;
+  const auto lead = static_cast<unsigned char>(word[0]);
+  std::string letters;
+  std::size_t used = 1;
+  if (lead == 0xCE || lead == 0xCF) {
+    constexpr std::string_view kKeraia = "\xCD\xB4";  // ʹ
+    if (endsWith(word, kKeraia)) {
+      word.remove_suffix(kKeraia.size());
+    } else if (isGlued(tokens, at + 1,
+                       {"'", "\xCA\xB9", "\xCE\x84", "\xE2\x80\x99",
+                        "\xE2\x80\xB2"})) {
+      used = 2;  // ' ʹ ΄ ’ ′
+    } else {
+      return number;
+    }
+    letters = std::string(word);
+  } else if (lead == 0xD7) {
+    constexpr std::string_view kGeresh = "\xD7\xB3", kGershayim = "\xD7\xB4";
+    for (std::size_t i = 0; i < word.size(); i += 2) {
+      const std::string_view pair = word.substr(i, 2);
+      if (pair != kGeresh && pair != kGershayim) letters += pair;
+    }
+    // "י\"א": a quote between the letters; "ג'": one after them.
+    if (isGlued(tokens, at + 1, {"\""}) && at + 2 < tokens.size() &&
+        !tokens[at + 2].spaceBefore &&
+        tokens[at + 2].kind == TokenKind::kWord) {
+      letters += tokens[at + 2].text;
+      used = 3;
+    } else if (isGlued(tokens, at + 1, {"'"})) {
+      used = 2;
+    }
+  } else if (lead >= 0xD4 && lead <= 0xD6) {
+    letters = std::string(word);
+  } else {
+    return number;
+  }
+  const int value = alphabeticValue(letters);
+  if (value == 0) return number;
+  number.style = NumberStyle::kLetters;
+  number.value = value;
+  number.tokens = used;
+  return number;
+}
+
 }  // namespace
 
 int numberWordValue(std::string_view folded, bool* ordinal) {
@@ -1030,6 +1205,10 @@ ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
   if (const int roman = romanValueWithSlips(first.text); roman > 0) {
     number = {NumberStyle::kRomanUpper, roman, false, 1};
     return number;
+  }
+  if (const ReadNumber letters = readLetterNumeral(tokens, at);
+      letters.tokens > 0) {
+    return letters;
   }
   const auto wordAt = [&](std::size_t i) -> std::string {
     return i < tokens.size() && tokens[i].kind == TokenKind::kWord

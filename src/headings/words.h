@@ -77,6 +77,8 @@ enum class NumberStyle {
   kSpelled,       // ONE, Twenty-One, the First, Erstes, premier
   kScriptDigits,  // the digits of another script: ١٢, १२, ๑๒, １２
   kCjk,           // Chinese numerals: 十二, 一百零一, 一○○
+  kLetters,       // letters of an alphabet as numerals: Greek ΙΑʹ, Hebrew
+                  // יא, Armenian ԺԱ
 };
 
 // A number read from the front of a run of tokens.
@@ -90,7 +92,8 @@ struct ReadNumber {
 
 // The number that the tokens from `at` open, if any: digits of any
 // script (at most four), a roman number in one case (or in capitals with
-// a scanner's slip, "XVl"), or number words
+// a scanner's slip, "XVl"), letters as numerals (alphabeticValue), or
+// number words
 // ("twenty-one", "twenty one", "the First", "vingt et un",
 // "Sechsunddreißigstes", "décimo tercero").
 ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
@@ -117,6 +120,14 @@ int cjkNumberValue(std::string_view text, std::size_t* length);
 extern const std::uint32_t kCjkNumerals[];
 extern const std::size_t kCjkNumeralCount;
 std::string utf8Of(std::uint32_t codePoint);
+
+// The value of the letters `word` (UTF-8) as numerals of their alphabet,
+// or 0: Greek ("ΙΑ" 11, "ΡΚΓ" 123, "ΣΤ" 6), Hebrew ("יא" 11, "טו" 15,
+// "קכג" 123) and Armenian ("ԺԱ" 11), below a thousand, each letter of a
+// lower order than the one before it, and at most one of each order.
+// What marks the letters as a numeral (a keraia, a geresh) is not part of
+// `word`.
+int alphabeticValue(std::string_view word);
 
 // The value of a roman number ("XIV" is 14, "IIII" the clock's 4), or 0
 // when it is not one. All capitals or all small letters.
