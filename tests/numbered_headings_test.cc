@@ -193,6 +193,23 @@ std::vector<BookCase> bookCases() {
       "Latin ordinals past ten, read by rule",
       {"CAPUT DUODEVICESIMUM", "CAPUT UNDEVICESIMUM", "CAPUT VICESIMUM",
        "CAPUT VICESIMUM PRIMUM", "CAPUT VICESIMUM SECUNDUM"}));
+  // A bare number and one word, the same on every line: the word is the
+  // heading word after the number, and the title stands below; one word
+  // that differs from line to line is a title.
+  cases.push_back({"the same word after bare numbers, the title below",
+                   bookOf({"I. FEJEZET\n\nTHE PIER", "II. FEJEZET\n\nTHE INN",
+                           "III. FEJEZET\n\nTHE CHAPEL"}),
+                   {{"I. FEJEZET\n", "I. FEJEZET. THE PIER"},
+                    {"II. FEJEZET\n", "II. FEJEZET. THE INN"},
+                    {"III. FEJEZET\n", "III. FEJEZET. THE CHAPEL"}}});
+  cases.push_back({"the same small word after bare numbers",
+                   bookOf({"1. nodala\n\nTHE PIER", "2. nodala\n\nTHE INN",
+                           "3. nodala\n\nTHE CHAPEL"}),
+                   {{"1. nodala\n", "1. nodala. THE PIER"},
+                    {"2. nodala\n", "2. nodala. THE INN"},
+                    {"3. nodala\n", "3. nodala. THE CHAPEL"}}});
+  cases.push_back(sameEntries("one word after bare numbers, a title each",
+                              {"I. VORN", "II. TALSK", "III. MURRE"}));
   // Letters as numerals: Greek after a keraia, with a title on the line;
   // Hebrew with none, three chapters; Armenian capitals.
   cases.push_back(sameEntries(

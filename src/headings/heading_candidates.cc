@@ -227,6 +227,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body,
     }
     candidates_.push_back(std::move(candidate));
   }
+  readWordsAfterNumbers(encoding);
   // A line in capitals that recurs is a speaker's name or a refrain.
   std::unordered_map<std::string_view, std::size_t> repeats;
   for (const Candidate& candidate : candidates_) {
@@ -237,6 +238,24 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body,
         repeats[candidate.text] > kThresholds.maxRepeats) {
       candidate.capitals = false;
     }
+  }
+}
+
+void CandidateLines::readWordsAfterNumbers(BookEncoding encoding) {
+  std::vector<std::pair<std::size_t, HeadingShape>> read;
+  std::unordered_map<std::string, std::size_t> lines;
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    const HeadingShape* shape = candidates_[i].shape.get();
+    if (shape == nullptr || shape->kind != HeadingKind::kBareNumber) continue;
+    if (std::optional<HeadingShape> again = wordAfterNumber(*shape, encoding)) {
+      ++lines[again->label];
+      read.emplace_back(i, std::move(*again));
+    }
+  }
+  for (auto& [index, shape] : read) {
+    if (lines[shape.label] < kThresholds.minNumberedFamily) continue;
+    candidates_[index].shape =
+        std::make_unique<const HeadingShape>(std::move(shape));
   }
 }
 

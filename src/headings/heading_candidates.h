@@ -74,6 +74,10 @@ class CandidateLines {
   std::size_t contentBetween(std::size_t first, std::size_t end) const;
 
  private:
+  // "I. FEJEZET", "II. FEJEZET": bare numbers followed by one word, the
+  // same on several lines, are read as numbers and their heading word.
+  void readWordsAfterNumbers(BookEncoding encoding);
+
   const BookLines& lines_;
   const BookBody& body_;
   std::vector<Candidate> candidates_;

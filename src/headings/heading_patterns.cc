@@ -269,7 +269,7 @@ Rung exactTexts(const FamilyTexts& texts, bool exactIndent) {
 // numbers no table reads among them); the later ones name the numbers as
 // written, and last the lines' own texts.
 Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
-  std::vector<std::string> labels, prefixes, marks;
+  std::vector<std::string> labels, prefixes, marks, joints;
   bool numberFirst = false, spaced = false;
   // Numbers that count the word glued to them ("제1장", "1장"), some of
   // them after a mark of order, some not.
@@ -291,6 +291,13 @@ Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
     if (!shape.prefix.empty()) addOnce(&prefixes, std::string(shape.prefix));
     if (shape.numberFirst) {
       addOnce(&labels, std::string(shape.labelText));
+      // What stands between the number and its word: " ", ". ".
+      const char* numberEnd = shape.numberText.data() + shape.numberText.size();
+      if (!glued && shape.labelText.data() > numberEnd) {
+        addOnce(&joints, std::string(numberEnd,
+                                     static_cast<std::size_t>(
+                                         shape.labelText.data() - numberEnd)));
+      }
       continue;
     }
     // The heading word as written, with what stands between it and the
@@ -312,7 +319,8 @@ Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
     const std::string numbers = numberPattern(texts, anyWords);
     // A list too long for a pattern line is left to the lines' texts.
     if (numbers.size() > kThresholds.maxListPattern) continue;
-    std::string head = numberFirst ? numbers + " " + alternation(labels)
+    const std::string joint = joints.empty() ? " " : alternation(joints);
+    std::string head = numberFirst ? numbers + joint + alternation(labels)
                                    : alternation(labels) + numbers;
     if (counted) {
       // "第十二回", "第 3 章", "1장": a mark of order, the number, the word.

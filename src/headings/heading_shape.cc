@@ -605,6 +605,41 @@ bool isNoteMark(std::string_view text) {
          (open == '(' && close == ')' && text.size() <= 5);
 }
 
+std::optional<HeadingShape> wordAfterNumber(const HeadingShape& bare,
+                                            BookEncoding encoding) {
+  if (bare.kind != HeadingKind::kBareNumber || !bare.hasTitle ||
+      !bare.markBefore.empty() || !bare.markAfter.empty() ||
+      bare.number.style == NumberStyle::kCjk) {
+    return std::nullopt;
+  }
+  const std::vector<Token> tokens = tokenize(bare.rest, encoding, 3);
+  if (tokens.empty() ||
+      !looksLikeLabel(tokens[0], encoding) &&
+          caseOf(tokens[0].text, encoding) != TextCase::kSmall) {
+    return std::nullopt;
+  }
+  if (tokens[0].kind != TokenKind::kWord ||
+      countLetters(tokens[0].text, encoding) < 2 || tokens.size() > 2 ||
+      (tokens.size() == 2 &&
+       (tokens[1].spaceBefore || !isMark(tokens[1], ".:")))) {
+    return std::nullopt;
+  }
+  HeadingShape shape = bare;
+  shape.kind = HeadingKind::kLabelled;
+  shape.labelText = tokens[0].text;
+  shape.label = foldWord(shape.labelText, encoding);
+  shape.known = findHeadingWord(shape.label);
+  if (!isLabelWord(shape.known)) shape.known = nullptr;
+  shape.numberFirst = true;
+  const char* end = shape.labelText.data() + shape.labelText.size();
+  shape.head = std::string_view(
+      bare.head.data(), static_cast<std::size_t>(end - bare.head.data()));
+  shape.punctuation = tokens.size() == 2 ? std::string(tokens[1].text) : "";
+  shape.rest = {};
+  shape.hasTitle = false;
+  return shape;
+}
+
 std::optional<HeadingShape> readHeadingShape(
     std::string_view line, BookEncoding encoding,
     std::optional<HeadingShape>* loose) {

@@ -75,6 +75,13 @@ std::optional<HeadingShape> readHeadingShape(
 // "[Illustration]".
 bool isNoteMark(std::string_view text);
 
+// "I. FEJEZET", "1. nodaļa": a bare number whose title is one word, read
+// again as the number and its heading word after it; nothing for any
+// other shape. A line is read so where the same word follows the numbers
+// of several lines (CandidateLines): it is their heading word, no title.
+std::optional<HeadingShape> wordAfterNumber(const HeadingShape& bare,
+                                            BookEncoding encoding);
+
 }  // namespace leafmark
 
 #endif  // LEAFMARK_HEADINGS_HEADING_SHAPE_H_
