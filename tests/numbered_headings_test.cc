@@ -210,6 +210,27 @@ std::vector<BookCase> bookCases() {
                     {"3. nodala\n", "3. nodala. THE CHAPEL"}}});
   cases.push_back(sameEntries("one word after bare numbers, a title each",
                               {"I. VORN", "II. TALSK", "III. MURRE"}));
+  {
+    // Divisions in words no table holds, over counts of them: the lines of
+    // each stand right above a count's heading, with no text of their own.
+    std::string book = kFrontMatter;
+    std::vector<std::string> headings;
+    int kitab = 0, bolum = 0;
+    for (const char* part : {"ONDALA KASIM", "TREMI KASIM", "PASKO KASIM"}) {
+      headings.push_back(part);
+      book += std::string(part) + "\n\n";
+      for (int k = 0; k < 2; ++k) {
+        headings.push_back(std::to_string(++kitab) + ". KITAB");
+        book += headings.back() + "\n\n";
+        for (int c = 0; c < 2; ++c) {
+          headings.push_back(std::to_string(++bolum) + ". BOLUM");
+          book += section(headings.back());
+        }
+      }
+    }
+    cases.push_back({"divisions of words no table holds over counts",
+                     book + kLicense, entriesOf(headings)});
+  }
   // Letters as numerals: Greek after a keraia, with a title on the line;
   // Hebrew with none, three chapters; Armenian capitals.
   cases.push_back(sameEntries(

@@ -359,6 +359,37 @@ std::size_t lineUnderText(const CandidateLines& candidates,
   return SIZE_MAX;
 }
 
+// "1. KİTAP" over "1. BÖLÜM": a count of a word no table holds whose lines
+// hold no text of their own, each line with none right above a heading of
+// an accepted count, is a count of divisions over those chapters.
+void acceptDivisionCount(Family* family, Acceptance* acceptance) {
+  for (std::size_t index : family->members) {
+    if (acceptance->isTaken(acceptance->at(index).line)) return;
+    if (acceptance->sectionContent(index) >= kThresholds.minSectionLines) {
+      continue;
+    }
+    const std::size_t next = index + 1;
+    if (next >= acceptance->candidates.all().size() ||
+        !acceptance->isHeading(acceptance->at(next).line) ||
+        acceptance->candidates.contentBetween(acceptance->at(index).line + 1,
+                                              acceptance->at(next).line) != 0) {
+      return;
+    }
+    const bool ofACount =
+        std::any_of(acceptance->accepted.begin(), acceptance->accepted.end(),
+                    [&](const Family& other) {
+                      return (other.kind == HeadingKind::kLabelled ||
+                              other.kind == HeadingKind::kBareNumber) &&
+                             std::binary_search(other.members.begin(),
+                                                other.members.end(), next);
+                    });
+    if (!ofACount) return;
+  }
+  family->level = kDivisionLevel;
+  acceptance->take(*family);
+  acceptance->accepted.push_back(std::move(*family));
+}
+
 }  // namespace
 
 std::vector<std::size_t> headingsUnderText(
@@ -406,6 +437,7 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
   std::stable_sort(
       shaped.begin(), shaped.end(),
       [&](const Family& a, const Family& b) { return rank(a) < rank(b); });
+  std::vector<Family> overChapters;
   for (Family& family : shaped) {
     if (rank(family) == 3) continue;
     Family kept = family;
@@ -459,11 +491,18 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
           ++withContent;
         }
       }
-      accepted = kept.members.size() >= kThresholds.minNumberedFamily &&
-                 counted && inSequence(values) >= kThresholds.minInSequence &&
-                 (continues || !rules.needsSpread ||
-                  acceptance->spread(kept) >= kThresholds.minSpread) &&
-                 withContent * 2 >= kept.members.size();
+      const bool counts =
+          kept.members.size() >= kThresholds.minNumberedFamily && counted &&
+          inSequence(values) >= kThresholds.minInSequence &&
+          (continues || !rules.needsSpread ||
+           acceptance->spread(kept) >= kThresholds.minSpread);
+      accepted = counts && withContent * 2 >= kept.members.size();
+      // A count whose lines hold no text of their own may stand over the
+      // chapters: tried again once all the others are in.
+      if (counts && !accepted && kept.kind == HeadingKind::kLabelled) {
+        overChapters.push_back(std::move(kept));
+        continue;
+      }
     }
     if (!accepted) continue;
     if (kept.known) {
@@ -473,6 +512,7 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
     acceptance->take(kept);
     acceptance->accepted.push_back(std::move(kept));
   }
+  for (Family& family : overChapters) acceptDivisionCount(&family, acceptance);
   acceptUnreadFamilies(acceptance);
 }
 

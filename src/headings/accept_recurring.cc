@@ -180,11 +180,38 @@ std::size_t distinctFolded(const std::vector<std::string_view>& texts,
   return folded.size();
 }
 
+// Whether each line of `family` stands right above a heading of an
+// accepted count, no text between: the lines of divisions over chapters
+// ("BİRİNCİ KISIM" over "1. KİTAP").
+bool standsOverCounts(const Acceptance& acceptance, const Family& family) {
+  for (std::size_t index : family.members) {
+    const std::size_t next = index + 1;
+    if (next >= acceptance.candidates.all().size() ||
+        !acceptance.isHeading(acceptance.at(next).line) ||
+        acceptance.candidates.contentBetween(acceptance.at(index).line + 1,
+                                             acceptance.at(next).line) != 0) {
+      return false;
+    }
+    const bool ofACount =
+        std::any_of(acceptance.accepted.begin(), acceptance.accepted.end(),
+                    [&](const Family& other) {
+                      return (other.kind == HeadingKind::kLabelled ||
+                              other.kind == HeadingKind::kBareNumber) &&
+                             std::binary_search(other.members.begin(),
+                                                other.members.end(), next);
+                    });
+    if (!ofACount) return false;
+  }
+  return true;
+}
+
 // A group that reads as a family of headings: most lines with its word at
 // its end are its lines, what varies does vary, its lines spread over the
-// body and each opens a section of text.
+// body and each opens a section of text, or (`overCounts`) stands above a
+// count's heading.
 bool isRecurringFamily(const Acceptance& acceptance,
-                       const RecurringGroup& group, const Family& family) {
+                       const RecurringGroup& group, const Family& family,
+                       bool overCounts) {
   const std::size_t members = family.members.size();
   const double share =
       static_cast<double>(members) / static_cast<double>(group.lines);
@@ -195,7 +222,7 @@ bool isRecurringFamily(const Acceptance& acceptance,
   if (share < kThresholds.minRecurringShare ||
       (rulesFor(HeadingKind::kRecurring).needsSpread &&
        acceptance.spread(family) < kThresholds.minSpread) ||
-      content < kThresholds.minSectionLines * members) {
+      (!overCounts && content < kThresholds.minSectionLines * members)) {
     return false;
   }
   const double distinct = static_cast<double>(distinctFolded(
@@ -238,8 +265,10 @@ void acceptRecurring(Acceptance* acceptance) {
     }
   }
   const std::size_t minMembers = rulesFor(HeadingKind::kRecurring).minMembers;
-  opening.gather(minMembers);
-  ending.gather(minMembers);
+  // Divisions over counts may be fewer.
+  const std::size_t minDivisions = kThresholds.minNumberedFamily;
+  opening.gather(minDivisions);
+  ending.gather(minDivisions);
   if (opening.groups.empty() && ending.groups.empty()) return;
   for (const Candidate& candidate : candidates.all()) {
     if (!opening.groups.empty()) {
@@ -266,7 +295,10 @@ void acceptRecurring(Acceptance* acceptance) {
       family.word = word;
       family.lastWord = groups == &ending;
       family.members = group.members;
-      if (!isRecurringFamily(*acceptance, group, family)) continue;
+      const bool overCounts = standsOverCounts(*acceptance, family);
+      if (family.members.size() < minMembers && !overCounts) continue;
+      if (!isRecurringFamily(*acceptance, group, family, overCounts)) continue;
+      if (overCounts) family.level = kDivisionLevel;
       if (!family.lastWord) joinDatedLines(opening, &family, acceptance);
       found.push_back(std::move(family));
     }
@@ -288,7 +320,10 @@ void acceptRecurring(Acceptance* acceptance) {
                              acceptance->at(index).line);
                        }),
         family.members.end());
-    if (family.members.size() < minMembers) continue;
+    if (family.members.size() <
+        (family.level == kDivisionLevel ? minDivisions : minMembers)) {
+      continue;
+    }
     acceptance->take(family);
     acceptance->accepted.push_back(std::move(family));
   }
