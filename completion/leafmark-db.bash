@@ -1,6 +1,7 @@
 # bash completion for leafmark-db: its commands first, then file names,
 # spaces and all; after auto also its options, a folder after -o and the
-# number of processors after -j. The bash-completion package loads it from
+# number of processors after -j; after suggest its --why, and no file name
+# for the offset that follows it. The bash-completion package loads it from
 # share/bash-completion/completions when leafmark-db is first completed.
 
 # The word being completed as the shell will read it, its backslashes and
@@ -57,6 +58,13 @@ _leafmark_db() {
           fi
           ;;
       esac
+      ;;
+    suggest)
+      if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W '--why' -- "$cur")
+      elif [[ ${COMP_WORDS[COMP_CWORD - 1]} != --why ]]; then
+        _leafmark_db_files -f
+      fi
       ;;
     *) _leafmark_db_files -f ;;
   esac

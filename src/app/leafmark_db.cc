@@ -12,6 +12,7 @@
 #include "database/toc_database.h"
 #include "headings/book_lines.h"
 #include "headings/heading_finder.h"
+#include "headings/line_report.h"
 #include "headings/pattern_report.h"
 #include "headings/suggestion_report.h"
 #include "headings/title_finder.h"
@@ -294,6 +295,42 @@ int suggest(const Invocation& invocation, const Console& console) {
   return writeOutput(invocation.operand(1), suggestion.patternFile(), console);
 }
 
+// "1787" as a byte offset; false for anything but decimal digits that fit.
+bool parseOffset(const std::string& text, std::uint32_t* offset) {
+  if (text.empty() || text.size() > 10) return false;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > UINT32_MAX) return false;
+  *offset = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+int explainHeading(const Invocation& invocation, const Console& console) {
+  const std::string& bookPath = invocation.operands[0];
+  const std::string& given = *invocation.optionValue("--why");
+  std::uint32_t offset = 0;
+  if (!parseOffset(given, &offset)) {
+    return console.usageError("suggest: --why needs a byte offset, not '" +
+                              shown(given) + "'");
+  }
+  std::optional<MappedFile> book = readBook(invocation, console);
+  if (!book) return kExitFailed;
+  if (offset >= book->bytes().size()) {
+    return console.fail(
+        stringPrintf("offset %u is beyond the end of %s (%zu bytes)", offset,
+                     shown(bookPath).c_str(), book->bytes().size()));
+  }
+  const BookLines lines(book->bytes());
+  const std::string report = explainLine(lines, offset);
+  const std::string changed = checkBookUnchanged(bookPath, *book);
+  if (!changed.empty()) return console.fail(changed);
+  console.print(report);
+  return kExitOk;
+}
+
 int tryPatterns(const Invocation& invocation, const Console& console) {
   const std::string& bookPath = invocation.operands[0];
   const std::string& patternPath = invocation.operands[1];
@@ -446,6 +483,14 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        "write patterns that find the headings of BOOK to PATTERNFILE, or to "
        "standard output",
        suggest},
+      {"suggest",
+       kHeadingWork,
+       {{"--why", "OFFSET", true,
+         "a byte of the line, as a TOC entry gives it"}},
+       {kBookOperand},
+       "say how the line at byte OFFSET of BOOK stands out from its text, "
+       "and which family of headings took it, or why none did",
+       explainHeading},
       {"try",
        kHeadingWork,
        {},

@@ -37,6 +37,22 @@ struct Acceptance {
   const CandidateLines& candidates;
   BodyLineMarks taken;  // 1: a heading; 2: the title below one
   std::vector<Family> accepted;
+  LineTrace* trace = nullptr;
+
+  // Whether the trace follows the candidate `index`, or one of the
+  // family's lines.
+  bool traces(std::size_t index) const {
+    return trace != nullptr && at(index).line == trace->line;
+  }
+  bool traces(const Family& family) const;
+  // Notes `what` of the traced line, when `index` (or a line of `family`)
+  // is it.
+  void note(std::size_t index, const std::string& what) const {
+    if (traces(index)) trace->notes.push_back(what);
+  }
+  void note(const Family& family, const std::string& what) const {
+    if (traces(family)) trace->notes.push_back(what);
+  }
 
   const BookBody& body() const { return candidates.body(); }
   BookEncoding encoding() const { return candidates.lines().encoding(); }

@@ -7,8 +7,8 @@
 namespace leafmark {
 namespace {
 
-// Blank lines above a line are counted up to this many.
-constexpr std::size_t kMaxBlanksCounted = 9;
+// Blank lines above and below a line are counted up to this many.
+constexpr std::size_t kMaxBlanksCounted = kWidestGapCounted;
 
 // `text` without what stands in brackets, an opening bracket left open to
 // the end of the line, and a closing one left from the line before.
@@ -132,16 +132,20 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
   contentBefore_.assign(end - first + 1, 0);
   // A block opens after each blank line: about one candidate per blank.
   candidates_.reserve(blankPoor ? end - first : blanks);
+  NormsTally tally(encoding, end - first);
   std::size_t blanksAbove = kMaxBlanksCounted;
   for (std::size_t i = first; i < end; ++i) {
     contentBefore_[i - first + 1] = contentBefore_[i - first];
     if (isBlank(i)) {
       blanksAbove = std::min(blanksAbove + 1, kMaxBlanksCounted);
+      tally.blank();
       continue;
     }
     const std::size_t above = blanksAbove;
     blanksAbove = 0;
-    std::string_view text = trimBlanks(lines.text(i));
+    const std::string_view whole = lines.text(i);
+    std::string_view text = trimBlanks(whole);
+    tally.line(whole, text);
     const bool opens = i == first || above > 0 || blankPoor;
     // What stands before the front contents list is the title page, but
     // for what the list names (an introduction set before it) and a
@@ -167,12 +171,18 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     candidate.beforeContents = unlisted;
     candidate.titlePage = titlePage;
     candidate.text = text;
-    candidate.indent = indentOf(lines.text(i));
+    candidate.indent = indentOf(whole);
     candidate.blanksBefore = above;
     candidate.blockEnd = i + 1;
     while (candidate.blockEnd < end && !isBlank(candidate.blockEnd) &&
            !blankPoor) {
       ++candidate.blockEnd;
+    }
+    for (std::size_t below = candidate.blockEnd;
+         below < end && isBlank(below) &&
+         candidate.blanksAfter < kMaxBlanksCounted;
+         ++below) {
+      ++candidate.blanksAfter;
     }
     std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
     if (shape &&
@@ -211,6 +221,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     }
     candidates_.push_back(std::move(candidate));
   }
+  norms_ = tally.norms(blankPoor);
   // A line in capitals that recurs is a speaker's name or a refrain.
   std::map<std::string_view, std::size_t> repeats;
   for (const Candidate& candidate : candidates_) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "headings/book_lines.h"
+#include "headings/book_norms.h"
 #include "headings/heading_shape.h"
 
 namespace leafmark {
@@ -29,6 +30,7 @@ struct Candidate {
   std::size_t indent = 0;
   std::size_t blanksBefore = 0;  // blank lines just above it
   std::size_t blockEnd = 0;      // the first blank line below it
+  std::size_t blanksAfter = 0;   // blank lines just below its block
   // Held apart, as few lines have one: the candidates of a long book stay
   // small.
   std::unique_ptr<const HeadingShape> shape;
@@ -52,6 +54,7 @@ class CandidateLines {
 
   const BookLines& lines() const { return lines_; }
   const BookBody& body() const { return body_; }
+  const BookNorms& norms() const { return norms_; }
   const std::vector<Candidate>& all() const { return candidates_; }
   const Candidate& operator[](std::size_t i) const { return candidates_[i]; }
   // The candidate on `line`, or null.
@@ -62,6 +65,7 @@ class CandidateLines {
  private:
   const BookLines& lines_;
   const BookBody& body_;
+  BookNorms norms_;
   std::vector<Candidate> candidates_;
   std::vector<std::uint32_t> contentBefore_;  // by line - body.firstLine
 };

@@ -1,0 +1,251 @@
+// The book's norms, how far a line stands out from them, and the headings
+// found by the layout of a book: small books written for these tests, with
+// words of their own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "headings/book_lines.h"
+#include "headings/book_norms.h"
+#include "headings/heading_candidates.h"
+#include "headings/line_report.h"
+#include "headings/line_score.h"
+#include "test_support.h"
+
+namespace leafmark {
+namespace {
+
+using testing::ProgramRun;
+using testing::runLeafmarkDbBinary;
+using testing::TempDir;
+using testing::writeBytes;
+
+// A paragraph of `lines` lines of prose, 64 columns wide, and the blank
+// line after it.
+std::string paragraph(int lines, const std::string& indent = "") {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text += indent +
+            "Morvel talked on of the brindle hills and the ferrow beside "
+            "them\n";
+  }
+  return text + "\n";
+}
+
+// The end of a line and `count` blank lines after it (after a paragraph,
+// which ends with its blank line, one more).
+std::string gap(int count) { return std::string(count + 1, '\n'); }
+
+// The candidate on the first line that reads `text`, or null.
+const Candidate* candidateOf(const CandidateLines& candidates,
+                             const std::string& text) {
+  for (const Candidate& candidate : candidates.all()) {
+    if (candidate.text == text) return &candidate;
+  }
+  return nullptr;
+}
+
+bool hasMark(const LineScore& score, Mark mark) {
+  return std::any_of(score.parts.begin(), score.parts.begin() + score.count,
+                     [&](const ScorePart& part) { return part.mark == mark; });
+}
+
+TEST(BookNormsTest, GapIndentAndWidthAreTheTextsOwn) {
+  const struct {
+    const char* name;
+    std::string book;
+    std::size_t gap, indent, width;
+  } cases[] = {
+      {"one blank line",
+       paragraph(3) + paragraph(4) + "Tolly" + gap(3) + paragraph(3) +
+           paragraph(2),
+       1, 0, 64},
+      {"two blank lines, indented text",
+       paragraph(3, "  ") + "\n" + paragraph(4, "  ") + "\n" +
+           paragraph(3, "  ") + "\n" + "Tolly" + gap(4) + paragraph(2, "  "),
+       2, 2, 66},
+      {"no blank lines",
+       [] {
+         std::string book;
+         for (int i = 0; i < 200; ++i) book += paragraph(1).substr(0, 65);
+         return book + "\n" + paragraph(1);
+       }(),
+       0, 0, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BookLines lines(c.book);
+    const BookBody body = findBody(lines);
+    const CandidateLines candidates(lines, body);
+    const BookNorms& norms = candidates.norms();
+    EXPECT_EQ(norms.paragraphGap, c.gap);
+    EXPECT_EQ(norms.textIndent, c.indent);
+    EXPECT_EQ(norms.textWidth, c.width);
+    EXPECT_EQ(norms.lineLength, 64u);
+  }
+}
+
+TEST(BookNormsTest, ColumnsCountCharactersAndTabStops) {
+  EXPECT_EQ(columnsOf("Tolly", BookEncoding::kUtf8), 5u);
+  EXPECT_EQ(columnsOf("\xC3\xA9t\xC3\xA9", BookEncoding::kUtf8), 3u);
+  EXPECT_EQ(columnsOf("\xC3\xA9t\xC3\xA9", BookEncoding::kEightBit), 5u);
+  EXPECT_EQ(columnsOf("\tTolly", BookEncoding::kUtf8), 13u);
+}
+
+TEST(LineScoreTest, EachMarkIsWhatSetsTheLineApart) {
+  const struct {
+    const char* name;
+    std::string book;
+    std::string line;
+    std::vector<Mark> marks;  // all of them, in the order they are given
+    int total;
+  } cases[] = {
+      {"a title after a wide gap",
+       paragraph(3) + gap(4) + "The Brindle Hill" + gap(3) + paragraph(3) +
+           paragraph(3),
+       "The Brindle Hill",
+       {Mark::kGapAbove, Mark::kGapBelow, Mark::kAlone, Mark::kShort,
+        Mark::kTitleCase},
+       11},
+      {"a numbered heading word in capitals",
+       paragraph(3) + gap(2) + "CHAPTER IV." + gap(1) + paragraph(3) +
+           paragraph(3),
+       "CHAPTER IV.",
+       {Mark::kGapAbove, Mark::kAlone, Mark::kShort, Mark::kCapitals,
+        Mark::kNumbered, Mark::kHeadingWord},
+       14},
+      {"a signature closing a letter",
+       paragraph(3) + "Your loving sister," + gap(1) + "MORWENNA." + gap(4) +
+           paragraph(3) + paragraph(3),
+       "MORWENNA.",
+       {Mark::kGapBelow, Mark::kClosesText, Mark::kAlone, Mark::kShort,
+        Mark::kCapitals},
+       2},
+      {"a centred title in italics",
+       paragraph(3) + gap(2) + "                        _Of the Ferrow_" +
+           gap(1) + paragraph(3) + paragraph(3),
+       "_Of the Ferrow_",
+       {Mark::kGapAbove, Mark::kAlone, Mark::kShort, Mark::kCentred,
+        Mark::kTitleCase, Mark::kItalics},
+       12},
+      {"a paragraph",
+       paragraph(3) +
+           "Nobody talked of the brindle hills or the ferrow beside them\n" +
+           paragraph(3),
+       "Nobody talked of the brindle hills or the ferrow beside them",
+       {Mark::kLongBlock, Mark::kFullLine},
+       -4},
+      {"a line that runs on",
+       paragraph(3) + "and then, by the mill," + gap(1) + paragraph(3),
+       "and then, by the mill,",
+       {Mark::kAlone, Mark::kShort, Mark::kSmallStart, Mark::kRunsOn},
+       -2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BookLines lines(c.book);
+    const BookBody body = findBody(lines);
+    const CandidateLines candidates(lines, body);
+    const Candidate* candidate = candidateOf(candidates, c.line);
+    ASSERT_NE(candidate, nullptr);
+    const LineScore score = scoreLine(candidates, *candidate);
+    std::vector<Mark> marks;
+    for (std::size_t i = 0; i < score.count; ++i) {
+      marks.push_back(score.parts[i].mark);
+    }
+    EXPECT_EQ(marks, c.marks);
+    EXPECT_EQ(score.total, c.total);
+    for (const Mark mark : c.marks) EXPECT_TRUE(hasMark(score, mark));
+  }
+}
+
+// A book of three chapters, each a heading word and a number after three
+// blank lines.
+std::string chapterBook() {
+  std::string book;
+  for (const char* number : {"I", "II", "III"}) {
+    book += std::string("\n\nCHAPTER ") + number + gap(1) + paragraph(4) +
+            paragraph(3);
+  }
+  return book;
+}
+
+TEST(LineReportTest, SaysHowTheLineStandsOutAndWhatTookIt) {
+  TempDir dir;
+  const std::string book = chapterBook();
+  writeBytes(dir.file("book.txt"), book);
+  const std::string at = std::to_string(book.find("CHAPTER II") + 3);
+  ProgramRun run =
+      runLeafmarkDbBinary({"suggest", "--why", at, "book.txt"}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output,
+            "line 16 (byte 472): CHAPTER II\n"
+            "the book: its paragraphs are parted by 1 blank line; its text "
+            "is indented 0, 64 columns wide, a full line 64 long\n"
+            "score 12, it stands out from the text\n"
+            "  +4 3 blank lines above, where the paragraphs have 1\n"
+            "  +1 a line alone\n"
+            "  +1 short\n"
+            "  +2 in capitals\n"
+            "  +2 numbered\n"
+            "  +2 a heading word\n"
+            "shape: a heading word and a number, \"CHAPTER\", number 2\n"
+            "family: a heading word and a number \"chapter\", 3 lines, level "
+            "2: accepted\n"
+            "heading: the entry \"472 CHAPTER II\", of pattern 1 (level 2)\n");
+}
+
+TEST(LineReportTest, LinesOutsideTheBodyOrInABlockAreNoCandidates) {
+  const std::string book = chapterBook();
+  const BookLines lines(book);
+  const std::string inside =
+      explainLine(lines, static_cast<std::uint32_t>(book.find("Morvel", 100)));
+  EXPECT_NE(inside.find("no candidate: it opens no block: the line above it "
+                        "is not blank\n"),
+            std::string::npos)
+      << inside;
+  EXPECT_NE(inside.find("no heading: the TOC holds no entry for it\n"),
+            std::string::npos);
+  const std::string blank = explainLine(lines, 0);
+  EXPECT_NE(blank.find("no candidate: a blank line\n"), std::string::npos)
+      << blank;
+}
+
+TEST(LineReportTest, AnOffsetMustBeANumberInTheBook) {
+  TempDir dir;
+  writeBytes(dir.file("book.txt"), chapterBook());
+  const std::string size = std::to_string(chapterBook().size());
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string errors;
+  } cases[] = {
+      {{"suggest", "--why", "12x", "book.txt"},
+       2,
+       "leafmark-db: suggest: --why needs a byte offset, not '12x'\n"},
+      {{"suggest", "--why", "99999999999", "book.txt"},
+       2,
+       "leafmark-db: suggest: --why needs a byte offset, not "
+       "'99999999999'\n"},
+      {{"suggest", "--why", size, "book.txt"},
+       1,
+       "leafmark-db: offset " + size + " is beyond the end of book.txt (" +
+           size + " bytes)\n"},
+      {{"suggest", "--why", "0", "none.txt"},
+       1,
+       "leafmark-db: cannot read none.txt: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[2]);
+    ProgramRun run = runLeafmarkDbBinary(c.args, dir.path());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors);
+  }
+}
+
+}  // namespace
+}  // namespace leafmark
