@@ -10,13 +10,16 @@
 #include "headings/book_lines.h"
 #include "headings/book_norms.h"
 #include "headings/heading_candidates.h"
+#include "headings/heading_finder.h"
 #include "headings/line_report.h"
 #include "headings/line_score.h"
 #include "test_support.h"
+#include "toc/toc_text.h"
 
 namespace leafmark {
 namespace {
 
+using testing::crlf;
 using testing::ProgramRun;
 using testing::runLeafmarkDbBinary;
 using testing::TempDir;
@@ -161,6 +164,97 @@ TEST(LineScoreTest, EachMarkIsWhatSetsTheLineApart) {
   }
 }
 
+struct Heading {
+  std::string line;   // the heading line as in the book, found by search
+  std::string entry;  // the TOC entry it must give
+};
+
+struct LayoutCase {
+  std::string name;
+  std::string book;  // LF line ends
+  std::string from;  // the headings are searched for from here on
+  std::vector<Heading> headings;
+};
+
+// An epigraph: a verse and its author, indented.
+const char kEpigraph[] =
+    "      \"The tollen runs where no one goes,\n"
+    "      And sings of what the morrow knows.\"\n\n"
+    "                        Ambrel\n\n";
+
+std::vector<LayoutCase> layoutCases() {
+  std::vector<LayoutCase> cases;
+  {
+    std::string book;
+    for (const char* title : {"THE TOLLEN", "THE FERROW", "THE MILL"}) {
+      book += std::string("\n\n\n") + title + "\n\n[Illustration]\n\n" + title +
+              "\n\n" + paragraph(5) + paragraph(4);
+    }
+    cases.push_back({"titles in capitals printed twice around a picture",
+                     book,
+                     "",
+                     {{"THE TOLLEN", "THE TOLLEN"},
+                      {"THE FERROW", "THE FERROW"},
+                      {"THE MILL", "THE MILL"}}});
+  }
+  {
+    std::string book;
+    for (const char* day : {"MONDAY.", "TUESDAY.", "WEDNESDAY."}) {
+      book += std::string("\n\n\n\n") + day + "\n\n" + kEpigraph + day +
+              "\n\n\n" + paragraph(5) + paragraph(4);
+    }
+    cases.push_back({"days printed twice around an epigraph",
+                     book,
+                     "",
+                     {{"MONDAY.", "MONDAY."},
+                      {"TUESDAY.", "TUESDAY."},
+                      {"WEDNESDAY.", "WEDNESDAY."}}});
+  }
+  return cases;
+}
+
+// The offset of the line that `heading` opens, searched for from `from`
+// as a whole line.
+std::uint32_t offsetOf(const std::string& book, const std::string& heading,
+                       std::size_t* from) {
+  std::size_t at = *from;
+  for (;;) {
+    at = book.find(heading, at);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no line " << heading;
+      return 0;
+    }
+    if (at == 0 || book[at - 1] == '\n') break;
+    ++at;
+  }
+  *from = at + 1;
+  return static_cast<std::uint32_t>(at);
+}
+
+std::string autoToc(const std::string& book) {
+  const BookLines lines(book);
+  Suggestion suggestion = suggestPatterns(lines);
+  return formatTocText(bodyTocWithTitles(lines, suggestion));
+}
+
+TEST(LayoutStyleTest, EachLayoutGivesItsToc) {
+  for (const LayoutCase& c : layoutCases()) {
+    for (bool crlfEnds : {false, true}) {
+      SCOPED_TRACE(c.name + (crlfEnds ? ", CR LF" : ", LF"));
+      const std::string book = crlfEnds ? crlf(c.book) : c.book;
+      TocList toc;
+      std::size_t from =
+          c.from.empty() ? 0 : book.find(crlfEnds ? crlf(c.from) : c.from);
+      ASSERT_NE(from, std::string::npos);
+      for (const Heading& h : c.headings) {
+        toc.add(offsetOf(book, crlfEnds ? crlf(h.line) : h.line, &from),
+                h.entry);
+      }
+      EXPECT_EQ(autoToc(book), formatTocText(toc));
+    }
+  }
+}
+
 // A book of three chapters, each a heading word and a number after three
 // blank lines.
 std::string chapterBook() {
@@ -212,6 +306,14 @@ TEST(LineReportTest, LinesOutsideTheBodyOrInABlockAreNoCandidates) {
   const std::string blank = explainLine(lines, 0);
   EXPECT_NE(blank.find("no candidate: a blank line\n"), std::string::npos)
       << blank;
+  const std::string twice = layoutCases()[0].book;
+  const BookLines twiceLines(twice);
+  const std::string again = explainLine(
+      twiceLines, static_cast<std::uint32_t>(twice.find("THE TOLLEN", 10)));
+  EXPECT_NE(again.find("no candidate: it prints line 4 again, which stands "
+                       "for both\n"),
+            std::string::npos)
+      << again;
 }
 
 TEST(LineReportTest, AnOffsetMustBeANumberInTheBook) {

@@ -7,6 +7,9 @@
 namespace leafmark {
 namespace {
 
+// A heading printed again stands at most this many lines below the first.
+constexpr std::size_t kPrintedAgainReach = 24;
+
 // Blank lines above and below a line are counted up to this many.
 constexpr std::size_t kMaxBlanksCounted = kWidestGapCounted;
 
@@ -233,6 +236,49 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
       candidate.capitals = false;
     }
   }
+  leaveOutPrintedAgain();
+}
+
+void CandidateLines::leaveOutPrintedAgain() {
+  std::vector<char> again(candidates_.size(), 0);
+  for (std::size_t i = 1; i < candidates_.size(); ++i) {
+    const Candidate& candidate = candidates_[i];
+    if (!candidate.shape && !candidate.capitals &&
+        candidate.text.size() > kThresholds.maxHeadingLength) {
+      continue;
+    }
+    for (std::size_t j = i; j-- > 0;) {
+      const Candidate& first = candidates_[j];
+      if (first.line + kPrintedAgainReach < candidate.line) break;
+      if (first.text != candidate.text || again[j]) continue;
+      // What stands between is an epigraph or a picture's line: neither
+      // prose nor a heading.
+      bool between = false;
+      for (std::size_t k = j + 1; k < i && !between; ++k) {
+        const Candidate& other = candidates_[k];
+        between = other.shape || other.capitals ||
+                  isProse(lines_, other.line, other.blockEnd);
+      }
+      if (between) break;
+      again[i] = 1;
+      printedAgain_.emplace_back(candidate.line, first.line);
+      break;
+    }
+  }
+  if (printedAgain_.empty()) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    if (!again[i]) candidates_[kept++] = std::move(candidates_[i]);
+  }
+  candidates_.resize(kept);
+}
+
+std::size_t CandidateLines::printedFirstAt(std::size_t line) const {
+  auto it =
+      std::lower_bound(printedAgain_.begin(), printedAgain_.end(), line,
+                       [](const std::pair<std::size_t, std::size_t>& again,
+                          std::size_t l) { return again.first < l; });
+  return it != printedAgain_.end() && it->first == line ? it->second : SIZE_MAX;
 }
 
 const Candidate* CandidateLines::onLine(std::size_t line) const {

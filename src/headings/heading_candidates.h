@@ -4,7 +4,10 @@
 //
 // A candidate is a line of the body that opens a block (a blank line, or
 // the body's start, above it), outside the body's lists; one on the title
-// page above the contents list parts blocks but is no heading. The book's
+// page above the contents list parts blocks but is no heading. A line
+// printed again a few lines below itself, with an epigraph or a picture
+// between and no prose, is one heading: the first stands, and the second
+// is no candidate. The book's
 // lines of text are counted once, so that any stretch of the body can be
 // asked how much text it holds.
 #ifndef LEAFMARK_HEADINGS_HEADING_CANDIDATES_H_
@@ -16,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "headings/book_lines.h"
@@ -59,6 +63,8 @@ class CandidateLines {
   const Candidate& operator[](std::size_t i) const { return candidates_[i]; }
   // The candidate on `line`, or null.
   const Candidate* onLine(std::size_t line) const;
+  // The line that `line` prints again, or SIZE_MAX.
+  std::size_t printedFirstAt(std::size_t line) const;
   // Lines of text (not headings, not blank) in [first, end).
   std::size_t contentBetween(std::size_t first, std::size_t end) const;
 
@@ -68,6 +74,10 @@ class CandidateLines {
   BookNorms norms_;
   std::vector<Candidate> candidates_;
   std::vector<std::uint32_t> contentBefore_;  // by line - body.firstLine
+  // The lines printed again, each with the line it repeats, in order.
+  std::vector<std::pair<std::size_t, std::size_t>> printedAgain_;
+
+  void leaveOutPrintedAgain();
 };
 
 // The first line of the section each heading line opens, past its title:

@@ -112,6 +112,13 @@ std::string explainLine(const BookLines& lines, std::uint32_t offset) {
   const CandidateLines candidates(lines, body);
   report += describeNorms(candidates.norms());
   const Candidate* candidate = candidates.onLine(line);
+  const std::size_t first = candidates.printedFirstAt(line);
+  if (first != SIZE_MAX) {
+    report += stringPrintf(
+        "no candidate: it prints line %zu again, which stands for both\n",
+        first + 1);
+    return report + describeEntry(lines, line);
+  }
   if (!candidate) {
     return report + "no candidate: " + whyNoCandidate(lines, body, line) +
            "\n" + describeEntry(lines, line);
