@@ -182,6 +182,16 @@ const char kEpigraph[] =
     "      And sings of what the morrow knows.\"\n\n"
     "                        Ambrel\n\n";
 
+// A paragraph on one line, as some books set every paragraph.
+std::string oneLineParagraph() {
+  std::string line;
+  for (int i = 0; i < 4; ++i) {
+    line +=
+        "Morvel talked on of the brindle hills and the ferrow beside them. ";
+  }
+  return line + "\n\n";
+}
+
 std::vector<LayoutCase> layoutCases() {
   std::vector<LayoutCase> cases;
   {
@@ -209,6 +219,23 @@ std::vector<LayoutCase> layoutCases() {
                      {{"MONDAY.", "MONDAY."},
                       {"TUESDAY.", "TUESDAY."},
                       {"WEDNESDAY.", "WEDNESDAY."}}});
+  }
+  {
+    std::string book =
+        "Tollen\n\n\nContents\n\nFront leaf\n\nI. Of the Mill\n\nII. Of "
+        "the Ferrow\n\nIII. Of the Hills\n\n\n\nTollen\n\n" +
+        oneLineParagraph() + "\n\n";
+    for (const char* title :
+         {"I. Of the Mill", "II. Of the Ferrow", "III. Of the Hills"}) {
+      book += std::string(title) + "\n\n" + oneLineParagraph() +
+              oneLineParagraph() + oneLineParagraph() + "\n";
+    }
+    cases.push_back({"a paragraph on each line, after the contents list",
+                     book,
+                     "I. Of the Mill\n\nMorvel",
+                     {{"I. Of the Mill", "I. Of the Mill"},
+                      {"II. Of the Ferrow", "II. Of the Ferrow"},
+                      {"III. Of the Hills", "III. Of the Hills"}}});
   }
   return cases;
 }

@@ -10,6 +10,9 @@
 namespace leafmark {
 namespace {
 
+// A line at least this long is a paragraph on a line of its own.
+constexpr std::size_t kOneLineParagraph = 3 * kThresholds.proseWidth;
+
 bool isRomanLetter(char c) {
   switch (asciiLower(c)) {
     case 'i':
@@ -529,8 +532,21 @@ bool endsWithPageNumber(std::string_view text) {
 }
 
 bool isProse(const BookLines& lines, std::size_t first, std::size_t end) {
-  if (end < first + kThresholds.proseRun) return false;
   const BookEncoding encoding = lines.encoding();
+  if (end < first + kThresholds.proseRun) {
+    // A book that sets each paragraph on a line of its own: a line far
+    // longer than a line of any page is a paragraph.
+    if (end <= first) return false;
+    for (std::size_t i = first; i < end; ++i) {
+      const std::string_view text = trimBlanks(lines.text(i));
+      const TextCase textCase = caseOf(text.substr(0, 80), encoding);
+      if (text.size() < kOneLineParagraph ||
+          (textCase != TextCase::kMixed && textCase != TextCase::kSmall)) {
+        return false;
+      }
+    }
+    return true;
+  }
   std::size_t longLines = 0, numbered = 0;
   for (std::size_t i = first; i < end; ++i) {
     std::string_view text = trimBlanks(lines.text(i));
