@@ -87,6 +87,10 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
       if (!acceptance->isTaken(candidate.line) &&
           fitsNumberedFamily(acceptance->candidates, candidate, family.known)) {
         kept.members.push_back(index);
+      } else if (!acceptance->isTaken(candidate.line)) {
+        acceptance->note(index,
+                         "numbered, but too long for its family or "
+                         "the first line of a paragraph");
       }
     }
     const KindRules& rules = rulesFor(kept.kind);
@@ -120,7 +124,12 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
                   acceptance->spread(kept) >= kThresholds.minSpread) &&
                  withContent * 2 >= kept.members.size();
     }
-    if (!accepted) continue;
+    if (!accepted) {
+      acceptance->note(kept, "family: " + kindName(kept.kind) +
+                                 ": not accepted, too few, out of order or "
+                                 "with too little text");
+      continue;
+    }
     if (kept.known)
       kept.level = acceptance->at(kept.members[0]).shape->known->level;
     acceptance->take(kept);

@@ -17,6 +17,7 @@ constexpr KindRules kKindRules[kHeadingKinds] = {
     {HeadingKind::kListed, 2, false, false},
     {HeadingKind::kRecurring, kThresholds.minRecurringFamily, true, true},
     {HeadingKind::kDivision, 2, false, false},
+    {HeadingKind::kSetApart, kThresholds.minCapitalsFamily, true, false},
 };
 
 // Stage 4: candidates of one shape, grouped, in the order they first
@@ -97,6 +98,8 @@ std::string kindName(HeadingKind kind) {
       return "lines opening with one word";
     case HeadingKind::kDivision:
       return "divisions above a count that starts again";
+    case HeadingKind::kSetApart:
+      return "lines set apart by the layout";
   }
   return std::string();
 }
