@@ -237,6 +237,93 @@ std::vector<LayoutCase> layoutCases() {
                       {"II. Of the Ferrow", "II. Of the Ferrow"},
                       {"III. Of the Hills", "III. Of the Hills"}}});
   }
+  {
+    // A title page: the title, a volume's line, the author, the
+    // publisher, each alone, above the first chapter.
+    std::string book =
+        "THE SILENT MILL\n\n\nVOLUME ONE\n\n\n\nTHE SILENT MILL\n\nBY "
+        "AMBREL TOLLY\n\n\nMORVEL AND SONS\n\n\n\n";
+    for (const char* number : {"I", "II", "III"}) {
+      book += std::string("CHAPTER ") + number + gap(2) + paragraph(4) +
+              paragraph(3) + "\n";
+    }
+    cases.push_back({"a title page above the first heading",
+                     book,
+                     "",
+                     {{"CHAPTER I", "CHAPTER I"},
+                      {"CHAPTER II", "CHAPTER II"},
+                      {"CHAPTER III", "CHAPTER III"}}});
+  }
+  {
+    // Letters under bare numbers, each closed by its writer's name, which
+    // a number may be read in.
+    std::string book;
+    std::vector<Heading> headings;
+    const char* const numbers[] = {"I",   "II",   "III", "IV", "V",  "VI",
+                                   "VII", "VIII", "IX",  "X",  "XI", "XII"};
+    for (std::size_t n = 0; n < 12; ++n) {
+      book += std::string("\n\n\n\n") + numbers[n] + gap(2) + paragraph(4) +
+              paragraph(3) +
+              (n % 5 == 3 ? "Your loving sister,\n\nC. MORWENNA.\n"
+                          : "Your loving sister.\n");
+      headings.push_back({std::string(numbers[n]) + "\n", numbers[n]});
+    }
+    cases.push_back({"letters closed by their signatures", book, "", headings});
+  }
+  {
+    // A play's title over its first act, and a line that closes each act
+    // (and so stands over the second): no divisions.
+    std::string book = "\n\n\n\nThe Tollen Gate\n\n\n\n\n";
+    for (int act = 0; act < 2; ++act) {
+      for (const char* scene : {"Scene One", "Scene Two"}) {
+        book +=
+            std::string(scene) + gap(2) + paragraph(4) + paragraph(3) + "\n\n";
+      }
+      book += "\nTHE LAMPS GO OUT\n\n\n\n\n";
+    }
+    cases.push_back({"a line that closes each act is no division",
+                     book,
+                     "",
+                     {{"Scene One", "Scene One"},
+                      {"Scene Two", "Scene Two"},
+                      {"Scene One", "Scene One"},
+                      {"Scene Two", "Scene Two"}}});
+  }
+  {
+    // Notes to the pages and errata after the last chapter; then an
+    // index, and the publisher's lists after it.
+    std::string book;
+    std::vector<Heading> headings;
+    for (int number = 1; number <= 24; ++number) {
+      const std::string heading = "CHAPTER " + std::to_string(number);
+      book += "\n\n\n" + heading + gap(2) + paragraph(6) + paragraph(5);
+      headings.push_back({heading + "\n", heading});
+    }
+    headings.push_back({"INDEX", "INDEX"});
+    book += "\n\n\nNOTES.\n\n\n";
+    for (int page = 10; page < 15; ++page) {
+      book += "P. " + std::to_string(page) +
+              ", l. 4.  Of the mill, as the miller said it\n\n" + paragraph(1);
+    }
+    book += "\n\n\nERRATA.\n\n";
+    for (int page = 20; page < 25; ++page) {
+      book +=
+          "P. " + std::to_string(page) + ", l. 9.  For ferow read ferrow.\n\n";
+    }
+    book += "\n\n\nINDEX\n\n\n";
+    for (const char* entry :
+         {"Ambrel", "Brindle hills", "Ferrow", "Gate", "Hills", "Lane", "Mill",
+          "Miller", "Morvel", "Tolly", "Tollen", "Well"}) {
+      book += std::string(entry) + ", the, 12, 40.\n\n" + entry +
+              "'s lane, 3, 17.\n\n";
+    }
+    for (const char* advert : {"OTHER TALES OF TOLLEN", "THE MILLER'S YEAR"}) {
+      book +=
+          std::string("\n\n\n") + advert + gap(2) + paragraph(4) + paragraph(3);
+    }
+    cases.push_back({"notes to the pages, errata, and what follows an index",
+                     book, "", headings});
+  }
   return cases;
 }
 

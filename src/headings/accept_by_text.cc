@@ -53,10 +53,17 @@ void acceptByText(HeadingKind kind, std::vector<std::size_t> members,
                   Acceptance* acceptance) {
   const KindRules& rules = rulesFor(kind);
   const bool numbered = acceptance->hasNumberedFamily();
-  members = outsideNumbers(*acceptance, members);
+  const std::vector<std::size_t> kept = outsideNumbers(*acceptance, members);
+  for (std::size_t index : members) {
+    if (std::find(kept.begin(), kept.end(), index) == kept.end()) {
+      acceptance->note(index, kindName(kind) +
+                                  ": left out, it stands among the numbered "
+                                  "headings");
+    }
+  }
   Family family;
   family.kind = kind;
-  family.members = std::move(members);
+  family.members = kept;
   std::set<std::string_view> texts;
   for (std::size_t index : family.members) {
     texts.insert(acceptance->at(index).text);
@@ -65,6 +72,9 @@ void acceptByText(HeadingKind kind, std::vector<std::size_t> members,
   if (!numbered && (texts.size() < rules.minMembers ||
                     (rules.needsSpread &&
                      acceptance->spread(family) < kThresholds.minSpread))) {
+    acceptance->note(family, "family: " + kindName(kind) +
+                                 ": not accepted, too few or spread over too "
+                                 "little of the body");
     return;
   }
   acceptance->take(family);
@@ -90,8 +100,14 @@ void acceptCapitals(Acceptance* acceptance) {
       continue;
     }
     if (candidate.text.size() > kThresholds.maxHeadingLength ||
-        candidate.blockLines() > kThresholds.maxHeadingBlock ||
-        repeats[candidate.text] > kThresholds.maxRepeats) {
+        candidate.blockLines() > kThresholds.maxHeadingBlock) {
+      acceptance->note(i, "in capitals, but too long for a heading");
+      continue;
+    }
+    if (repeats[candidate.text] > kThresholds.maxRepeats) {
+      acceptance->note(i,
+                       "in capitals, but it recurs as a refrain or a "
+                       "speaker's name does");
       continue;
     }
     bool block = true;
@@ -100,8 +116,14 @@ void acceptCapitals(Acceptance* acceptance) {
       block =
           block && hasNoSmallLetters(candidates.lines().text(line), encoding);
     }
-    if (!block || opensFootnotes(candidates, candidate)) continue;
-    if (acceptance->sectionContent(i) < kThresholds.minSectionLines) continue;
+    if (!block || opensFootnotes(candidates, candidate)) {
+      acceptance->note(i, "in capitals, but over text or notes of its block");
+      continue;
+    }
+    if (acceptance->sectionContent(i) < kThresholds.minSectionLines) {
+      acceptance->note(i, "in capitals, but it opens no text");
+      continue;
+    }
     members.push_back(i);
   }
   // Where the contents list names some of these lines, the others are
@@ -119,10 +141,16 @@ void acceptCapitals(Acceptance* acceptance) {
     listedLines += isListed(i);
   }
   if (listedLines >= kThresholds.minListRun) {
-    members.erase(
-        std::remove_if(members.begin(), members.end(),
-                       [&](std::size_t index) { return !isListed(index); }),
-        members.end());
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [&](std::size_t index) {
+                                   if (isListed(index)) return false;
+                                   acceptance->note(
+                                       index,
+                                       "in capitals, but the contents list, "
+                                       "which names others, does not name it");
+                                   return true;
+                                 }),
+                  members.end());
   }
   acceptByText(HeadingKind::kCapitals, std::move(members), acceptance);
 }

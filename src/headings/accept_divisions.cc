@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -66,6 +67,26 @@ void acceptDivisions(Acceptance* acceptance) {
       texts.insert(candidates[index].text);
     }
     if (texts.size() < divisions.members.size()) continue;
+    // Nor is a line that recurs through the body ("THE CURTAIN FALLS"
+    // after each scene).
+    std::map<std::string_view, std::size_t> seen;
+    for (std::string_view text : texts) seen[text] = 0;
+    for (const Candidate& candidate : candidates.all()) {
+      auto it = seen.find(candidate.text);
+      if (it != seen.end()) ++it->second;
+    }
+    divisions.members.erase(
+        std::remove_if(divisions.members.begin(), divisions.members.end(),
+                       [&](std::size_t index) {
+                         const bool recurs = seen[candidates[index].text] > 1;
+                         if (recurs) {
+                           acceptance->note(index,
+                                            "it recurs through the "
+                                            "body: no division");
+                         }
+                         return recurs;
+                       }),
+        divisions.members.end());
     if (starts >= rulesFor(HeadingKind::kDivision).minMembers &&
         divisions.members.size() >=
             rulesFor(HeadingKind::kDivision).minMembers &&

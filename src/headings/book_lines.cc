@@ -540,8 +540,7 @@ bool isProse(const BookLines& lines, std::size_t first, std::size_t end) {
     for (std::size_t i = first; i < end; ++i) {
       const std::string_view text = trimBlanks(lines.text(i));
       const TextCase textCase = caseOf(text.substr(0, 80), encoding);
-      if (text.size() < kOneLineParagraph ||
-          (textCase != TextCase::kMixed && textCase != TextCase::kSmall)) {
+      if (text.size() < kOneLineParagraph || textCase == TextCase::kCapitals) {
         return false;
       }
     }

@@ -133,6 +133,9 @@ void acceptRecurring(Acceptance* acceptance);
 void leaveOutLists(Acceptance* acceptance);
 void leaveOutParagraphs(Acceptance* acceptance);
 void dropEmptyFamilies(Acceptance* acceptance);
+void leaveOutTitlePage(Acceptance* acceptance);
+void leaveOutClosingLines(Acceptance* acceptance);
+void leaveOutBackMatter(Acceptance* acceptance);
 void leaveOutSubdivisions(Acceptance* acceptance);
 
 }  // namespace leafmark

@@ -146,6 +146,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     }
     const std::size_t above = blanksAbove;
     blanksAbove = 0;
+    if (above >= 2 && i > first) wideGaps_.emplace_back(i, above);
     const std::string_view whole = lines.text(i);
     std::string_view text = trimBlanks(whole);
     tally.line(whole, text);
@@ -271,6 +272,19 @@ void CandidateLines::leaveOutPrintedAgain() {
     if (!again[i]) candidates_[kept++] = std::move(candidates_[i]);
   }
   candidates_.resize(kept);
+}
+
+std::size_t CandidateLines::blocksAfterGap(std::size_t blanks,
+                                           std::size_t first,
+                                           std::size_t end) const {
+  auto it = std::lower_bound(wideGaps_.begin(), wideGaps_.end(), first,
+                             [](const std::pair<std::size_t, std::size_t>& gap,
+                                std::size_t line) { return gap.first < line; });
+  std::size_t count = 0;
+  for (; it != wideGaps_.end() && it->first < end; ++it) {
+    count += it->second == blanks;
+  }
+  return count;
 }
 
 std::size_t CandidateLines::printedFirstAt(std::size_t line) const {

@@ -67,6 +67,10 @@ class CandidateLines {
   std::size_t printedFirstAt(std::size_t line) const;
   // Lines of text (not headings, not blank) in [first, end).
   std::size_t contentBetween(std::size_t first, std::size_t end) const;
+  // The blocks in [first, end) that open after `blanks` blank lines (or
+  // more, for the widest gap counted), `blanks` being 2 or more.
+  std::size_t blocksAfterGap(std::size_t blanks, std::size_t first,
+                             std::size_t end) const;
 
  private:
   const BookLines& lines_;
@@ -74,6 +78,9 @@ class CandidateLines {
   BookNorms norms_;
   std::vector<Candidate> candidates_;
   std::vector<std::uint32_t> contentBefore_;  // by line - body.firstLine
+  // Each block after two blank lines or more: its first line and the
+  // blank lines above it, in order.
+  std::vector<std::pair<std::size_t, std::size_t>> wideGaps_;
   // The lines printed again, each with the line it repeats, in order.
   std::vector<std::pair<std::size_t, std::size_t>> printedAgain_;
 

@@ -121,7 +121,10 @@ std::vector<Family> findFamilies(const CandidateLines& candidates,
   acceptCapitals(&acceptance);
   acceptListed(&acceptance);
   acceptRecurring(&acceptance);
+  leaveOutClosingLines(&acceptance);
   leaveOutLists(&acceptance);
+  leaveOutTitlePage(&acceptance);
+  leaveOutBackMatter(&acceptance);
   leaveOutSubdivisions(&acceptance);
   std::vector<Family> families;
   for (Family& family : acceptance.accepted) {

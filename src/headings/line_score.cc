@@ -43,18 +43,21 @@ bool inItalics(std::string_view text) {
   return end > 1 && end + 2 >= text.size();
 }
 
+// Title case: the first letter a capital, and so the first letter of each
+// longer word; letters of no case (an 8-bit book's) tell nothing.
 bool inTitleCase(std::string_view text, BookEncoding encoding) {
-  if (!startsWithCapital(text, encoding)) return false;
+  bool capital = false;
   for (const Token& token : tokenize(text, encoding)) {
-    if (token.kind != TokenKind::kWord ||
-        countLetters(token.text, encoding) < kTitleWordLetters) {
-      continue;
-    }
-    if (letterAt(token.text, encoding).letterCase == LetterCase::kLower) {
+    if (token.kind != TokenKind::kWord) continue;
+    const LetterCase first = letterAt(token.text, encoding).letterCase;
+    if (!capital && first != LetterCase::kUpper) return false;
+    capital = true;
+    if (countLetters(token.text, encoding) >= kTitleWordLetters &&
+        first == LetterCase::kLower) {
       return false;
     }
   }
-  return true;
+  return capital;
 }
 
 // The number of the line that ends the block above the candidate's, or
