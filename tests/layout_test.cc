@@ -238,6 +238,36 @@ std::vector<LayoutCase> layoutCases() {
                       {"III. Of the Hills", "III. Of the Hills"}}});
   }
   {
+    // Titles in mixed case after five blank lines and before four, where
+    // paragraphs have one; the first after the book's title, one wider.
+    std::string book = "THE WANDERER\n\nHis Tales\n\n\n\n\n\n";
+    const char* const titles[] = {"The Ferrow", "Of Morvel and the Mill",
+                                  "The Brindle Hills", "Tolly's Gate"};
+    for (const char* title : titles) {
+      book += std::string(title) + gap(4) + paragraph(4) + paragraph(2) +
+              paragraph(3) + "\n\n\n\n";
+    }
+    std::vector<Heading> headings;
+    for (const char* title : titles) headings.push_back({title, title});
+    cases.push_back(
+        {"titles set apart by wide gaps alone", book, "", headings});
+  }
+  {
+    // A diary: each entry under its date in italics, after four blank
+    // lines; a letter quoted in one, under its address in capitals.
+    std::string book;
+    const char* const days[] = {"_Monday, March 3._", "_Tuesday, March 4._",
+                                "_Wednesday, March 5._",
+                                "_Thursday, March 6._"};
+    for (const char* day : days) {
+      book += std::string("\n\n\n") + day + gap(2) + paragraph(3) +
+              "TO THE MILLER OF TOLLEN:\n\n" + paragraph(3) + paragraph(4);
+    }
+    std::vector<Heading> headings;
+    for (const char* day : days) headings.push_back({day, day});
+    cases.push_back({"a diary headed by dates in italics", book, "", headings});
+  }
+  {
     // A title page: the title, a volume's line, the author, the
     // publisher, each alone, above the first chapter.
     std::string book =

@@ -126,6 +126,9 @@ void acceptListed(Acceptance* acceptance);
 // Lines opening with one word the vocabulary does not know
 // (accept_recurring.cc).
 void acceptRecurring(Acceptance* acceptance);
+// Lines the layout sets apart: a gap wider than the paragraphs', kept for
+// them (accept_layout.cc).
+void acceptSetApart(Acceptance* acceptance);
 
 // Stage 6 (leave_out.cc): runs of headings with no text between them,
 // paragraphs that open with a heading's words, families left empty, and

@@ -121,6 +121,7 @@ std::vector<Family> findFamilies(const CandidateLines& candidates,
   acceptCapitals(&acceptance);
   acceptListed(&acceptance);
   acceptRecurring(&acceptance);
+  acceptSetApart(&acceptance);
   leaveOutClosingLines(&acceptance);
   leaveOutLists(&acceptance);
   leaveOutTitlePage(&acceptance);

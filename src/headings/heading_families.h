@@ -13,6 +13,7 @@
 //   accept_divisions.cc  the line above each new start of a count
 //   accept_by_text.cc    lines in capitals, titles a contents list names
 //   accept_recurring.cc  lines opening with one word no table holds
+//   accept_layout.cc     lines set apart by the layout alone
 //   leave_out.cc         lists, paragraphs, numbers inside a chapter
 #ifndef LEAFMARK_HEADINGS_HEADING_FAMILIES_H_
 #define LEAFMARK_HEADINGS_HEADING_FAMILIES_H_
