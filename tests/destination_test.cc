@@ -91,17 +91,20 @@ TEST_F(DescriptorDestinationTest, GetsExactlyTheBytesAsCatWouldGiveThem) {
   const std::string patterns = suggested.output;
   PackedDatabase database =
       buildDatabase("TOC.S", kTocTypeName, "0 CHAPTER 1\r\n");
-  const std::string leafmarkRun =
+  // A database on leafmark's own standard output gets it alone; the
+  // messages go to standard error.
+  const std::string leafmarkMessages =
       "Source Text File: small.txt\nHelio File Name: TOC.S\n"
       "HDB Destination File: /dev/stdout\nRegular Expression File: "
       "regexp.txt\n\nReading source...\nGenerating TOC...\nChecking for "
       "matches against: ^CHAPTER.*\nSaving TOC...\n" +
-      database.bytes + formatCompressionSummary(13, database.compressedTotal);
+      formatCompressionSummary(13, database.compressedTotal);
   const struct {
     const char* name;
     const char* script;
     const char* file;  // where the script's output lands
     std::string contents;
+    std::string errors = "";
   } cases[] = {
       {"appended to a file",
        "printf 'keep\\n' > log.txt; \"$2\" suggest book.txt /dev/stdout "
@@ -134,16 +137,16 @@ TEST_F(DescriptorDestinationTest, GetsExactlyTheBytesAsCatWouldGiveThem) {
        "ln -s /dev/fd/3 out; printf 'keep\\n' > log.txt; "
        "\"$2\" unpack x.hdb out 3>> log.txt; rm out",
        "log.txt", std::string("keep\n") + kToc},
-      {"leafmark's database after its own messages",
+      {"leafmark's database, its messages on standard error",
        "\"$1\" -zhdb small.txt S /dev/stdout > run.txt", "run.txt",
-       leafmarkRun},
+       database.bytes, leafmarkMessages},
   };
   const std::vector<std::string> before = namesIn(dir_.path());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRun run = shell(c.script);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(readBytes(dir_.file(c.file)), c.contents);
     ::unlink(dir_.file(c.file).c_str());
     EXPECT_EQ(namesIn(dir_.path()), before);

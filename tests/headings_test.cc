@@ -725,9 +725,11 @@ TEST(HeadingFinderTest, Utf16BookIsNamedWithItsConversion) {
     const BookLines lines(book);
     const Suggestion suggestion = suggestPatterns(lines);
     EXPECT_TRUE(suggestion.patterns.empty());
-    EXPECT_EQ(suggestion.utf16, mark[0] == '\xFF'
-                                    ? Utf16ByteOrder::kLittleEndian
-                                    : Utf16ByteOrder::kBigEndian);
+    EXPECT_EQ(suggestion.notText.kind, NotTextKind::kUtf16);
+    EXPECT_TRUE(suggestion.notText.byteOrderMark);
+    EXPECT_EQ(suggestion.notText.order, mark[0] == '\xFF'
+                                            ? ByteOrder::kLittleEndian
+                                            : ByteOrder::kBigEndian);
   }
 }
 

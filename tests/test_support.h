@@ -53,6 +53,19 @@ ProgramRun runProgramAs(unsigned uid, unsigned gid, const std::string& program,
                         const std::vector<std::string>& args,
                         const std::string& dir);
 
+// The same with standard output a pipe that nobody reads: its read end is
+// closed before the program starts (as `| head -1` leaves it), so every
+// write there fails. The output is always empty.
+ProgramRun runProgramWithOutputClosed(const std::string& program,
+                                      const std::vector<std::string>& args,
+                                      const std::string& dir);
+
+// The same with standard output a terminal (a pseudo-terminal `columns`
+// wide, passing bytes as they are); the output is what the terminal got.
+ProgramRun runProgramOnTerminal(const std::string& program,
+                                const std::vector<std::string>& args,
+                                const std::string& dir, unsigned columns);
+
 // The same for the leafmark binary built beside the tests.
 ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
                              const std::string& dir);

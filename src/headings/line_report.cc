@@ -3,6 +3,7 @@
 #include "headings/heading_families.h"
 #include "headings/heading_finder.h"
 #include "headings/line_score.h"
+#include "util/not_text.h"
 #include "util/string_printf.h"
 #include "util/text.h"
 
@@ -100,8 +101,9 @@ std::string explainLine(const BookLines& lines, std::uint32_t offset) {
   std::string report =
       stringPrintf("line %zu (byte %u): %s\n", line + 1, lines.start(line),
                    shown(trimBlanks(lines.text(line))).c_str());
-  if (utf16ByteOrderMark(lines.book()) != Utf16ByteOrder::kNone) {
-    return report + "no heading: the book is UTF-16 text\n";
+  if (const NotText notText = findNotText(lines.book())) {
+    return report + "no heading: the book is " + describeNotText(notText) +
+           ", no text\n";
   }
   const BookBody body = findBody(lines);
   if (line < body.firstLine || line >= body.endLine) {

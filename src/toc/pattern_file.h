@@ -17,6 +17,9 @@ namespace leafmark {
 // The longest piece of a line read at once, its line end included.
 constexpr std::size_t kMaxPieceLength = 1022;
 
+// The byte that ends a pattern file: Ctrl-Z.
+constexpr char kPatternFileEnd = '\x1a';
+
 struct PatternLine {
   std::string asRead;   // the piece exactly as read, line end included
   std::string pattern;  // the piece without its line end
