@@ -268,6 +268,26 @@ std::vector<LayoutCase> layoutCases() {
     cases.push_back({"a diary headed by dates in italics", book, "", headings});
   }
   {
+    // Pieces after wide gaps, one under a picture's line that takes the
+    // gap; in their text, headlines in capitals at the paragraphs' gap.
+    std::string book;
+    std::vector<Heading> headings;
+    const char* const titles[] = {
+        "The Ferrow", "Of Morvel", "The Mill Pond", "Tolly's Gate", "The Lane",
+        "Ambrel",     "The Well",  "Brindle Hill",  "Last Light"};
+    const char* const headlines[] = {"THE MILL IS SOLD", "A FAIR AT TOLLEN",
+                                     "THE MILLER SPEAKS"};
+    for (std::size_t t = 0; t < 9; ++t) {
+      book += std::string("\n\n\n\n") + (t == 2 ? "[Illustration]\n\n" : "") +
+              titles[t] + gap(1) + paragraph(4) +
+              (t % 4 == 0 ? headlines[t / 4] + gap(1) : "") + paragraph(3) +
+              paragraph(4);
+      headings.push_back({titles[t], titles[t]});
+    }
+    cases.push_back({"headlines in capitals in the text of pieces set apart",
+                     book, "", headings});
+  }
+  {
     // A title page: the title, a volume's line, the author, the
     // publisher, each alone, above the first chapter.
     std::string book =

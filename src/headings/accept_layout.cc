@@ -31,7 +31,7 @@ std::size_t textBelow(const Acceptance& acceptance, std::size_t index) {
   std::size_t next = index + 1;
   while (next < candidates.all().size() &&
          !acceptance.isHeading(candidates[next].line) &&
-         candidates[next].blanksBefore < candidate.blanksBefore) {
+         candidates[next].gapAbove < candidate.gapAbove) {
     ++next;
   }
   const std::size_t end = next < candidates.all().size()
@@ -47,7 +47,7 @@ bool readsAsHeading(const LineScore& score, std::string_view text);
 bool looksSetApart(const CandidateLines& candidates,
                    const Candidate& candidate) {
   return candidate.blockLines() == 1 &&
-         candidates.norms().isWiderGap(candidate.blanksBefore, kSetApartGap) &&
+         candidates.norms().isWiderGap(candidate.gapAbove, kSetApartGap) &&
          readsAsHeading(scoreLine(candidates, candidate), candidate.text);
 }
 
@@ -122,7 +122,7 @@ bool maySetApart(const Acceptance& acceptance, std::size_t index) {
   const Candidate& candidate = acceptance.at(index);
   const CandidateLines& candidates = acceptance.candidates;
   if (acceptance.isTaken(candidate.line) || candidate.titlePage ||
-      !candidates.norms().isWiderGap(candidate.blanksBefore, kSetApartGap)) {
+      !candidates.norms().isWiderGap(candidate.gapAbove, kSetApartGap)) {
     return false;
   }
   if (candidate.text.size() > kThresholds.maxHeadingLength ||
@@ -214,7 +214,7 @@ double shareOfGap(const Acceptance& acceptance, const Family& family,
   std::size_t headings = 0;
   for (const Candidate& candidate : acceptance.candidates.all()) {
     if (candidate.line >= first && candidate.line < end &&
-        std::min(candidate.blanksBefore, kWidestGapCounted) == gap &&
+        std::min(candidate.gapAbove, kWidestGapCounted) == gap &&
         acceptance.isHeading(candidate.line)) {
       ++headings;
     }
@@ -245,7 +245,7 @@ void acceptSetApart(Acceptance* acceptance) {
       first = true;
       continue;
     }
-    byGap[std::min(candidates[i].blanksBefore, kWidestGapCounted)].push_back(i);
+    byGap[std::min(candidates[i].gapAbove, kWidestGapCounted)].push_back(i);
   }
   // The gaps of most lines first.
   std::vector<std::size_t> gaps;

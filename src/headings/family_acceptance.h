@@ -139,6 +139,7 @@ void dropEmptyFamilies(Acceptance* acceptance);
 void leaveOutTitlePage(Acceptance* acceptance);
 void leaveOutClosingLines(Acceptance* acceptance);
 void leaveOutBackMatter(Acceptance* acceptance);
+void leaveOutCapitalsInText(Acceptance* acceptance);
 void leaveOutSubdivisions(Acceptance* acceptance);
 
 }  // namespace leafmark

@@ -226,6 +226,16 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     candidates_.push_back(std::move(candidate));
   }
   norms_ = tally.norms(blankPoor);
+  for (std::size_t c = 0; c < candidates_.size(); ++c) {
+    Candidate& candidate = candidates_[c];
+    candidate.gapAbove = candidate.blanksBefore;
+    if (c == 0) continue;
+    const Candidate& above = candidates_[c - 1];
+    if (above.blockLines() == 1 && isNoteMark(above.text) &&
+        above.blockEnd + candidate.blanksBefore == candidate.line) {
+      candidate.gapAbove = std::max(candidate.blanksBefore, above.gapAbove);
+    }
+  }
   // A line in capitals that recurs is a speaker's name or a refrain.
   std::map<std::string_view, std::size_t> repeats;
   for (const Candidate& candidate : candidates_) {

@@ -35,6 +35,9 @@ struct Candidate {
   std::size_t blanksBefore = 0;  // blank lines just above it
   std::size_t blockEnd = 0;      // the first blank line below it
   std::size_t blanksAfter = 0;   // blank lines just below its block
+  // The gap it stands after: its blank lines above, or those above a
+  // picture's line or a note's mark just above it ("[Illustration]").
+  std::size_t gapAbove = 0;
   // Held apart, as few lines have one: the candidates of a long book stay
   // small.
   std::unique_ptr<const HeadingShape> shape;

@@ -127,6 +127,7 @@ std::vector<Family> findFamilies(const CandidateLines& candidates,
   leaveOutTitlePage(&acceptance);
   leaveOutBackMatter(&acceptance);
   leaveOutSubdivisions(&acceptance);
+  leaveOutCapitalsInText(&acceptance);
   std::vector<Family> families;
   for (Family& family : acceptance.accepted) {
     if (!family.members.empty()) families.push_back(std::move(family));

@@ -92,6 +92,12 @@ void leaveOutLists(Acceptance* acceptance) {
 
 namespace {
 
+// The book sets its headings apart when this share of them stand after a
+// gap this much wider than the paragraphs'.
+constexpr std::size_t kWideHeadingGap = 2;
+constexpr std::size_t kWideShareNumerator = 2;
+constexpr std::size_t kWideShareDenominator = 3;
+
 // A title page's line opens no more lines of text than this, or has
 // below it lines in capitals or that stand out this far.
 constexpr std::size_t kTitlePageText = 6;
@@ -399,6 +405,44 @@ void leaveOutBackMatter(Acceptance* acceptance) {
                                           index) != dropped.end();
                        }),
         family.members.end());
+  }
+}
+
+// Stage 6: where the book sets its headings after gaps wider than its
+// paragraphs', a line in capitals at the paragraphs' gap (a headline, an
+// address, a name) is part of the text, not a heading of the book.
+void leaveOutCapitalsInText(Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  const BookNorms& norms = candidates.norms();
+  if (norms.paragraphGap == 0) return;
+  std::size_t headings = 0, wide = 0;
+  for (const Family& family : acceptance->accepted) {
+    for (std::size_t index : family.members) {
+      ++headings;
+      wide += norms.isWiderGap(acceptance->at(index).gapAbove, kWideHeadingGap);
+    }
+  }
+  if (wide * kWideShareDenominator < headings * kWideShareNumerator) return;
+  for (Family& family : acceptance->accepted) {
+    if (family.kind != HeadingKind::kCapitals) continue;
+    std::vector<std::size_t> kept;
+    for (std::size_t index : family.members) {
+      const Candidate& candidate = acceptance->at(index);
+      const LineScore score = scoreLine(candidates, candidate);
+      const bool centred = std::any_of(
+          score.parts.begin(), score.parts.begin() + score.count,
+          [](const ScorePart& part) { return part.mark == Mark::kCentred; });
+      if (norms.isWiderGap(candidate.gapAbove) || centred) {
+        kept.push_back(index);
+        continue;
+      }
+      acceptance->note(index,
+                       "in capitals at the paragraphs' gap, where the "
+                       "book's headings stand after wider ones: part "
+                       "of the text");
+      acceptance->taken[candidate.line] = 0;
+    }
+    family.members = std::move(kept);
   }
 }
 

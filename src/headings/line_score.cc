@@ -96,11 +96,11 @@ LineScore scoreLine(const CandidateLines& candidates,
   const BookEncoding encoding = candidates.lines().encoding();
   const std::string_view text = candidate.text;
   LineScore score;
-  if (norms.isWiderGap(candidate.blanksBefore)) {
-    const std::size_t wider = std::min(
-        candidate.blanksBefore - norms.paragraphGap, kBlanksAboveCounted);
+  if (norms.isWiderGap(candidate.gapAbove)) {
+    const std::size_t wider =
+        std::min(candidate.gapAbove - norms.paragraphGap, kBlanksAboveCounted);
     score.add(Mark::kGapAbove, kPointsPerBlankAbove * static_cast<int>(wider),
-              candidate.blanksBefore);
+              candidate.gapAbove);
   }
   if (norms.isWiderGap(candidate.blanksAfter)) {
     const std::size_t wider = std::min(
