@@ -288,6 +288,31 @@ std::vector<LayoutCase> layoutCases() {
                      book, "", headings});
   }
   {
+    // Numbered chapters, and between them pieces titled in capitals set
+    // apart as far; in a chapter, an address in capitals at the
+    // paragraphs' gap.
+    std::string book;
+    std::vector<Heading> headings;
+    const char* const numbers[] = {"I", "II", "III", "IV", "V", "VI"};
+    for (std::size_t n = 0; n < 6; ++n) {
+      const std::string heading = std::string("CHAPTER ") + numbers[n];
+      book += "\n" + heading + gap(2) + paragraph(4) +
+              "TO THE MILLER OF TOLLEN\n\n" + paragraph(3) + paragraph(4);
+      headings.push_back({heading + "\n", heading});
+      if (n == 1 || n == 3 || n == 4) {
+        const std::string piece = n == 1   ? "A NIGHT AT THE MILL"
+                                  : n == 3 ? "THE FERROW IN FLOOD"
+                                           : "MORVEL'S SONG";
+        book += "\n" + piece + gap(2) + paragraph(4) + paragraph(3);
+        headings.push_back({piece, piece});
+      }
+    }
+    cases.push_back(
+        {"pieces in capitals among numbered chapters, set as they "
+         "are",
+         book, "", headings});
+  }
+  {
     // A title page: the title, a volume's line, the author, the
     // publisher, each alone, above the first chapter.
     std::string book =
@@ -321,17 +346,16 @@ std::vector<LayoutCase> layoutCases() {
     cases.push_back({"letters closed by their signatures", book, "", headings});
   }
   {
-    // A play's title over its first act, and a line that closes each act
-    // (and so stands over the second): no divisions.
+    // A play's title over its first act, and a line that closes each
+    // scene (and so stands over the second act): no divisions.
     std::string book = "\n\n\n\nThe Tollen Gate\n\n\n\n\n";
     for (int act = 0; act < 2; ++act) {
       for (const char* scene : {"Scene One", "Scene Two"}) {
-        book +=
-            std::string(scene) + gap(2) + paragraph(4) + paragraph(3) + "\n\n";
+        book += std::string(scene) + gap(2) + paragraph(4) + paragraph(3) +
+                "\nTHE LAMPS GO OUT\n\n\n\n\n";
       }
-      book += "\nTHE LAMPS GO OUT\n\n\n\n\n";
     }
-    cases.push_back({"a line that closes each act is no division",
+    cases.push_back({"a line that closes each scene is no division",
                      book,
                      "",
                      {{"Scene One", "Scene One"},

@@ -9,9 +9,28 @@
 namespace leafmark {
 namespace {
 
+// The gap the numbered headings usually stand after: half of them stand
+// after a wider one.
+std::size_t numberedGap(const Acceptance& acceptance) {
+  std::vector<std::size_t> gaps;
+  for (const Family& family : acceptance.accepted) {
+    if (family.kind != HeadingKind::kLabelled &&
+        family.kind != HeadingKind::kBareNumber) {
+      continue;
+    }
+    for (std::size_t index : family.members) {
+      gaps.push_back(acceptance.at(index).gapAbove);
+    }
+  }
+  if (gaps.empty()) return 0;
+  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+  return gaps[gaps.size() / 2];
+}
+
 // Whether a line of capitals or a listed title may stand where it is:
-// with numbered families about, only after them, or as the one line of
-// its kind before them (a preface by another name).
+// with numbered families about, after them, among them when set apart as
+// far as they are, or as the one line of its kind before them (a preface
+// by another name).
 std::vector<std::size_t> outsideNumbers(
     const Acceptance& acceptance, const std::vector<std::size_t>& members) {
   if (!acceptance.hasNumberedFamily()) return members;
@@ -25,11 +44,19 @@ std::vector<std::size_t> outsideNumbers(
       kThresholds.minSpread * static_cast<double>(bodyLines)) {
     return members;
   }
+  // Among them, a line set apart as far as they are is a heading of their
+  // level, or above it; one set apart less is a part of their chapters.
+  const std::size_t usualGap = numberedGap(acceptance);
+  const BookNorms& norms = acceptance.candidates.norms();
   std::vector<std::size_t> before, kept;
   for (std::size_t index : members) {
-    const std::size_t line = acceptance.at(index).line;
+    const Candidate& candidate = acceptance.at(index);
+    const std::size_t line = candidate.line;
     if (line < first) before.push_back(index);
-    if (line > last) kept.push_back(index);
+    if (line > last || (line > first && norms.isWiderGap(usualGap) &&
+                        candidate.gapAbove >= usualGap)) {
+      kept.push_back(index);
+    }
   }
   // The one line before them must open text of its own, not the first
   // numbered heading.
