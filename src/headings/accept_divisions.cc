@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string_view>
 
 #include "headings/family_acceptance.h"
@@ -60,17 +59,12 @@ void acceptDivisions(Acceptance* acceptance) {
         }
       }
     }
-    // Divisions are named apart; one line over each start ("CATS.") is
-    // the book's running title.
-    std::set<std::string_view> texts;
-    for (std::size_t index : divisions.members) {
-      texts.insert(candidates[index].text);
-    }
-    if (texts.size() < divisions.members.size()) continue;
-    // Nor is a line that recurs through the body ("THE CURTAIN FALLS"
-    // after each scene).
+    // A line that recurs through the body is no division: the book's
+    // running title over each start ("CATS."), a line that closes each
+    // scene ("THE CURTAIN FALLS") and so stands over the next act.
     std::map<std::string_view, std::size_t> seen;
-    for (std::string_view text : texts) seen[text] = 0;
+    for (std::size_t index : divisions.members)
+      seen[candidates[index].text] = 0;
     for (const Candidate& candidate : candidates.all()) {
       auto it = seen.find(candidate.text);
       if (it != seen.end()) ++it->second;
