@@ -313,6 +313,22 @@ std::vector<LayoutCase> layoutCases() {
          book, "", headings});
   }
   {
+    // Numbered chapters after three blank lines, and after them one piece
+    // of another kind set apart as far; the book's title above the first
+    // chapter is none.
+    std::string book = "\n\n\nThe Silent Mill\n\n";
+    std::vector<Heading> headings;
+    for (const char* number : {"I", "II", "III", "IV"}) {
+      const std::string heading = std::string("CHAPTER ") + number;
+      book += "\n\n" + heading + gap(2) + paragraph(4) + paragraph(3);
+      headings.push_back({heading + "\n", heading});
+    }
+    book += "\n\nThe Miller's Song" + gap(2) + paragraph(3) + paragraph(2);
+    headings.push_back({"The Miller's Song", "The Miller's Song"});
+    cases.push_back(
+        {"a last piece set apart as far as the chapters", book, "", headings});
+  }
+  {
     // A title page: the title, a volume's line, the author, the
     // publisher, each alone, above the first chapter.
     std::string book =

@@ -51,8 +51,8 @@ bool looksSetApart(const CandidateLines& candidates,
          readsAsHeading(scoreLine(candidates, candidate), candidate.text);
 }
 
-// Whether the lines below a line set apart, down to the next that looks
-// set apart, hold text set as the book's text is: lines of text at its
+// Whether the lines below a line set apart, down to the next heading or
+// the next line that looks set apart, hold text set as the book's text is: lines of text at its
 // indent, not a centred stack (a dedication) nor an indented quotation
 // alone.
 bool opensFlushText(const Acceptance& acceptance, std::size_t index) {
@@ -73,7 +73,10 @@ bool opensFlushText(const Acceptance& acceptance, std::size_t index) {
           at <= indent + 1 && at + 1 >= indent && isContentLine(text, encoding);
       if (flush >= kThresholds.minSectionLines) return true;
     }
-    if (last || looksSetApart(candidates, candidates[next])) return false;
+    if (last || acceptance.isHeading(candidates[next].line) ||
+        looksSetApart(candidates, candidates[next])) {
+      return false;
+    }
   }
 }
 
@@ -224,6 +227,64 @@ double shareOfGap(const Acceptance& acceptance, const Family& family,
              : static_cast<double>(headings) / static_cast<double>(blocks);
 }
 
+// The gap the book's headings usually stand after: half of them stand
+// after a wider one.
+std::size_t usualHeadingGap(const Acceptance& acceptance) {
+  std::vector<std::size_t> gaps;
+  for (const Family& family : acceptance.accepted) {
+    for (std::size_t index : family.members) {
+      gaps.push_back(acceptance.at(index).gapAbove);
+    }
+  }
+  if (gaps.empty()) return 0;
+  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+  return gaps[gaps.size() / 2];
+}
+
+// Lines set apart that no family of their gap takes: each a heading when
+// it stands below the first heading after a gap as wide as the book's
+// headings usually do, where that gap is wider than the paragraphs' (a
+// last piece after the numbered chapters, an evening's entry among dated
+// letters).
+void acceptAlone(const std::vector<std::size_t>& alone, Acceptance* acceptance) {
+  if (alone.empty()) return;
+  const std::size_t usual = usualHeadingGap(*acceptance);
+  const bool gapTells = acceptance->candidates.norms().isWiderGap(usual);
+  // Below the first heading: above it stands the title page.
+  std::size_t firstHeading = SIZE_MAX;
+  for (const Family& family : acceptance->accepted) {
+    if (!family.members.empty()) {
+      firstHeading =
+          std::min(firstHeading, acceptance->at(family.members.front()).line);
+    }
+  }
+  // A line that recurs is the book's title again, or a running title.
+  std::map<std::string_view, std::size_t> seen;
+  for (std::size_t index : alone) seen[acceptance->at(index).text] = 0;
+  for (const Candidate& candidate : acceptance->candidates.all()) {
+    auto it = seen.find(candidate.text);
+    if (it != seen.end()) ++it->second;
+  }
+  Family family;
+  family.kind = HeadingKind::kSetApart;
+  for (std::size_t index : alone) {
+    const Candidate& candidate = acceptance->at(index);
+    if (gapTells && candidate.gapAbove >= usual &&
+        candidate.line > firstHeading && seen[candidate.text] == 1 &&
+        opensFlushText(*acceptance, index)) {
+      acceptance->note(index, "set apart as far as the book's headings are");
+      family.members.push_back(index);
+    } else {
+      acceptance->note(index, "set apart, but no other line after that gap "
+                              "reads as a heading");
+    }
+  }
+  if (family.members.empty()) return;
+  std::sort(family.members.begin(), family.members.end());
+  acceptance->take(family);
+  acceptance->accepted.push_back(std::move(family));
+}
+
 }  // namespace
 
 // Stage 5, lines set apart by the layout alone: after a gap wider than
@@ -254,6 +315,7 @@ void acceptSetApart(Acceptance* acceptance) {
     return byGap[a].size() > byGap[b].size();
   });
   std::map<std::size_t, std::size_t> acceptedByGap;  // the family's index
+  std::vector<std::size_t> alone;  // lines after a gap too few others share
   for (const std::size_t gap : gaps) {
     Family family;
     family.kind = HeadingKind::kSetApart;
@@ -278,9 +340,8 @@ void acceptSetApart(Acceptance* acceptance) {
         break;
       }
       if (!family.members.empty()) {
-        acceptance->note(family, "family: " + lines +
-                                     ": not accepted, too "
-                                     "few lines");
+        alone.insert(alone.end(), family.members.begin(),
+                     family.members.end());
       }
       continue;
     }
@@ -313,6 +374,7 @@ void acceptSetApart(Acceptance* acceptance) {
     acceptedByGap[gap] = acceptance->accepted.size();
     acceptance->accepted.push_back(std::move(family));
   }
+  acceptAlone(alone, acceptance);
   if (first && !acceptedByGap.empty()) {
     Family* largest = nullptr;
     for (const auto& [gap, index] : acceptedByGap) {
