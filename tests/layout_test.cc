@@ -329,6 +329,43 @@ std::vector<LayoutCase> layoutCases() {
         {"a last piece set apart as far as the chapters", book, "", headings});
   }
   {
+    // The book's title over the first volume's line, in one block at the
+    // body's start; the second volume's line alone.
+    std::string book = "THE SILENT MILL\nVOLUME ONE\n\n\n\n";
+    std::vector<Heading> headings = {{"VOLUME ONE", "VOLUME ONE"}};
+    for (const char* volume : {"", "VOLUME TWO"}) {
+      if (*volume != '\0') {
+        book += std::string(volume) + "\n\n\n\n";
+        headings.push_back({volume, volume});
+      }
+      for (const char* chapter : {"Chapter One", "Chapter Two"}) {
+        book +=
+            std::string(chapter) + gap(2) + paragraph(4) + paragraph(3) + "\n";
+        headings.push_back({chapter, chapter});
+      }
+    }
+    cases.push_back({"a volume's line under the book's title at the start",
+                     book, "", headings});
+  }
+  {
+    // Titles in two short lines of capitals below their numbers: each
+    // one title.
+    std::string book;
+    std::vector<Heading> headings;
+    const char* const numbers[] = {"I", "II", "III", "IV"};
+    const char* const titles[] = {"THE OLD\nMILL", "THE FERROW\nIN FLOOD",
+                                  "A NIGHT\nAT TOLLEN", "THE LAST\nLIGHT"};
+    for (std::size_t n = 0; n < 4; ++n) {
+      book += std::string("\n\n\n") + numbers[n] + gap(1) + titles[n] + gap(2) +
+              paragraph(4) + paragraph(4) + paragraph(4);
+      std::string entry = std::string(numbers[n]) + ". " + titles[n];
+      entry[entry.find('\n')] = ' ';
+      headings.push_back({std::string(numbers[n]) + "\n", entry});
+    }
+    cases.push_back(
+        {"titles in two short lines of capitals", book, "", headings});
+  }
+  {
     // A title page: the title, a volume's line, the author, the
     // publisher, each alone, above the first chapter.
     std::string book =

@@ -84,6 +84,36 @@ bool isNumberedSentence(const HeadingShape& shape, std::string_view text,
          last == ':';
 }
 
+// Lines [first, blockEnd) of a block in capitals, each short (no title
+// run on from one line to the next), the first
+// saying nothing of itself, and a wide gap below: the book's title over a
+// volume's line ("DEAD SOULS" / "VOLUME ONE"), each line of which may be a
+// heading of its own.
+bool isTitleStack(const BookLines& lines, std::size_t first,
+                  std::size_t blockEnd, std::size_t end,
+                  BookEncoding encoding) {
+  constexpr std::size_t kGapBelowStack = 2;
+  // Each line of a stack is short: a longer one may run on into the next,
+  // a title set on two lines.
+  constexpr std::size_t kStackLineColumns = 30;
+  if (blockEnd - first < 2 || blockEnd - first > kThresholds.maxHeadingBlock ||
+      blockEnd + kGapBelowStack > end) {
+    return false;
+  }
+  for (std::size_t below = blockEnd; below < blockEnd + kGapBelowStack;
+       ++below) {
+    if (!lines.isBlank(below)) return false;
+  }
+  for (std::size_t line = first; line < blockEnd; ++line) {
+    const std::string_view text = trimBlanks(lines.text(line));
+    if (columnsOf(text, encoding) > kStackLineColumns ||
+        !isCapitalsLine(text, encoding)) {
+      return false;
+    }
+  }
+  return !readHeadingShape(lines.text(first), encoding);
+}
+
 bool isNamedHeading(std::string_view text, BookEncoding encoding) {
   const std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
   return shape && shape->kind == HeadingKind::kNamed;
@@ -137,6 +167,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
   candidates_.reserve(blankPoor ? end - first : blanks);
   NormsTally tally(encoding, end - first);
   std::size_t blanksAbove = kMaxBlanksCounted;
+  std::size_t splitUntil = 0;  // the lines of a title stack, a line each
   for (std::size_t i = first; i < end; ++i) {
     contentBefore_[i - first + 1] = contentBefore_[i - first];
     if (isBlank(i)) {
@@ -150,7 +181,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     const std::string_view whole = lines.text(i);
     std::string_view text = trimBlanks(whole);
     tally.line(whole, text);
-    const bool opens = i == first || above > 0 || blankPoor;
+    const bool opens = i == first || above > 0 || blankPoor || i < splitUntil;
     // What stands before the front contents list is the title page, but
     // for what the list names (an introduction set before it) and a
     // heading by name over text of its own (a preface); the named
@@ -179,8 +210,18 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     candidate.blanksBefore = above;
     candidate.blockEnd = i + 1;
     while (candidate.blockEnd < end && !isBlank(candidate.blockEnd) &&
-           !blankPoor) {
+           !blankPoor && candidate.blockEnd >= splitUntil) {
       ++candidate.blockEnd;
+    }
+    // At the body's start, and not as the title below a heading.
+    const bool underHeading =
+        !candidates_.empty() && candidates_.back().shape &&
+        candidates_.back().line + kThresholds.titleSearchLines >= i;
+    if (i >= splitUntil && i < first + kThresholds.maxTitlePageLines &&
+        !underHeading &&
+        isTitleStack(lines, i, candidate.blockEnd, end, encoding)) {
+      splitUntil = candidate.blockEnd;
+      candidate.blockEnd = i + 1;
     }
     for (std::size_t below = candidate.blockEnd;
          below < end && isBlank(below) &&

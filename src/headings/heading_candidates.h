@@ -1,13 +1,15 @@
 // Stage 2 of the heading finder (heading_finder.h lists them all): the
 // candidate lines of the body, each with its shape (stage 3) and what the
-// later stages ask of the lines around it.
+// later stages ask of the lines around it, and the book's norms
+// (book_norms.h), measured in the same pass.
 //
 // A candidate is a line of the body that opens a block (a blank line, or
 // the body's start, above it), outside the body's lists; one on the title
-// page above the contents list parts blocks but is no heading. A line
-// printed again a few lines below itself, with an epigraph or a picture
-// between and no prose, is one heading: the first stands, and the second
-// is no candidate. The book's
+// page above the contents list parts blocks but is no heading. At the
+// body's start, a stack of short lines in capitals (the book's title over
+// a volume's line) is a candidate a line. A line printed again a few lines
+// below itself, with an epigraph or a picture between and no prose, is one
+// heading: the first stands, and the second is no candidate. The book's
 // lines of text are counted once, so that any stretch of the body can be
 // asked how much text it holds.
 #ifndef LEAFMARK_HEADINGS_HEADING_CANDIDATES_H_
