@@ -417,8 +417,8 @@ std::vector<LayoutCase> layoutCases() {
                       {"Scene Two", "Scene Two"}}});
   }
   {
-    // Notes to the pages and errata after the last chapter; then an
-    // index, and the publisher's lists after it.
+    // Notes to the pages, errata and footnotes after the last chapter;
+    // then an index, and the publisher's lists after it.
     std::string book;
     std::vector<Heading> headings;
     for (int number = 1; number <= 24; ++number) {
@@ -436,6 +436,11 @@ std::vector<LayoutCase> layoutCases() {
     for (int page = 20; page < 25; ++page) {
       book +=
           "P. " + std::to_string(page) + ", l. 9.  For ferow read ferrow.\n\n";
+    }
+    book += "\n\n\nTHE MILLER'S REMARKS\n\n";
+    for (int note = 1; note <= 6; ++note) {
+      book += "[Footnote " + std::to_string(note) +
+              ": Of the mill, as the miller said it to Morvel.]\n\n";
     }
     book += "\n\n\nINDEX\n\n\n";
     for (const char* entry :

@@ -284,6 +284,9 @@ constexpr std::size_t kBackMatterPart = 3;
 // which open by naming a page or end with one. An index holds more.
 constexpr std::size_t kLeastReferenceBlocks = 5;
 constexpr double kReferenceShare = 0.4;
+// Footnotes gathered at the back: most blocks open with a note's mark
+// (a chapter may end with a few of its own).
+constexpr double kMarkedShare = 0.75;
 constexpr std::size_t kLeastIndexBlocks = 20;
 constexpr double kIndexShare = 0.6;
 
@@ -298,6 +301,22 @@ bool opensWithPage(std::string_view text) {
   ++i;
   while (i < text.size() && text[i] == ' ') ++i;
   return i < text.size() && isAsciiDigit(text[i]);
+}
+
+// "[Footnote 1: Page 16. ...", "[3] ...": a note's mark and its number.
+bool opensWithNoteMark(std::string_view text) {
+  constexpr std::size_t kMarkReach = 16;
+  if (text.empty() || text[0] != '[') return false;
+  for (std::size_t i = 1; i < text.size() && i < kMarkReach; ++i) {
+    if (isAsciiDigit(text[i])) {
+      while (i < text.size() && isAsciiDigit(text[i])) ++i;
+      return i < text.size() && (text[i] == ':' || text[i] == ']');
+    }
+    if (!isAsciiUpper(text[i]) && !isAsciiLower(text[i]) && text[i] != ' ') {
+      return false;
+    }
+  }
+  return false;
 }
 
 // "Prony's brake, 132.", "seen with the naked eye, 311, 317;", "309-337.".
@@ -316,6 +335,7 @@ bool endsWithPage(std::string_view text) {
 struct References {
   std::size_t blocks = 0;
   std::size_t opening = 0;  // blocks that open by naming a page
+  std::size_t marked = 0;   // blocks that open with a note's mark
   std::size_t ending = 0;   // blocks that end their first line with one
   static bool atLeast(std::size_t count, std::size_t blocks, std::size_t least,
                       double share) {
@@ -324,7 +344,8 @@ struct References {
   }
   // Notes to the pages, errata: "Str. 50, w. 17.  ...".
   bool notes() const {
-    return atLeast(opening, blocks, kLeastReferenceBlocks, kReferenceShare);
+    return atLeast(opening, blocks, kLeastReferenceBlocks, kReferenceShare) ||
+           atLeast(marked, blocks, kLeastReferenceBlocks, kMarkedShare);
   }
   // An index: "Prony's brake, 132.".
   bool index() const {
@@ -343,6 +364,7 @@ References referencesIn(const BookLines& lines, std::size_t first,
     const std::string_view text = trimBlanks(lines.text(line));
     ++refs.blocks;
     refs.opening += opensWithPage(text);
+    refs.marked += opensWithNoteMark(text);
     refs.ending += endsWithPage(text);
     while (line < end && !lines.isBlank(line)) ++line;
   }
@@ -352,10 +374,10 @@ References referencesIn(const BookLines& lines, std::size_t first,
 }  // namespace
 
 // Stage 6: back matter. In the body's last part a section whose blocks
-// open by naming a page (notes to the pages, errata) is a list, and its
-// heading no heading; after an index (blocks that end with their pages),
-// the book's text is over, and what follows (a publisher's list of books)
-// has no headings.
+// open by naming a page or a note's number (notes to the pages, errata,
+// footnotes gathered at the back) is a list, and its heading no heading; after
+// an index (blocks that end with their pages), the book's text is over, and
+// what follows (a publisher's list of books) has no headings.
 void leaveOutBackMatter(Acceptance* acceptance) {
   const CandidateLines& candidates = acceptance->candidates;
   const BookBody& body = acceptance->body();
