@@ -549,6 +549,10 @@ TEST(LineReportTest, LinesOutsideTheBodyOrInABlockAreNoCandidates) {
       << inside;
   EXPECT_NE(inside.find("no heading: the TOC holds no entry for it\n"),
             std::string::npos);
+  const std::string longLine = std::string(500, 'x') + "\n";
+  const std::string cut = explainLine(BookLines(longLine), 10);
+  EXPECT_EQ(cut.substr(0, cut.find('\n')),
+            "line 1 (byte 0): " + std::string(120, 'x') + "...");
   const std::string blank = explainLine(lines, 0);
   EXPECT_NE(blank.find("no candidate: a blank line\n"), std::string::npos)
       << blank;
@@ -565,6 +569,8 @@ TEST(LineReportTest, LinesOutsideTheBodyOrInABlockAreNoCandidates) {
 TEST(LineReportTest, AnOffsetMustBeANumberInTheBook) {
   TempDir dir;
   writeBytes(dir.file("book.txt"), chapterBook());
+  writeBytes(dir.file("data.bin"),
+             std::string("\x01\x02\0\0\x03", 5) + std::string(100, '\0'));
   const std::string size = std::to_string(chapterBook().size());
   const struct {
     std::vector<std::string> args;
@@ -582,6 +588,9 @@ TEST(LineReportTest, AnOffsetMustBeANumberInTheBook) {
        1,
        "leafmark-db: offset " + size + " is beyond the end of book.txt (" +
            size + " bytes)\n"},
+      {{"suggest", "--why", "0", "data.bin"},
+       1,
+       "leafmark-db: data.bin is binary data"},
       {{"suggest", "--why", "0", "none.txt"},
        1,
        "leafmark-db: cannot read none.txt: No such file or directory\n"},

@@ -12,6 +12,19 @@ namespace {
 
 std::string shown(std::string_view text) { return escapeForTerminal(text); }
 
+// The line as the report shows it: at most kShownLine bytes, cut before a
+// character, and "..." after a line cut.
+std::string shownLine(std::string_view text, BookEncoding encoding) {
+  constexpr std::size_t kShownLine = 120;
+  if (text.size() <= kShownLine) return shown(text);
+  std::size_t end = kShownLine;
+  while (encoding == BookEncoding::kUtf8 && end > 0 &&
+         (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  return shown(text.substr(0, end)) + "...";
+}
+
 std::string describeNorms(const BookNorms& norms) {
   std::string said =
       norms.paragraphGap == 0
@@ -98,9 +111,9 @@ std::string describeEntry(const BookLines& lines, std::size_t line) {
 
 std::string explainLine(const BookLines& lines, std::uint32_t offset) {
   const std::size_t line = lines.lineAt(offset);
-  std::string report =
-      stringPrintf("line %zu (byte %u): %s\n", line + 1, lines.start(line),
-                   shown(trimBlanks(lines.text(line))).c_str());
+  std::string report = stringPrintf(
+      "line %zu (byte %u): %s\n", line + 1, lines.start(line),
+      shownLine(trimBlanks(lines.text(line)), lines.encoding()).c_str());
   if (const NotText notText = findNotText(lines.book())) {
     return report + "no heading: the book is " + describeNotText(notText) +
            ", no text\n";

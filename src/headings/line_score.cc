@@ -164,7 +164,11 @@ std::string describePart(const ScorePart& part, const BookNorms& norms) {
   };
   switch (part.mark) {
     case Mark::kGapAbove:
-      return blankLines(part.measured) + " above, where the paragraphs have " +
+      // The widest gap counted, or the body's start.
+      return blankLines(part.measured) +
+             (part.measured >= kWidestGapCounted ? " or more above"
+                                                 : " above") +
+             ", where the paragraphs have " +
              std::to_string(norms.paragraphGap);
     case Mark::kGapBelow:
       return blankLines(part.measured) + " below";
