@@ -52,9 +52,9 @@ bool looksSetApart(const CandidateLines& candidates,
 }
 
 // Whether the lines below a line set apart, down to the next heading or
-// the next line that looks set apart, hold text set as the book's text is: lines of text at its
-// indent, not a centred stack (a dedication) nor an indented quotation
-// alone.
+// the next line that looks set apart, hold text set as the book's text is:
+// lines of text at its indent, not a centred stack (a dedication) nor an
+// indented quotation alone.
 bool opensFlushText(const Acceptance& acceptance, std::size_t index) {
   const CandidateLines& candidates = acceptance.candidates;
   const BookLines& lines = candidates.lines();
@@ -246,7 +246,8 @@ std::size_t usualHeadingGap(const Acceptance& acceptance) {
 // headings usually do, where that gap is wider than the paragraphs' (a
 // last piece after the numbered chapters, an evening's entry among dated
 // letters).
-void acceptAlone(const std::vector<std::size_t>& alone, Acceptance* acceptance) {
+void acceptAlone(const std::vector<std::size_t>& alone,
+                 Acceptance* acceptance) {
   if (alone.empty()) return;
   const std::size_t usual = usualHeadingGap(*acceptance);
   const bool gapTells = acceptance->candidates.norms().isWiderGap(usual);
@@ -275,8 +276,9 @@ void acceptAlone(const std::vector<std::size_t>& alone, Acceptance* acceptance) 
       acceptance->note(index, "set apart as far as the book's headings are");
       family.members.push_back(index);
     } else {
-      acceptance->note(index, "set apart, but no other line after that gap "
-                              "reads as a heading");
+      acceptance->note(index,
+                       "set apart, but no other line after that gap "
+                       "reads as a heading");
     }
   }
   if (family.members.empty()) return;
@@ -340,8 +342,7 @@ void acceptSetApart(Acceptance* acceptance) {
         break;
       }
       if (!family.members.empty()) {
-        alone.insert(alone.end(), family.members.begin(),
-                     family.members.end());
+        alone.insert(alone.end(), family.members.begin(), family.members.end());
       }
       continue;
     }

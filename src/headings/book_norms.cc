@@ -6,7 +6,7 @@ namespace leafmark {
 namespace {
 
 // Lines sampled for their indents and widths, at most about this many.
-constexpr std::size_t kSampledLines = 1024;
+constexpr std::size_t kSampledLines = 256;
 
 // The value below which `share` of the counts lie.
 template <std::size_t N>

@@ -229,10 +229,15 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
          ++below) {
       ++candidate.blanksAfter;
     }
-    std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
+    std::optional<HeadingShape> loose;
+    std::optional<HeadingShape> shape =
+        readHeadingShape(text, encoding, &loose);
     if (shape &&
         !isNumberedSentence(*shape, text, candidate.blockLines(), encoding)) {
       candidate.shape = std::make_unique<const HeadingShape>(std::move(*shape));
+    } else if (loose) {
+      candidate.looseShape =
+          std::make_unique<const HeadingShape>(std::move(*loose));
     }
     // A line in capitals over lines of text is a speaker's name ("ROMEO."
     // above the speech), not a heading.
@@ -295,8 +300,11 @@ void CandidateLines::leaveOutPrintedAgain() {
   std::vector<char> again(candidates_.size(), 0);
   for (std::size_t i = 1; i < candidates_.size(); ++i) {
     const Candidate& candidate = candidates_[i];
-    if (!candidate.shape && !candidate.capitals &&
-        candidate.text.size() > kThresholds.maxHeadingLength) {
+    // A heading is a short block; a paragraph's first line is printed
+    // again by chance alone.
+    if (candidate.blockLines() > kThresholds.maxHeadingBlock ||
+        (!candidate.shape && !candidate.capitals &&
+         candidate.text.size() > kThresholds.maxHeadingLength)) {
       continue;
     }
     for (std::size_t j = i; j-- > 0;) {
