@@ -227,23 +227,27 @@ double shareOfGap(const Acceptance& acceptance, const Family& family,
              : static_cast<double>(headings) / static_cast<double>(blocks);
 }
 
-// The gap the book's headings usually stand after: half of them stand
-// after a wider one.
+// The gap the book's headings stand after: of each family of several
+// lines the gap half of them stand after a wider one than, and of those
+// the widest (numbered parts inside chapters stand closer).
 std::size_t usualHeadingGap(const Acceptance& acceptance) {
-  std::vector<std::size_t> gaps;
+  constexpr std::size_t kSeveral = 3;
+  std::size_t widest = 0;
   for (const Family& family : acceptance.accepted) {
+    if (family.members.size() < kSeveral) continue;
+    std::vector<std::size_t> gaps;
     for (std::size_t index : family.members) {
       gaps.push_back(acceptance.at(index).gapAbove);
     }
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    widest = std::max(widest, gaps[gaps.size() / 2]);
   }
-  if (gaps.empty()) return 0;
-  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-  return gaps[gaps.size() / 2];
+  return widest;
 }
 
 // Lines set apart that no family of their gap takes: each a heading when
 // it stands below the first heading after a gap as wide as the book's
-// headings usually do, where that gap is wider than the paragraphs' (a
+// headings stand after, where that gap is wider than the paragraphs' (a
 // last piece after the numbered chapters, an evening's entry among dated
 // letters).
 void acceptAlone(const std::vector<std::size_t>& alone,
