@@ -241,8 +241,9 @@ void check(const HostileCase& c) {
 }
 
 // A book that is no text is named, with the command that makes a text of
-// it, and refused by suggest, try and auto; the library form marks it
-// failed. The command said is one that works, where it is at hand.
+// it, and refused by suggest, try, titles, check and auto; the library
+// form marks it failed. The command said is one that works, where it is at
+// hand.
 TEST(HostileInputTest, ABookThatIsNoTextIsNamedAndRefused) {
   const struct {
     const char* file;
@@ -314,6 +315,15 @@ TEST(HostileInputTest, ABookThatIsNoTextIsNamedAndRefused) {
          exact(said),
          {{"found.txt", absent()}}},
         {"try", "\"$db\" try " + file + " p.txt", 1, exact(""), exact(said)},
+        {"titles",
+         "\"$db\" titles " + file + " toc.txt out.txt",
+         1,
+         exact(""),
+         exact(said),
+         {{"out.txt", absent()}}},
+        // A book that is no text is trouble to check, as cmp answers.
+        {"check", "\"$db\" check " + file + " toc.txt", 2, exact(""),
+         exact(said)},
         {"auto",
          "\"$db\" auto " + file + " N out.hdb",
          1,

@@ -11,6 +11,7 @@
 #include "headings/toc_check.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
+#include "util/not_text.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -23,6 +24,10 @@ constexpr int kExitTrouble = kExitUsage;
 int trouble(const Console& console, const std::string& complaint) {
   console.fail(complaint);
   return kExitTrouble;
+}
+
+std::string changedWhileRead(const std::string& bookPath) {
+  return escapeForTerminal(bookPath) + " changed while it was read";
 }
 
 // The TOC text of the file at `path`: the file itself, or the text the
@@ -76,6 +81,13 @@ int runCheck(const Invocation& invocation, const Console& console) {
   if (book.status() != ReadStatus::kOk) {
     return trouble(console, cannotRead(bookPath, book.reason()));
   }
+  // A book that is no text (UTF-16, a gzip file...) has no layout to read
+  // a TOC against: it is refused as suggest, try and auto refuse it. A
+  // book cut short under the check reads as zeros, which is said first.
+  if (const NotText notText = findNotText(book.bytes())) {
+    return trouble(console, book.intact() ? notTextComplaint(notText, bookPath)
+                                          : changedWhileRead(bookPath));
+  }
   std::string complaint;
   const std::optional<ParsedTocText> toc =
       loadToc(invocation.operands[1], &complaint);
@@ -83,10 +95,7 @@ int runCheck(const Invocation& invocation, const Console& console) {
   const BookLines lines(book.bytes());
   const std::vector<std::string> doubts =
       checkToc(lines, findBody(lines), toc->entries);
-  if (!book.intact()) {
-    return trouble(console,
-                   escapeForTerminal(bookPath) + " changed while it was read");
-  }
+  if (!book.intact()) return trouble(console, changedWhileRead(bookPath));
   console.print(formatDoubts(doubts));
   return doubts.empty() ? kExitOk : kExitDoubts;
 }
