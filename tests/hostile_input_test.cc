@@ -439,6 +439,34 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
        exact(""),
        exact("leafmark-db: cannot write standard output: No space left on "
              "device\n")},
+      // A result longer than what standard output buffers fails on its
+      // way out, and the reason is the system's all the same.
+      {"a long TOC text to a full disk",
+       "awk 'BEGIN { for (i = 0; i < 1000; i++) print i \" CHAPTER\" }' > "
+       "long.txt && \"$db\" pack long.txt N long.hdb > /dev/null && \"$db\" "
+       "unpack long.hdb > /dev/full",
+       1, exact(""),
+       exact("leafmark-db: cannot write standard output: No space left on "
+             "device\n")},
+      {"the library's summary to a full disk, the database written",
+       "mkdir out; \"$db\" auto -o out book.txt > /dev/full",
+       1,
+       exact(""),
+       exact("book.txt -> out/book.txt.hdb: 3 entries, 1 pattern\n"
+             "leafmark-db: cannot write standard output: No space left on "
+             "device\n"),
+       {{"out/book.txt.hdb", startsWith("TOC.book.txt")}}},
+      // check's 1 says that its doubts were said: doubts that cannot be
+      // said are trouble, as is any other failure of check.
+      {"check's doubts to a full disk",
+       ": > none.txt; \"$db\" check book.txt none.txt > /dev/full", 2,
+       exact(""),
+       exact("leafmark-db: cannot write standard output: No space left on "
+             "device\n")},
+      {"check's help to a full disk", "\"$db\" check --help > /dev/full", 2,
+       exact(""),
+       exact("leafmark-db: cannot write standard output: No space left on "
+             "device\n")},
       // What auto leaves out of its patterns' entries is said, and the
       // count said is the count written.
       {"one heading a thousand times",

@@ -17,9 +17,9 @@
 namespace leafmark {
 namespace {
 
-// Every trouble of check ends with this status, not kExitFailed, which
-// says that the TOC is in doubt.
-constexpr int kExitTrouble = kExitUsage;
+// Every trouble of check ends with kExitTrouble, not kExitFailed, whose
+// number says that the TOC is in doubt.
+static_assert(kExitTrouble == kExitUsage && kExitDoubts == kExitFailed);
 
 int trouble(const Console& console, const std::string& complaint) {
   console.fail(complaint);

@@ -16,8 +16,10 @@ namespace leafmark {
 class Console;
 struct Invocation;
 
-// The exit status of a check that found a doubt.
+// The exit status of a check that found a doubt, and of one that could
+// not check (kExitUsage's number, as cmp says trouble).
 constexpr int kExitDoubts = 1;
+constexpr int kExitTrouble = 2;
 
 int runCheck(const Invocation& invocation, const Console& console);
 

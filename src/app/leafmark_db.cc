@@ -480,16 +480,20 @@ int version(const Invocation&, const Console& console) {
 }
 
 // A result that went to standard output counts only once it is out: a
-// full disk or a closed pipe behind it fails the run that was fine so far.
-int checkStandardOutput(int status, const Console& console) {
-  errno = 0;
-  if (std::fflush(console.out()) == 0 && !std::ferror(console.out())) {
-    return status;
-  }
-  const std::string reason =
-      errno != 0 ? systemReason(errno) : "a write failed";
-  if (status != kExitOk) return status;
-  return console.fail("cannot write standard output: " + reason);
+// full disk or a closed pipe behind it fails the run that was fine so far,
+// with kExitFailed, or for check, whose 1 says that the TOC is in doubt
+// and was said, with its status for trouble. A run that failed already
+// keeps its status and its one message.
+int checkStandardOutput(int status, const Console& console,
+                        const CommandForm& form) {
+  const bool answersAsCmp = form.run == runCheck;
+  const bool ranWell =
+      status == kExitOk || (answersAsCmp && status == kExitDoubts);
+  console.flush();
+  if (console.outputError() == 0 || !ranWell) return status;
+  console.fail("cannot write standard output: " +
+               systemReason(console.outputError()));
+  return answersAsCmp ? kExitTrouble : kExitFailed;
 }
 
 const char kTocWork[] = "Commands";
@@ -721,7 +725,7 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
       console.print(formatCommandHelp(leafmarkDbCommands(),
                                       invocation.form->name, kProgramName,
                                       kUsageWidth));
-      return checkStandardOutput(kExitOk, console);
+      return checkStandardOutput(kExitOk, console, *invocation.form);
     }
     invocation.mapBook = mapBook;
     complaint = checkOutputsAreNotInputs(invocation);
@@ -734,9 +738,10 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
         outputs.begin(), outputs.end(), [&](const std::string& path) {
           return holdsOutputOf(::fileno(out), path);
         });
-    const Console runConsole = outputIsOwn ? Console(err, err) : console;
+    const Console ownOutput(err, err);
+    const Console& runConsole = outputIsOwn ? ownOutput : console;
     return checkStandardOutput(invocation.form->run(invocation, runConsole),
-                               console);
+                               console, *invocation.form);
   } catch (const std::bad_alloc&) {
     return console.fail("out of memory");
   }
