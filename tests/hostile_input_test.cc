@@ -541,6 +541,23 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
              "'--report'?\n" +
              hint),
        {{"r.tsv", absent()}, {"out/book.txt.hdb", absent()}}},
+      // An option and its value typed as one word, as other tools take
+      // them, get the two words this one takes.
+      {"an option joined to its value by \"=\"",
+       "\"$db\" auto --levels=path book.txt N out.hdb",
+       2,
+       exact(""),
+       exact("leafmark-db: auto: unknown option '--levels=path'; did you mean "
+             "'--levels path'?\n" +
+             hint),
+       {{"out.hdb", absent()}}},
+      {"a short option with its value glued on",
+       "mkdir out; \"$db\" auto -j2 -o out book.txt",
+       2,
+       exact(""),
+       exact("leafmark-db: auto: unknown option '-j2'; did you mean '-j 2'?\n" +
+             hint),
+       {{"out/book.txt.hdb", absent()}}},
       {"an option given twice",
        "mkdir out; \"$db\" auto -j 1 -j 2 -o out book.txt",
        2,
