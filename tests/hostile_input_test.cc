@@ -541,6 +541,26 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
              "'--report'?\n" +
              hint),
        {{"r.tsv", absent()}, {"out/book.txt.hdb", absent()}}},
+      // A database given for a TOC text is named so, with the command
+      // that takes its text out.
+      {"a database given to titles for a TOC text",
+       "\"$db\" pack toc.txt N in.hdb > /dev/null && \"$db\" titles book.txt "
+       "in.hdb out.txt",
+       1,
+       exact(""),
+       exact("leafmark-db: in.hdb is a TOC database, not a TOC text; take its "
+             "text out first: leafmark-db unpack in.hdb in-toc.txt\n"),
+       {{"out.txt", absent()}}},
+      {"a database given to pack for a TOC text, and the command said",
+       "\"$db\" pack toc.txt N 'my book.hdb' > /dev/null && { \"$db\" pack "
+       "'my book.hdb' N out.hdb; s=$?; \"$db\" unpack 'my book.hdb' 'my "
+       "book-toc.txt'; exit $s; }",
+       1,
+       exact(""),
+       exact("leafmark-db: my book.hdb is a TOC database, not a TOC text; take "
+             "its text out first: leafmark-db unpack 'my book.hdb' 'my "
+             "book-toc.txt'\n"),
+       {{"out.hdb", absent()}, {"my book-toc.txt", exact("0 CHAPTER I\r\n")}}},
       // An option and its value typed as one word, as other tools take
       // them, get the two words this one takes.
       {"an option joined to its value by \"=\"",

@@ -100,13 +100,40 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
   return contents;
 }
 
-// Reads a TOC text file and parses it, or says why not.
+// Where `unpack` would put the TOC text of the database at `path`, as a
+// message proposes it: "moby.hdb" gives "moby-toc.txt", "hdb/a.txt.hdb"
+// "hdb/a-toc.txt".
+std::string unpackedName(const std::string& path) {
+  constexpr std::string_view kDatabaseExtension = ".hdb";
+  const std::size_t slash = path.rfind('/');
+  const std::size_t base = slash == path.npos ? 0 : slash + 1;
+  std::string stem = path;
+  if (path.size() > base + kDatabaseExtension.size() &&
+      equalsIgnoringAsciiCase(std::string_view(path).substr(
+                                  path.size() - kDatabaseExtension.size()),
+                              kDatabaseExtension)) {
+    stem.resize(path.size() - kDatabaseExtension.size());
+  }
+  const std::size_t dot = stem.rfind('.');
+  const bool hasExtension = dot != stem.npos && dot > base;
+  return hasExtension ? copyName(stem, "-toc") : stem + "-toc.txt";
+}
+
+// Reads a TOC text file and parses it, or says why not. A database given
+// for one is named so, with the command that gives its text.
 std::optional<ParsedTocText> loadTocText(const std::string& path,
                                          const Console& console) {
   FileContents toc = readWholeFile(path, kMaxTocTextSize);
   if (toc.status != ReadStatus::kOk) {
     console.fail(readFailure(path, toc.status, toc.reason(), kMaxTocTextSize,
                              "the most a database holds"));
+    return std::nullopt;
+  }
+  if (namesTocType(toc.bytes)) {
+    console.fail(shown(path) +
+                 " is a TOC database, not a TOC text; take its text out "
+                 "first: leafmark-db unpack " +
+                 shellWord(path) + " " + shellWord(unpackedName(path)));
     return std::nullopt;
   }
   ParsedTocText parsed;
