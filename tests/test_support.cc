@@ -78,6 +78,13 @@ bool fileExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool hasUnnamedFiles(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 namespace {
 
 std::string drain(int fd) {
@@ -245,9 +252,22 @@ std::uint32_t u32At(std::string_view bytes, std::size_t at) {
   return value;
 }
 
-std::string corpusDir() {
-  std::string dir = LEAFMARK_CORPUS_DIR;
-  return std::filesystem::is_directory(dir) ? dir : std::string();
+CorpusFolder corpusFolder() {
+  CorpusFolder folder;
+  const char* named = std::getenv("LEAFMARK_CORPUS_DIR");
+  folder.named = named != nullptr && *named != '\0';
+  const std::string path = folder.named ? named : LEAFMARK_CORPUS_DIR;
+  if (std::filesystem::is_directory(path)) {
+    folder.path = path;
+  } else if (folder.named) {
+    folder.whyNone =
+        "LEAFMARK_CORPUS_DIR names " + path + ", which is no folder";
+  } else {
+    folder.whyNone = "no shared books at " + path +
+                     ": set LEAFMARK_CORPUS_DIR, or configure with "
+                     "-DLEAFMARK_CORPUS_DIR=, to the folder that holds them";
+  }
+  return folder;
 }
 
 }  // namespace leafmark::testing

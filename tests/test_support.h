@@ -35,6 +35,9 @@ std::vector<std::string> strayNewFiles(const std::string& dir);
 std::string readBytes(const std::string& path);
 bool fileExists(const std::string& path);
 
+// Whether the file system of `dir` makes files without a name.
+bool hasUnnamedFiles(const std::string& dir);
+
 struct ProgramRun {
   int status = -1;     // exit status, 0 to 255; -1 when killed by a signal
   std::string output;  // standard output
@@ -84,8 +87,17 @@ std::vector<std::uint32_t> offsetsAfterLineFeeds(std::string_view text);
 // The little-endian 32-bit number at `at`.
 std::uint32_t u32At(std::string_view bytes, std::size_t at);
 
-// Where the shared books are, or "" when they are not there.
-std::string corpusDir();
+// Where the shared books are: the folder the environment variable
+// LEAFMARK_CORPUS_DIR names, else the one the build was configured with
+// (cmake -DLEAFMARK_CORPUS_DIR=...). `path` is "" when there is none, and
+// `whyNone` then says so: a test skips with it, or fails when the variable
+// named a folder that is not there (`named`).
+struct CorpusFolder {
+  std::string path;
+  std::string whyNone;
+  bool named = false;
+};
+CorpusFolder corpusFolder();
 
 }  // namespace leafmark::testing
 

@@ -124,6 +124,11 @@ TEST(TextTest, CutsNeverSplitACharacter) {
       {"Fa\xE7on d\xE9j\xE0", 6, "Fa\xE7on "},  // 8-bit: cut at the limit
       {"caf\xE9 au", 4, "caf\xE9"},
       {"ab\xBF\xBF\xBF\xBFz", 5, "ab\xBF\xBF\xBF"},
+      // At an entry's 63 bytes, as titles are cut.
+      {std::string(62, 'a') + "\xC3\xA9" + "b", 63, std::string(62, 'a')},
+      {std::string(61, 'a') + "\xC3\xA9", 63,
+       std::string(61, 'a') + "\xC3\xA9"},
+      {"short", 63, "short"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(std::string(cutAtUtf8Boundary(c.text, c.limit)), c.cut)

@@ -123,8 +123,9 @@ Failure checkDestination(const RunSettings& settings) {
   return std::nullopt;
 }
 
-Failure readBook(const RunSettings& settings, MappedFile* book) {
-  *book = loadBook(settings.sourcePath);
+Failure readBook(const RunSettings& settings, BookMapper mapBook,
+                 MappedFile* book) {
+  *book = loadBook(settings.sourcePath, mapBook);
   if (book->status() == ReadStatus::kTooLarge) {
     return failure(
         stringPrintf("Source text file %s is larger than %zu bytes\n",
@@ -194,7 +195,7 @@ Failure packTocDatabase(const RunSettings& settings, FileReplacement* output,
 // The destination receives the TOC text or, with -zhdb, the database made
 // from it, whole: until the end it holds what it held before.
 Failure saveToc(const RunSettings& settings, const TocList& list,
-                Messages& out) {
+                CommitHook beforeCommit, Messages& out) {
   FileReplacement output(settings.destinationPath);
   auto append = [&output](std::string_view piece) {
     return output.append(piece);
@@ -208,18 +209,19 @@ Failure saveToc(const RunSettings& settings, const TocList& list,
       return failure;
     }
   }
+  if (beforeCommit != nullptr) beforeCommit();
   if (!output.commit()) return unableToWrite(settings, output);
   out.print(summary);
   return std::nullopt;
 }
 
 Failure runPhases(const RunSettings& settings, ScanFunction scan,
-                  Messages& out) {
+                  BookMapper mapBook, CommitHook beforeCommit, Messages& out) {
   if (Failure failure = checkDestination(settings)) return failure;
 
   out.print("Reading source...\n");
   MappedFile book;
-  if (Failure failure = readBook(settings, &book)) return failure;
+  if (Failure failure = readBook(settings, mapBook, &book)) return failure;
 
   out.print("Generating TOC...\n");
   TocList list;
@@ -230,7 +232,7 @@ Failure runPhases(const RunSettings& settings, ScanFunction scan,
   if (Failure failure = checkBookUnchanged(settings, book)) return failure;
 
   out.print("Saving TOC...\n");
-  return saveToc(settings, list, out);
+  return saveToc(settings, list, beforeCommit, out);
 }
 
 // The run's exit status once its messages are out: a write to standard
@@ -248,7 +250,7 @@ int finishMessages(int status, Messages& out, std::FILE* err) {
 
 // What the run prints, and its exit status before its messages are out.
 int run(const std::vector<std::string>& args, Messages& out, std::FILE* err,
-        ScanFunction scan) {
+        ScanFunction scan, BookMapper mapBook, CommitHook beforeCommit) {
   switch (informationRequested(args)) {
     case InformationRequest::kHelp:
       out.print(kLeafmarkHelpText);
@@ -275,7 +277,7 @@ int run(const std::vector<std::string>& args, Messages& out, std::FILE* err,
   warnOfCutDeviceName(*settings, messages, err);
   Failure fatal;
   try {
-    fatal = runPhases(*settings, scan, messages);
+    fatal = runPhases(*settings, scan, mapBook, beforeCommit, messages);
   } catch (const std::bad_alloc&) {
     fatal = failure("Out of memory\n");
   }
@@ -293,9 +295,10 @@ int run(const std::vector<std::string>& args, Messages& out, std::FILE* err,
 }  // namespace
 
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
-                std::FILE* err, ScanFunction scan) {
+                std::FILE* err, ScanFunction scan, BookMapper mapBook,
+                CommitHook beforeCommit) {
   Messages messages(out);
-  const int status = run(args, messages, err, scan);
+  const int status = run(args, messages, err, scan, mapBook, beforeCommit);
   return finishMessages(status, messages, err);
 }
 

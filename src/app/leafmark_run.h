@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/book_file.h"
 #include "toc/toc_scan.h"
 #include "toc/toc_text.h"
 
@@ -30,8 +31,17 @@ namespace leafmark {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = -1;  // seen as 255 by the shell
 
+// Called once the destination's new contents are all written, just
+// before they replace it.
+using CommitHook = void (*)();
+
+// `scan`, `mapBook` and `beforeCommit` are the run's own unless a test puts
+// a stand-in in their place: to change the book under the run, to give it
+// a book of its own making, or to stop it at the commit.
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
-                std::FILE* err, ScanFunction scan = scanPatterns);
+                std::FILE* err, ScanFunction scan = scanPatterns,
+                BookMapper mapBook = mapWholeFile,
+                CommitHook beforeCommit = nullptr);
 
 }  // namespace leafmark
 
