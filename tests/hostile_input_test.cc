@@ -1,10 +1,11 @@
 // Odd and hostile inputs given to the real programs, end to end: what each
 // says, byte for byte, its exit status, and the files it writes or leaves
 // alone. Books that are no text (UTF-16 and UTF-32 with and without a
-// mark, compressed files, archives, PDF, binary data), outputs that are
-// standard output itself, a standard output that is closed, full or a
-// terminal, device names that would clash, a book of one heading a
-// thousand times, and command lines that slip.
+// mark, compressed files, archives, PDF, binary data, a database given
+// for its book), outputs that are standard output itself, a standard
+// output that is closed, full or a terminal, device names that would
+// clash, a book of one heading a thousand times, and command lines that
+// slip.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "database/toc_database.h"
 #include "test_support.h"
 
 namespace leafmark {
@@ -142,6 +144,10 @@ std::vector<std::pair<std::string, std::string>> inputs() {
       {"book.epub", zipMember("mimetype", "application/epub+zip")},
       {"paper.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< >>\nendobj\n"},
       {"binary.txt", binaryBytes()},
+      // A book's database, given for the book (the two swapped).
+      {"toc.hdb", buildDatabase("TOC.book.txt", kTocTypeName,
+                                "0 CHAPTER I\r\n622 CHAPTER II\r\n")
+                      .bytes},
       {"back\\slash.txt", text},
   };
 }
@@ -299,6 +305,8 @@ TEST(HostileInputTest, ABookThatIsNoTextIsNamedAndRefused) {
       {"binary.txt",
        "binary.txt is binary data (200 of its 2048 bytes are NUL or "
        "control bytes no text holds), not a text leafmark can read",
+       nullptr},
+      {"toc.hdb", "toc.hdb is a TOC database, not a text leafmark can read",
        nullptr},
   };
   for (const auto& book : books) {

@@ -11,7 +11,6 @@
 #include "headings/toc_check.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
-#include "util/not_text.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -85,7 +84,8 @@ int runCheck(const Invocation& invocation, const Console& console) {
   // a TOC against: it is refused as suggest, try and auto refuse it. A
   // book cut short under the check reads as zeros, which is said first.
   if (const NotText notText = findNotText(book.bytes())) {
-    return trouble(console, book.intact() ? notTextComplaint(notText, bookPath)
+    return trouble(console, book.intact() ? notTextBookComplaint(
+                                                notText, book.bytes(), bookPath)
                                           : changedWhileRead(bookPath));
   }
   std::string complaint;

@@ -183,9 +183,11 @@ std::string notTextOrChanged(const std::string& path, const MappedFile& book,
 
 // Why a book gave no headings: it is no text (UTF-16, a gzip file...),
 // with the way to make one of it, or it has none that the finder sees.
-std::string noHeadingsIn(const std::string& path,
+std::string noHeadingsIn(const std::string& path, const MappedFile& book,
                          const Suggestion& suggestion) {
-  if (suggestion.notText) return notTextComplaint(suggestion.notText, path);
+  if (suggestion.notText) {
+    return notTextBookComplaint(suggestion.notText, book.bytes(), path);
+  }
   return "found no headings in " + shown(path);
 }
 
@@ -373,7 +375,7 @@ int suggest(const Invocation& invocation, const Console& console) {
   if (!changed.empty()) return console.fail(changed);
   console.report(describeSuggestion(suggestion, lines) + doubts);
   if (suggestion.patterns.empty()) {
-    return console.fail(noHeadingsIn(bookPath, suggestion));
+    return console.fail(noHeadingsIn(bookPath, *book, suggestion));
   }
   const std::string file = writablePatternFile(suggestion, console);
   if (file.empty()) {
@@ -392,8 +394,9 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
   if (!book) return kExitFailed;
   // Patterns are run on bytes: on a book that is no text they say nothing.
   if (const NotText notText = findNotText(book->bytes())) {
-    return console.fail(
-        notTextOrChanged(bookPath, *book, notTextComplaint(notText, bookPath)));
+    return console.fail(notTextOrChanged(
+        bookPath, *book,
+        notTextBookComplaint(notText, book->bytes(), bookPath)));
   }
   FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
   if (patterns.status != ReadStatus::kOk) {
@@ -468,8 +471,8 @@ int titles(const Invocation& invocation, const Console& console) {
   // The finder's own run on the book gives the titles, levels and body.
   const Suggestion suggestion = suggestPatterns(lines);
   if (suggestion.notText) {
-    return console.fail(
-        notTextOrChanged(bookPath, *book, noHeadingsIn(bookPath, suggestion)));
+    return console.fail(notTextOrChanged(
+        bookPath, *book, noHeadingsIn(bookPath, *book, suggestion)));
   }
   const RetitledToc titled =
       retitleToc(lines, suggestion, parsed->entries,
@@ -697,7 +700,7 @@ AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
   outcome.warnings = suggestion.warnings;
   outcome.patterns = suggestion.patterns.size();
   if (suggestion.patterns.empty()) {
-    outcome.error = noHeadingsIn(bookPath, suggestion);
+    outcome.error = noHeadingsIn(bookPath, *book, suggestion);
     return outcome;
   }
   const std::vector<TitledEntry> entries = bodyTocEntries(lines, suggestion);
