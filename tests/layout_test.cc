@@ -90,6 +90,39 @@ TEST(BookNormsTest, GapIndentAndWidthAreTheTextsOwn) {
   }
 }
 
+TEST(BookBodyTest, TheEndNearTheEndClosesTheBody) {
+  // Twenty paragraphs of four lines, a closing line after the `at`th.
+  const auto book = [](int at, const std::string& closing) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+      text += paragraph(4);
+      if (i == at) text += closing + "\n\n";
+    }
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string book;
+    std::string last;  // the body's last line, "" for the book's own
+  } cases[] = {
+      {"THE END in the last tenth", book(18, "THE END"), "THE END"},
+      {"another language's", book(18, "   Finis."), "   Finis."},
+      {"in the middle of the book", book(9, "THE END"), ""},
+      {"a longer line",
+       book(18, "THE END OF THE MILL AND OF ALL THE TOLLEN FOLK"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BookLines lines(c.book);
+    const BookBody body = findBody(lines);
+    if (c.last.empty()) {
+      EXPECT_EQ(body.endLine, lines.size());
+    } else {
+      EXPECT_EQ(lines.text(body.endLine - 1), c.last);
+    }
+  }
+}
+
 TEST(BookNormsTest, ColumnsCountCharactersAndTabStops) {
   EXPECT_EQ(columnsOf("Tolly", BookEncoding::kUtf8), 5u);
   EXPECT_EQ(columnsOf("\xC3\xA9t\xC3\xA9", BookEncoding::kUtf8), 3u);
@@ -455,6 +488,26 @@ std::vector<LayoutCase> layoutCases() {
     }
     cases.push_back({"notes to the pages, errata, and what follows an index",
                      book, "", headings});
+  }
+  {
+    // "THE END" near the end: the publisher's pages after it, set as the
+    // book's own pieces are, are no part of the book.
+    std::string book;
+    std::vector<Heading> headings;
+    const char* const titles[] = {"THE FERROW", "THE MILL POND", "TOLLY'S GATE",
+                                  "BRINDLE HILL", "THE LAST LIGHT"};
+    for (const char* title : titles) {
+      book += std::string("\n\n\n") + title + gap(2) + paragraph(12) +
+              paragraph(10) + paragraph(12) + paragraph(11);
+      headings.push_back({title, title});
+    }
+    book += "\n\n\nTHE END\n";
+    for (const char* advert : {"TALES OF TOLLEN", "THE MILLER'S YEAR"}) {
+      book +=
+          std::string("\n\n\n") + advert + gap(2) + paragraph(3) + paragraph(2);
+    }
+    cases.push_back(
+        {"the publisher's pages after THE END", book, "", headings});
   }
   return cases;
 }
