@@ -490,6 +490,23 @@ std::vector<LayoutCase> layoutCases() {
                      book, "", headings});
   }
   {
+    // Paragraphs that open with a heading word and a number ("First
+    // Period.--"), two of them long and one as short as a heading with
+    // its title: none is a heading.
+    std::string book;
+    std::vector<Heading> headings;
+    const char* const periods[] = {"First", "Second", "Third"};
+    for (int n = 0; n < 3; ++n) {
+      const std::string heading = "CHAPTER " + std::to_string(n + 1);
+      book += "\n\n\n" + heading + gap(2) + paragraph(5) + periods[n] +
+              " Period.--Morvel talked on of the brindle hills and the\n" +
+              paragraph(n == 1 ? 2 : 5) + paragraph(4);
+      headings.push_back({heading + "\n", heading});
+    }
+    cases.push_back({"paragraphs that open with a heading word and a number",
+                     book, "", headings});
+  }
+  {
     // "THE END" near the end: the publisher's pages after it, set as the
     // book's own pieces are, are no part of the book.
     std::string book;

@@ -78,6 +78,7 @@ bool isRunOfShortChapters(const Acceptance& acceptance,
 
 void leaveOutParagraphs(Acceptance* acceptance) {
   for (Family& family : acceptance->accepted) {
+    const std::size_t before = family.members.size();
     family.members.erase(
         std::remove_if(family.members.begin(), family.members.end(),
                        [&](std::size_t index) {
@@ -91,6 +92,14 @@ void leaveOutParagraphs(Acceptance* acceptance) {
                          return true;
                        }),
         family.members.end());
+    // A family most of whose lines open paragraphs is none: its few other
+    // lines open shorter ones ("Second Period.--But how ...").
+    if (family.members.size() * 2 < before) {
+      acceptance->note(family, "family: " + kindName(family.kind) +
+                                   ": left out, most of its lines open "
+                                   "paragraphs");
+      family.members.clear();
+    }
   }
 }
 
