@@ -825,12 +825,19 @@ TEST(HeadingShapeTest, ReadsWordNumberAndTitle) {
 }
 
 TEST(HeadingShapeTest, NormalisedTitlesCompareContentsAndHeadings) {
-  EXPECT_EQ(normaliseTitle("  IV. Of Justice ...... 63"), "of justice");
-  EXPECT_EQ(normaliseTitle("OF JUSTICE."), "of justice");
-  EXPECT_EQ(normaliseTitle("  INTRODUCTION      vii"), "introduction");
-  EXPECT_EQ(normaliseTitle("CHAPTER II."), "chapter ii");
-  EXPECT_EQ(normaliseTitle("PUSSY\xE2\x80\x99S LOVE"), "pussy s love");
-  EXPECT_EQ(normaliseTitle("PAGE"), "");
+  EXPECT_EQ(normaliseTitle("  IV. Of Justice ...... 63", BookEncoding::kUtf8),
+            "of justice");
+  EXPECT_EQ(normaliseTitle("OF JUSTICE.", BookEncoding::kUtf8), "of justice");
+  EXPECT_EQ(normaliseTitle("  INTRODUCTION      vii", BookEncoding::kUtf8),
+            "introduction");
+  EXPECT_EQ(normaliseTitle("CHAPTER II.", BookEncoding::kUtf8), "chapter ii");
+  EXPECT_EQ(normaliseTitle("PUSSY\xE2\x80\x99S LOVE", BookEncoding::kUtf8),
+            "pussy s love");
+  EXPECT_EQ(normaliseTitle("PAGE", BookEncoding::kUtf8), "");
+  EXPECT_EQ(normaliseTitle("LE P\xC3\x88RE", BookEncoding::kUtf8), "le pere");
+  EXPECT_EQ(normaliseTitle("Le P\xC3\xA8re.", BookEncoding::kUtf8), "le pere");
+  EXPECT_EQ(normaliseTitle("LE P\xC8RE", BookEncoding::kEightBit),
+            normaliseTitle("Le P\xE8re", BookEncoding::kEightBit));
 }
 
 TEST(TitleFinderTest, CutsAtAWordWhenThatKeepsTwoThirds) {

@@ -225,6 +225,21 @@ std::string oneLineParagraph() {
   return line + "\n\n";
 }
 
+// `text`, UTF-8 of Latin-1's letters, in Latin-1.
+std::string latin1(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[++i]);
+      bytes += static_cast<char>(((c & 0x03) << 6) | (next & 0x3F));
+    } else {
+      bytes += text[i];
+    }
+  }
+  return bytes;
+}
+
 std::vector<LayoutCase> layoutCases() {
   std::vector<LayoutCase> cases;
   {
@@ -488,6 +503,30 @@ std::vector<LayoutCase> layoutCases() {
     }
     cases.push_back({"notes to the pages, errata, and what follows an index",
                      book, "", headings});
+  }
+  for (bool eightBit : {false, true}) {
+    // A contents list in mixed case names the headings in capitals,
+    // accented letters and all, in UTF-8 and in an 8-bit book.
+    const char* const titles[][2] = {{"Tolly", "TOLLY"},
+                                     {"Le M\xC3\xA9rvel", "LE M\xC3\x89RVEL"},
+                                     {"Un Br\xC3\xA2m", "UN BR\xC3\x82M"},
+                                     {"La F\xC3\xA8rrow", "LA F\xC3\x88RROW"},
+                                     {"Ambrel", "AMBREL"},
+                                     {"The Gate", "THE GATE"}};
+    std::string book = "\n\nCONTENTS\n\n";
+    for (const auto& title : titles) book += std::string(title[0]) + "\n\n";
+    book += "\n\n";
+    std::vector<Heading> headings;
+    for (const auto& title : titles) {
+      book += std::string(title[1]) + "\n\n" + paragraph(5) + paragraph(4);
+      const std::string line = eightBit ? latin1(title[1]) : title[1];
+      headings.push_back({line + "\n\n", line});
+    }
+    cases.push_back({eightBit ? "titles in capitals named by the contents "
+                                "list in mixed case, 8-bit"
+                              : "titles in capitals named by the contents "
+                                "list in mixed case",
+                     eightBit ? latin1(book) : book, "\n\n\n", headings});
   }
   {
     // Paragraphs that open with a heading word and a number ("First

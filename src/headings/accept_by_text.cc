@@ -161,7 +161,7 @@ void acceptCapitals(Acceptance* acceptance) {
     const Candidate& candidate = candidates[index];
     return !listed.empty() &&
            candidate.text.size() <= kThresholds.maxHeadingLength &&
-           isNamedByList(listed, candidate.text);
+           isNamedByList(listed, candidate.text, acceptance->encoding());
   };
   std::size_t listedLines = 0;
   for (std::size_t i = 0; i < candidates.all().size(); ++i) {
@@ -196,14 +196,16 @@ void acceptListed(Acceptance* acceptance) {
         candidate.blockLines() > kThresholds.maxHeadingBlock) {
       continue;
     }
-    if (!isNamedByList(listed, candidate.text)) continue;
+    if (!isNamedByList(listed, candidate.text, acceptance->encoding()))
+      continue;
     // A title starts with a capital; a line of verse may not.
     if (!startsWithCapital(candidate.text, acceptance->encoding())) continue;
     // A subtitle the list does not name may stand below the title.
     const bool subtitle =
         i + 1 < candidates.all().size() &&
         candidates[i + 1].line == candidate.belowFirst &&
-        !isNamedByList(listed, candidates[i + 1].text) &&
+        !isNamedByList(listed, candidates[i + 1].text,
+                       acceptance->encoding()) &&
         acceptance->sectionContent(i + 1) >= kThresholds.minSectionLines;
     if (acceptance->sectionContent(i) < kThresholds.minSectionLines &&
         !subtitle) {

@@ -109,7 +109,7 @@ std::size_t bodyOpening(const BookLines& lines,
     // A heading is a short block; a longer one is more of the list.
     if (blocks[b].end - blocks[b].first > kThresholds.maxHeadingBlock) continue;
     const std::string_view text = lines.text(blocks[b].first);
-    const std::string title = normaliseTitle(text);
+    const std::string title = normaliseTitle(text, lines.encoding());
     if (title.empty()) continue;
     if (title == entry.title || bounds.titlePage.count(title) != 0) return b;
     if (!entry.opening.empty() &&
@@ -131,7 +131,8 @@ std::size_t numberedHeadingAbove(const BookLines& lines,
   if (!entry.opening.empty() || opening <= firstLooked) return opening;
   const std::size_t first =
       opening < blocks.size() ? blocks[opening].first : line;
-  if (normaliseTitle(lines.text(first)) != entry.title) return opening;
+  if (normaliseTitle(lines.text(first), lines.encoding()) != entry.title)
+    return opening;
   // The heading is numbered, the entry above it, the list's last, not.
   const ListBlock& above = blocks[opening - 1];
   const BookEncoding encoding = lines.encoding();
@@ -212,11 +213,11 @@ LineRange readList(const BookLines& lines, std::size_t heading,
     // play's list of scenes, with no prose before its first speech).
     bool repeated = false;
     if (blanks >= bounds.repeatGap && !blocks.empty()) {
-      const std::string title = normaliseTitle(lines.text(i));
+      const std::string title = normaliseTitle(lines.text(i), lines.encoding());
       repeated = !title.empty() && title == entry.title;
     }
     if (entry.title.empty()) {
-      entry.title = normaliseTitle(lines.text(i));
+      entry.title = normaliseTitle(lines.text(i), lines.encoding());
       entry.opening = numberedOpening(lines.text(i), lines.encoding());
     }
     if (repeated || isProse(lines, i, end)) {
@@ -237,7 +238,7 @@ LineRange readList(const BookLines& lines, std::size_t heading,
 std::vector<std::string> titlesOf(const BookLines& lines, LineRange list) {
   std::vector<std::string> titles;
   for (std::size_t line = list.first + 1; line < list.end; ++line) {
-    std::string title = normaliseTitle(lines.text(line));
+    std::string title = normaliseTitle(lines.text(line), lines.encoding());
     if (!title.empty()) titles.push_back(std::move(title));
   }
   return titles;
@@ -273,7 +274,7 @@ void findClosingLine(const BookLines& lines, BookBody* body) {
     constexpr std::size_t kMaxClosingLine = 40;
     const std::string_view text = trimBlanks(lines.text(i));
     if (text.empty() || text.size() > kMaxClosingLine) continue;
-    const std::string title = normaliseTitle(text);
+    const std::string title = normaliseTitle(text, lines.encoding());
     if (!title.empty() && isClosingLine(foldWord(title, lines.encoding()))) {
       body->endLine = i + 1;
       return;
@@ -299,7 +300,7 @@ std::set<std::string> titlePageAbove(const BookLines& lines,
         !lines.isBlank(line + 1)) {
       continue;
     }
-    std::string title = normaliseTitle(text);
+    std::string title = normaliseTitle(text, lines.encoding());
     if (!title.empty()) titles.insert(std::move(title));
   }
   return titles;
@@ -568,7 +569,7 @@ bool isProse(const BookLines& lines, std::size_t first, std::size_t end) {
   return longLines * 3 >= count * 2 && numbered * 2 < count;
 }
 
-std::string normaliseTitle(std::string_view text) {
+std::string normaliseTitle(std::string_view text, BookEncoding encoding) {
   // Words of letters and digits, as written; typographic quotes and dashes
   // (UTF-8 E2 80 xx) count as punctuation, other non-ASCII bytes as
   // letters.
@@ -611,7 +612,7 @@ std::string normaliseTitle(std::string_view text) {
   std::string title;
   for (std::size_t i = first; i < end; ++i) {
     if (!title.empty()) title += ' ';
-    title += asciiLower(words[i]);
+    title += foldWord(words[i], encoding);
   }
   return title == "page" ? std::string() : title;
 }

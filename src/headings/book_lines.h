@@ -112,8 +112,10 @@ BookBody findBody(const BookLines& lines);
 
 // A heading or contents line made comparable: leading numbers ("IV.",
 // "12"), trailing page numbers and dot leaders, punctuation and case gone,
-// spaces squeezed. "  IV. Of Justice ...... 63" becomes "of justice".
-std::string normaliseTitle(std::string_view text);
+// spaces squeezed, the words folded as `encoding` folds them (accents off
+// the Latin letters). "  IV. Of Justice ...... 63" becomes "of justice";
+// "LE PÈRE" and "Le Père" become one.
+std::string normaliseTitle(std::string_view text, BookEncoding encoding);
 
 // Whether `text` ends in a page number: "  63", "...... 112", "  vii".
 bool endsWithPageNumber(std::string_view text);

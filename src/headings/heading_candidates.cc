@@ -121,10 +121,11 @@ bool isNamedHeading(std::string_view text, BookEncoding encoding) {
 
 }  // namespace
 
-bool isNamedByList(const std::set<std::string>& listed, std::string_view text) {
-  return listed.count(normaliseTitle(text)) != 0 ||
+bool isNamedByList(const std::set<std::string>& listed, std::string_view text,
+                   BookEncoding encoding) {
+  return listed.count(normaliseTitle(text, encoding)) != 0 ||
          (hasBracket(text) &&
-          listed.count(normaliseTitle(outsideBrackets(text))) != 0);
+          listed.count(normaliseTitle(outsideBrackets(text), encoding)) != 0);
 }
 
 bool hasNoSmallLetters(std::string_view text, BookEncoding encoding) {
@@ -192,7 +193,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     const bool unlisted =
         beforeContents &&
         std::find(body.contentsTitles.begin(), body.contentsTitles.end(),
-                  normaliseTitle(text)) == body.contentsTitles.end();
+                  normaliseTitle(text, encoding)) == body.contentsTitles.end();
     const bool titlePage = unlisted && !isNamedHeading(text, encoding);
     if (!opens || body.inList(i) ||
         text.size() > kThresholds.maxLabelledLength) {

@@ -114,7 +114,8 @@ bool hasNoSmallLetters(std::string_view text, BookEncoding encoding);
 
 // Whether a contents list's titles name the line, as it stands or without
 // what it holds in brackets ("RECEIPTS (from the old book, slightly").
-bool isNamedByList(const std::set<std::string>& listed, std::string_view text);
+bool isNamedByList(const std::set<std::string>& listed, std::string_view text,
+                   BookEncoding encoding);
 
 }  // namespace leafmark
 
