@@ -529,6 +529,29 @@ std::vector<LayoutCase> layoutCases() {
                      eightBit ? latin1(book) : book, "\n\n\n", headings});
   }
   {
+    // Titles in capitals after two blank lines, which the contents list
+    // names but for one set as they are; in the text of one, a line in
+    // capitals at the paragraphs' gap, which is none.
+    std::string book = "\n\nCONTENTS\n\n";
+    const char* const titles[] = {"THE FERROW", "THE MILL POND", "WELLS",
+                                  "TOLLY'S GATE", "BRINDLE HILL"};
+    for (const char* title : titles) {
+      if (std::string(title) != "WELLS") book += std::string(title) + "\n";
+    }
+    book += "\n\n\nTHE MILLER'S BOOK\n\n\n";
+    std::vector<Heading> headings;
+    for (const char* title : titles) {
+      book += std::string("\n") + title + gap(1) + paragraph(5) +
+              (std::string(title) == "THE MILL POND" ? "ITS REEDS\n\n" : "") +
+              paragraph(4);
+      headings.push_back({std::string(title) + "\n", title});
+    }
+    cases.push_back(
+        {"a title in capitals the contents list leaves out, set as the ones "
+         "it names",
+         book, "THE MILLER'S BOOK", headings});
+  }
+  {
     // Paragraphs that open with a heading word and a number ("First
     // Period.--"), two of them long and one as short as a heading with
     // its title: none is a heading.

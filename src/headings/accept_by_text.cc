@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "headings/family_acceptance.h"
+#include "headings/line_score.h"
 
 namespace leafmark {
 namespace {
@@ -154,7 +156,11 @@ void acceptCapitals(Acceptance* acceptance) {
     members.push_back(i);
   }
   // Where the contents list names some of these lines, the others are
-  // subtitles or lines of verse, not headings.
+  // subtitles or lines of verse, not headings, unless the layout sets
+  // them apart as far as the listed ones: after a wider gap than the
+  // paragraphs', standing out as far as the listed lines usually do (a
+  // heading the list leaves out), between the first listed line and the
+  // last.
   const std::set<std::string> listed(acceptance->body().contentsTitles.begin(),
                                      acceptance->body().contentsTitles.end());
   const auto isListed = [&](std::size_t index) {
@@ -168,9 +174,22 @@ void acceptCapitals(Acceptance* acceptance) {
     listedLines += isListed(i);
   }
   if (listedLines >= kThresholds.minListRun) {
+    std::vector<std::size_t> listedMembers;
+    std::copy_if(members.begin(), members.end(),
+                 std::back_inserter(listedMembers), isListed);
+    const int usual = usualLayoutScore(candidates, listedMembers);
+    const auto setAsListed = [&](std::size_t index) {
+      const Candidate& candidate = candidates[index];
+      return !listedMembers.empty() && index > listedMembers.front() &&
+             index < listedMembers.back() &&
+             candidates.norms().isWiderGap(candidate.gapAbove) &&
+             layoutScore(candidates, candidate) >= usual;
+    };
     members.erase(std::remove_if(members.begin(), members.end(),
                                  [&](std::size_t index) {
-                                   if (isListed(index)) return false;
+                                   if (isListed(index) || setAsListed(index)) {
+                                     return false;
+                                   }
                                    acceptance->note(
                                        index,
                                        "in capitals, but the contents list, "

@@ -157,6 +157,39 @@ LineScore scoreLine(const CandidateLines& candidates,
   return score;
 }
 
+bool LineScore::has(Mark mark) const {
+  return std::any_of(parts.begin(), parts.begin() + count,
+                     [&](const ScorePart& part) { return part.mark == mark; });
+}
+
+int LineScore::layoutPoints() const {
+  int points = total;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (parts[i].mark == Mark::kNumbered ||
+        parts[i].mark == Mark::kHeadingWord) {
+      points -= parts[i].points;
+    }
+  }
+  return points;
+}
+
+int layoutScore(const CandidateLines& candidates, const Candidate& candidate) {
+  return scoreLine(candidates, candidate).layoutPoints();
+}
+
+int usualLayoutScore(const CandidateLines& candidates,
+                     const std::vector<std::size_t>& members) {
+  if (members.empty()) return 0;
+  std::vector<int> scores;
+  scores.reserve(members.size());
+  for (std::size_t index : members) {
+    scores.push_back(layoutScore(candidates, candidates[index]));
+  }
+  std::nth_element(scores.begin(), scores.begin() + scores.size() / 2,
+                   scores.end());
+  return scores[scores.size() / 2];
+}
+
 std::string describePart(const ScorePart& part, const BookNorms& norms) {
   const auto blankLines = [](std::size_t count) {
     return std::to_string(count) +

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "headings/book_norms.h"
 #include "headings/heading_candidates.h"
@@ -59,6 +60,10 @@ struct LineScore {
     total += points;
     if (count < kMostParts) parts[count++] = {mark, points, measured};
   }
+  bool has(Mark mark) const;
+  // What the layout alone gives: the total less what the words add (a
+  // number, a heading word).
+  int layoutPoints() const;
 };
 
 // The least score of a line that stands out from the text.
@@ -67,6 +72,14 @@ constexpr int kStandsOut = 4;
 // The score of `candidate` in its book.
 LineScore scoreLine(const CandidateLines& candidates,
                     const Candidate& candidate);
+
+// The score the layout alone gives the candidate (LineScore::layoutPoints).
+int layoutScore(const CandidateLines& candidates, const Candidate& candidate);
+
+// The score most of `members` (candidate indexes) reach by their layout
+// alone: half of them reach more, half less. 0 for none.
+int usualLayoutScore(const CandidateLines& candidates,
+                     const std::vector<std::size_t>& members);
 
 // Whether the candidate ends the text above it rather than opening text
 // below: it stands at the paragraphs' gap after a line of text, and a
