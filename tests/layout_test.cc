@@ -552,6 +552,33 @@ std::vector<LayoutCase> layoutCases() {
          book, "THE MILLER'S BOOK", headings});
   }
   {
+    // After the numbered chapters, two pieces under titles in capitals set
+    // apart as far, each over a byline in capitals set closer; in a
+    // chapter, a line in capitals set closer is part of it.
+    std::string book;
+    std::vector<Heading> headings;
+    for (const char* number : {"I", "II", "III", "IV"}) {
+      const std::string heading = std::string("CHAPTER ") + number;
+      book += "\n\n\n" + heading + gap(1) + paragraph(5) +
+              (*number == 'I' && number[1] == 'I' ? "\nTHE MILL AT NIGHT\n\n"
+                                                  : "") +
+              paragraph(4);
+      headings.push_back({heading + "\n", heading});
+    }
+    book += "\n\n\nOF THE FERROW AND ITS MILL" + gap(1) +
+            "BY\n\nAMBREL TOLLY\n\n\n" + paragraph(5) + paragraph(4);
+    book += "\n\n\n\nTHE LIFE OF MORVEL TOLLY" + gap(1) +
+            "WRITTEN BY AMBREL TOLLY\n\nAnd sent to his friends at Tollen\n\n"
+            "\nMORVEL TOLLY 1650-1701\n\n" +
+            paragraph(5) + paragraph(4);
+    headings.push_back(
+        {"OF THE FERROW AND ITS MILL", "OF THE FERROW AND ITS MILL"});
+    headings.push_back(
+        {"THE LIFE OF MORVEL TOLLY", "THE LIFE OF MORVEL TOLLY"});
+    cases.push_back({"pieces after the chapters under titles over a byline",
+                     book, "", headings});
+  }
+  {
     // Paragraphs that open with a heading word and a number ("First
     // Period.--"), two of them long and one as short as a heading with
     // its title: none is a heading.

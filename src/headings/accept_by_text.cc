@@ -55,8 +55,10 @@ std::vector<std::size_t> outsideNumbers(
     const Candidate& candidate = acceptance.at(index);
     const std::size_t line = candidate.line;
     if (line < first) before.push_back(index);
-    if (line > last || (line > first && norms.isWiderGap(usualGap) &&
-                        candidate.gapAbove >= usualGap)) {
+    const bool asFar =
+        !norms.isWiderGap(usualGap) || candidate.gapAbove >= usualGap;
+    if ((line > last && asFar) || (line > first && norms.isWiderGap(usualGap) &&
+                                   candidate.gapAbove >= usualGap)) {
       kept.push_back(index);
     }
   }
@@ -149,7 +151,13 @@ void acceptCapitals(Acceptance* acceptance) {
       acceptance->note(i, "in capitals, but over text or notes of its block");
       continue;
     }
-    if (acceptance->sectionContent(i) < kThresholds.minSectionLines) {
+    // Set apart wider than the paragraphs, it heads the lines set closer
+    // below it: a byline, a subtitle ("BY" / "AMBREL TOLLY").
+    const bool bodyStart =
+        i == 0 && candidate.blanksBefore >= kWidestGapCounted;
+    if (acceptance->sectionContent(i) < kThresholds.minSectionLines &&
+        (bodyStart || !candidates.norms().isWiderGap(candidate.gapAbove) ||
+         acceptance->textBelow(i) < kThresholds.minSectionLines)) {
       acceptance->note(i, "in capitals, but it opens no text");
       continue;
     }

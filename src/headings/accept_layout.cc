@@ -23,23 +23,6 @@ constexpr double kLeastShareOfGap = 0.75;
 // page's line, a publisher's list.
 constexpr std::size_t kEndMatterShare = 8;
 
-// The lines of text below a line set apart: down to the next heading, or
-// the next line after a gap as wide as its own.
-std::size_t textBelow(const Acceptance& acceptance, std::size_t index) {
-  const Candidate& candidate = acceptance.at(index);
-  const CandidateLines& candidates = acceptance.candidates;
-  std::size_t next = index + 1;
-  while (next < candidates.all().size() &&
-         !acceptance.isHeading(candidates[next].line) &&
-         candidates[next].gapAbove < candidate.gapAbove) {
-    ++next;
-  }
-  const std::size_t end = next < candidates.all().size()
-                              ? candidates[next].line
-                              : acceptance.body().endLine;
-  return candidates.contentBetween(sectionStart(candidate), end);
-}
-
 bool readsAsHeading(const LineScore& score, std::string_view text);
 
 // Whether the candidate may be the next line set apart below another: a
@@ -176,7 +159,7 @@ void leaveOutEndMatter(Acceptance* acceptance, Family* family) {
   acceptance->take(*family);
   std::vector<std::size_t> content;
   for (std::size_t index : family->members) {
-    content.push_back(textBelow(*acceptance, index));
+    content.push_back(acceptance->textBelow(index));
   }
   std::vector<std::size_t> sorted = content;
   std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2,

@@ -49,6 +49,18 @@ std::size_t Acceptance::sectionContent(std::size_t index) const {
   return parts + candidates.contentBetween(sectionStart(candidate), end);
 }
 
+std::size_t Acceptance::textBelow(std::size_t index) const {
+  const Candidate& candidate = at(index);
+  std::size_t next = index + 1;
+  while (next < candidates.all().size() && !isHeading(at(next).line) &&
+         at(next).gapAbove < candidate.gapAbove) {
+    ++next;
+  }
+  const std::size_t end =
+      next < candidates.all().size() ? at(next).line : body().endLine;
+  return candidates.contentBetween(sectionStart(candidate), end);
+}
+
 std::size_t Acceptance::longLinesInSection(std::size_t index) const {
   std::size_t next = index + 1;
   while (next < candidates.all().size() && !isHeading(at(next).line) &&

@@ -64,6 +64,10 @@ struct Acceptance {
   // The lines of text between a heading and the next line that reads as
   // a heading (or an accepted one).
   std::size_t sectionContent(std::size_t index) const;
+  // The lines of text below a candidate, down to the next heading or the
+  // next line after a gap as wide as its own: what stands closer below it
+  // (a byline, a subtitle, a date) is part of its heading, not a section.
+  std::size_t textBelow(std::size_t index) const;
   // The lines of prose width in the section `index` opens.
   std::size_t longLinesInSection(std::size_t index) const;
   // How much of the body lies between the family's first and last line.

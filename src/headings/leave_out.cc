@@ -548,9 +548,26 @@ void dropEmptyFamilies(Acceptance* acceptance) {
   for (const Family& family : families) acceptance->take(family);
 }
 
+namespace {
+
+// The gap the family's lines stand after: half of them stand after a wider
+// one.
+std::size_t usualGap(const Acceptance& acceptance, const Family& family) {
+  std::vector<std::size_t> gaps;
+  for (std::size_t index : family.members) {
+    gaps.push_back(acceptance.at(index).gapAbove);
+  }
+  if (gaps.empty()) return 0;
+  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+  return gaps[gaps.size() / 2];
+}
+
+}  // namespace
+
 // Stage 6: numbers inside a chapter are not chapters: a family found by its
 // shape alone whose lines all fall inside the chapters of a family the
-// vocabulary knows, several in one chapter, is their subdivision.
+// vocabulary knows, several in one chapter, is their subdivision; a line
+// set apart as far as the chapters are is none of their parts.
 void leaveOutSubdivisions(Acceptance* acceptance) {
   std::vector<Family>& families = acceptance->accepted;
   std::vector<char> drop(families.size(), 0);
@@ -577,9 +594,16 @@ void leaveOutSubdivisions(Acceptance* acceptance) {
               acceptance->at(outer.members.back()).line) {
         continue;
       }
+      // A line set apart as far as the chapters are is no part of one.
+      const std::size_t outerGap = usualGap(*acceptance, outer);
+      const BookNorms& norms = acceptance->candidates.norms();
       std::map<std::size_t, std::size_t> perChapter;
       bool outside = false;
       for (std::size_t index : inner.members) {
+        if (norms.isWiderGap(outerGap) &&
+            acceptance->at(index).gapAbove >= outerGap) {
+          continue;
+        }
         const std::size_t line = acceptance->at(index).line;
         std::size_t chapter = SIZE_MAX;
         for (std::size_t o : outer.members) {
