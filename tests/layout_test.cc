@@ -552,6 +552,34 @@ std::vector<LayoutCase> layoutCases() {
          book, "THE MILLER'S BOOK", headings});
   }
   {
+    // Centred chapters after four blank lines, their titles below; between
+    // two of them a piece in capitals, centred, after three blank lines
+    // and before two: it stands out as far. A part of a chapter, after
+    // three and before one, does not.
+    const std::string centre(24, ' ');
+    std::string book;
+    std::vector<Heading> headings;
+    for (const char* number : {"I", "II", "III", "IV", "V"}) {
+      const std::string heading = std::string("CHAPTER ") + number;
+      book += "\n\n\n\n" + centre + heading + gap(1) + centre + "THE MILL" +
+              gap(2) + paragraph(5) +
+              (*number == 'I' && number[1] == '\0'
+                   ? "\n\n" + centre + "THE MILLER'S DOG" + gap(1)
+                   : "") +
+              paragraph(4);
+      headings.push_back({centre + heading, heading + ". THE MILL"});
+      if (*number == 'I' && number[1] == 'I' && number[2] == '\0') {
+        book += "\n\n\n" + centre + "OF THE FERROW" + gap(2) + paragraph(5) +
+                paragraph(4);
+        headings.push_back({centre + "OF THE FERROW", "OF THE FERROW"});
+      }
+    }
+    cases.push_back(
+        {"a piece in capitals among the chapters, a blank line "
+         "fewer above it and one more below",
+         book, "", headings});
+  }
+  {
     // After the numbered chapters, two pieces under titles in capitals set
     // apart as far, each over a byline in capitals set closer; in a
     // chapter, a line in capitals set closer is part of it.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <map>
 #include <set>
@@ -29,6 +30,19 @@ std::size_t numberedGap(const Acceptance& acceptance) {
   return gaps[gaps.size() / 2];
 }
 
+// The score the numbered headings usually reach by their layout alone.
+int numberedScore(const Acceptance& acceptance) {
+  std::vector<std::size_t> members;
+  for (const Family& family : acceptance.accepted) {
+    if (family.kind == HeadingKind::kLabelled ||
+        family.kind == HeadingKind::kBareNumber) {
+      members.insert(members.end(), family.members.begin(),
+                     family.members.end());
+    }
+  }
+  return usualLayoutScore(acceptance.candidates, members);
+}
+
 // Whether a line of capitals or a listed title may stand where it is:
 // with numbered families about, after them, among them when set apart as
 // far as they are, or as the one line of its kind before them (a preface
@@ -47,18 +61,26 @@ std::vector<std::size_t> outsideNumbers(
     return members;
   }
   // Among them, a line set apart as far as they are is a heading of their
-  // level, or above it; one set apart less is a part of their chapters.
+  // level, or above it: after as wide a gap, or after a gap that sets it
+  // apart and standing out from the text within a point of them (a blank
+  // line fewer above it, one more below). One set apart less is a part of
+  // their chapters, and so is one after them.
   const std::size_t usualGap = numberedGap(acceptance);
   const BookNorms& norms = acceptance.candidates.norms();
+  const bool gapTells = norms.isWiderGap(usualGap);
+  int usualScore = INT_MAX;  // measured when first asked for
+  const auto asFar = [&](const Candidate& candidate) {
+    if (!gapTells || candidate.gapAbove >= usualGap) return true;
+    if (!norms.isWiderGap(candidate.gapAbove, kSetApartGap)) return false;
+    if (usualScore == INT_MAX) usualScore = numberedScore(acceptance);
+    return layoutScore(acceptance.candidates, candidate) + 1 >= usualScore;
+  };
   std::vector<std::size_t> before, kept;
   for (std::size_t index : members) {
     const Candidate& candidate = acceptance.at(index);
     const std::size_t line = candidate.line;
     if (line < first) before.push_back(index);
-    const bool asFar =
-        !norms.isWiderGap(usualGap) || candidate.gapAbove >= usualGap;
-    if ((line > last && asFar) || (line > first && norms.isWiderGap(usualGap) &&
-                                   candidate.gapAbove >= usualGap)) {
+    if (line > first && (line > last || gapTells) && asFar(candidate)) {
       kept.push_back(index);
     }
   }

@@ -11,9 +11,6 @@
 namespace leafmark {
 namespace {
 
-// A line set apart stands after a gap at least this much wider than the
-// paragraphs'.
-constexpr std::size_t kSetApartGap = 2;
 // Of the blocks after that gap from the family's first line to its last,
 // at least this share are its lines or headings taken already: the gap is
 // the book's way of setting a heading.

@@ -18,6 +18,10 @@
 
 namespace leafmark {
 
+// A line set apart by the layout stands after a gap at least this much
+// wider than the paragraphs'.
+constexpr std::size_t kSetApartGap = 2;
+
 // A mark for each line of the body, by the line's number: a long book's
 // front and back matter take no room.
 class BodyLineMarks {
