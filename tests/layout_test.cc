@@ -301,6 +301,21 @@ std::vector<LayoutCase> layoutCases() {
         {"titles set apart by wide gaps alone", book, "", headings});
   }
   {
+    // The same, the paragraphs indented by a tab.
+    std::string book;
+    const char* const titles[] = {"The Ferrow", "Of Morvel and the Mill",
+                                  "The Brindle Hills", "Tolly's Gate"};
+    for (const char* title : titles) {
+      book += std::string("\n\n\n\n") + title + gap(3) + paragraph(4, "\t") +
+              paragraph(2, "\t") + paragraph(3, "\t");
+    }
+    std::vector<Heading> headings;
+    for (const char* title : titles) headings.push_back({title, title});
+    cases.push_back(
+        {"titles set apart by wide gaps over text indented by a tab", book, "",
+         headings});
+  }
+  {
     // A diary: each entry under its date in italics, after four blank
     // lines; a letter quoted in one, under its address in capitals.
     std::string book;

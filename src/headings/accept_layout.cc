@@ -48,7 +48,8 @@ bool opensFlushText(const Acceptance& acceptance, std::size_t index) {
         last ? acceptance.body().endLine : candidates[next].line;
     for (; line < end; ++line) {
       const std::string_view text = lines.text(line);
-      const std::size_t at = indentOf(text);
+      const std::size_t at =
+          columnsOf(text.substr(0, indentOf(text)), encoding);
       flush +=
           at <= indent + 1 && at + 1 >= indent && isContentLine(text, encoding);
       if (flush >= kThresholds.minSectionLines) return true;
