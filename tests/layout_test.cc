@@ -315,6 +315,34 @@ std::vector<LayoutCase> layoutCases() {
         {"titles set apart by wide gaps over text indented by a tab", book, "",
          headings});
   }
+  for (bool eightBit : {false, true}) {
+    // Titles in sentence case after wide gaps, one in the brackets an
+    // editor gives a title of his own; in an 8-bit book, titles whose
+    // letters show no case. A line alone there that ends with a stop is
+    // text.
+    const std::vector<std::string> titles =
+        eightBit ? std::vector<std::string>{"\xD2\xEE\xEB\xEB\xE8 \xE8 "
+                                            "\xEC\xE5\xEB\xFC\xED\xE8\xF6\xE0",
+                                            "\xC1\xF0\xE8\xED\xE4\xEB",
+                                            "<\xCF\xEE\xF1\xEB\xE5\xE4\xED"
+                                            "\xFF\xFF>",
+                                            "\xD4\xE5\xF0\xF0\xEE\xF3"}
+                 : std::vector<std::string>{
+                       "Of the brindle hills", "The mill and its pond",
+                       "<A leaf that was lost>", "Tolly at the gate"};
+    std::string book;
+    std::vector<Heading> headings;
+    for (std::size_t t = 0; t < titles.size(); ++t) {
+      book += "\n\n\n\n" + titles[t] + gap(3) + paragraph(4) + paragraph(2) +
+              (t == 1 ? "\n\n\nAnd so the miller went home.\n\n\n\n" : "") +
+              paragraph(3);
+      headings.push_back({titles[t], titles[t]});
+    }
+    cases.push_back(
+        {eightBit ? "titles whose letters show no case set apart by wide gaps"
+                  : "titles in sentence case set apart by wide gaps",
+         book, "", headings});
+  }
   {
     // A diary: each entry under its date in italics, after four blank
     // lines; a letter quoted in one, under its address in capitals.

@@ -20,7 +20,8 @@ constexpr double kLeastShareOfGap = 0.75;
 // page's line, a publisher's list.
 constexpr std::size_t kEndMatterShare = 8;
 
-bool readsAsHeading(const LineScore& score, std::string_view text);
+bool readsAsHeading(const LineScore& score, std::string_view text,
+                    BookEncoding encoding);
 
 // Whether the candidate may be the next line set apart below another: a
 // line alone after a wide gap that reads as a heading.
@@ -28,7 +29,8 @@ bool looksSetApart(const CandidateLines& candidates,
                    const Candidate& candidate) {
   return candidate.blockLines() == 1 &&
          candidates.norms().isWiderGap(candidate.gapAbove, kSetApartGap) &&
-         readsAsHeading(scoreLine(candidates, candidate), candidate.text);
+         readsAsHeading(scoreLine(candidates, candidate), candidate.text,
+                        candidates.lines().encoding());
 }
 
 // Whether the lines below a line set apart, down to the next heading or
@@ -76,10 +78,38 @@ bool endsAsSentence(std::string_view text) {
          (!quoted && (endsWith(text, "\"") || endsWith(text, kClosingQuote)));
 }
 
+// The line without brackets that enclose it whole: "<Of the Mill>".
+std::string_view withoutEnclosingBrackets(std::string_view text) {
+  constexpr std::string_view kOpening = "<([", kClosing = ">)]";
+  const std::size_t kind = kOpening.find(text.front());
+  if (text.size() > 2 && kind != std::string_view::npos &&
+      text.back() == kClosing[kind]) {
+    return trimBlanks(text.substr(1, text.size() - 2));
+  }
+  return text;
+}
+
+// Whether the line ends with a letter or a digit: no stop, no mark of a
+// sentence going on.
+bool endsBare(std::string_view text, BookEncoding encoding) {
+  std::size_t last = text.size() - 1;
+  if (encoding == BookEncoding::kUtf8) {
+    while (last > 0 &&
+           (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) {
+      --last;
+    }
+  }
+  return isAsciiDigit(text[last]) ||
+         letterAt(text.substr(last), encoding).length > 0;
+}
+
 // Whether the line reads as a heading by more than its place: capitals,
 // italics, a number, a centring, or title case on a line that does not
-// end as a sentence does.
-bool readsAsHeading(const LineScore& score, std::string_view text) {
+// end as a sentence does; or, where titles are set in sentence case or
+// the letters show no case (a script without it, an 8-bit book), a line
+// that opens with a capital and ends with no stop at all.
+bool readsAsHeading(const LineScore& score, std::string_view text,
+                    BookEncoding encoding) {
   bool titleCase = false;
   for (std::size_t i = 0; i < score.count; ++i) {
     switch (score.parts[i].mark) {
@@ -95,7 +125,10 @@ bool readsAsHeading(const LineScore& score, std::string_view text) {
         break;
     }
   }
-  return titleCase && !endsAsSentence(text);
+  if (titleCase && !endsAsSentence(text)) return true;
+  const std::string_view inner = withoutEnclosingBrackets(text);
+  return !inner.empty() && startsWithCapital(inner, encoding) &&
+         endsBare(inner, encoding);
 }
 
 // Whether the candidate may head a section by its layout alone: a short
@@ -131,7 +164,7 @@ bool maySetApart(const Acceptance& acceptance, std::size_t index) {
       return false;
     }
   }
-  if (!readsAsHeading(score, candidate.text)) {
+  if (!readsAsHeading(score, candidate.text, candidates.lines().encoding())) {
     acceptance.note(index, "set apart by its gap, but its words read as text");
     return false;
   }
