@@ -623,6 +623,21 @@ std::vector<LayoutCase> layoutCases() {
          book, "", headings});
   }
   {
+    // A poem's argument, centred, before its first canto: a heading by
+    // name, set apart a blank line less than the cantos.
+    const std::string centre(26, ' ');
+    std::string book =
+        "\n\n\n\n\n" + centre + "Argument." + gap(2) + paragraph(4) + "\n";
+    std::vector<Heading> headings = {{centre + "Argument.", "Argument."}};
+    for (const char* canto :
+         {"CANTO FIRST.", "CANTO SECOND.", "CANTO THIRD."}) {
+      book += "\n\n\n" + centre + canto + gap(2) + paragraph(6, "   ") + "\n" +
+              paragraph(5, "   ") + "\n";
+      headings.push_back({centre + canto, canto});
+    }
+    cases.push_back({"an argument before the first canto", book, "", headings});
+  }
+  {
     // After the numbered chapters, two pieces under titles in capitals set
     // apart as far, each over a byline in capitals set closer; in a
     // chapter, a line in capitals set closer is part of it.
