@@ -623,6 +623,25 @@ std::vector<LayoutCase> layoutCases() {
          book, "", headings});
   }
   {
+    // Before the contents list, the transcriber's note on the e-text and
+    // the author's preface, each over prose of its own: only the preface
+    // is the book's; so at the back, the producers' notes.
+    std::string book =
+        "\n\n\nTHE SILENT MILL\n\n\n\nTRANSCRIBER'S NOTE ON "
+        "THIS EDITION:\n\n" +
+        paragraph(5) + "\n\nPREFACE\n\n" + paragraph(5) +
+        "\n\nCONTENTS\n\nCHAPTER I\nCHAPTER II\nCHAPTER III\n\n"
+        "\n\n";
+    std::vector<Heading> headings = {{"PREFACE", "PREFACE"}};
+    for (const char* number : {"I", "II", "III"}) {
+      const std::string heading = std::string("CHAPTER ") + number;
+      book += "\n\n" + heading + gap(2) + paragraph(5) + paragraph(4);
+      headings.push_back({heading + "\n\n", heading});
+    }
+    book += "\n\nProducers' Notes\n\n" + paragraph(3);
+    cases.push_back({"the notes of the e-text's makers", book, "", headings});
+  }
+  {
     // A poem's argument, centred, before its first canto: a heading by
     // name, set apart a blank line less than the cantos.
     const std::string centre(26, ' ');

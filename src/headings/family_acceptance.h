@@ -145,6 +145,7 @@ void leaveOutLists(Acceptance* acceptance);
 void leaveOutParagraphs(Acceptance* acceptance);
 void dropEmptyFamilies(Acceptance* acceptance);
 void leaveOutTitlePage(Acceptance* acceptance);
+void leaveOutFileNotes(Acceptance* acceptance);
 void leaveOutClosingLines(Acceptance* acceptance);
 void leaveOutBackMatter(Acceptance* acceptance);
 void leaveOutCapitalsInText(Acceptance* acceptance);

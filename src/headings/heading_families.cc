@@ -124,6 +124,7 @@ std::vector<Family> findFamilies(const CandidateLines& candidates,
   acceptListed(&acceptance);
   acceptRecurring(&acceptance);
   acceptSetApart(&acceptance);
+  leaveOutFileNotes(&acceptance);
   leaveOutClosingLines(&acceptance);
   leaveOutLists(&acceptance);
   leaveOutTitlePage(&acceptance);

@@ -14,7 +14,8 @@
 //   accept_by_text.cc    lines in capitals, titles a contents list names
 //   accept_recurring.cc  lines opening with one word no table holds
 //   accept_layout.cc     lines set apart by the layout alone
-//   leave_out.cc         lists, paragraphs, numbers inside a chapter
+//   leave_out.cc         lists, paragraphs, numbers inside a chapter,
+//                        front and back matter, notes of the e-text
 #ifndef LEAFMARK_HEADINGS_HEADING_FAMILIES_H_
 #define LEAFMARK_HEADINGS_HEADING_FAMILIES_H_
 

@@ -31,7 +31,8 @@
 //                  list without a heading of its own, a series list, a run
 //                  of notes) and numbers inside a chapter left out; so are
 //                  a title page's lines, lines that close the text above
-//                  them, back matter, capitals inside the text
+//                  them, back matter, capitals inside the text, an
+//                  e-text maker's notes
 //   7. levels      books, parts and acts before chapters
 //   8. titles      the title each heading takes from below, decided for
 //                  its family as a whole (title_finder.h; what stands

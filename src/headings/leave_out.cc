@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "headings/family_acceptance.h"
 #include "headings/line_score.h"
@@ -534,6 +537,54 @@ void leaveOutCapitalsInText(Acceptance* acceptance) {
       acceptance->taken[candidate.line] = 0;
     }
     family.members = std::move(kept);
+  }
+}
+
+namespace {
+
+// Who makes an e-text, not the book: a note of theirs ("TRANSCRIBER'S
+// NOTE", "Producers' Notes") tells of the file.
+constexpr std::string_view kFileMakers[] = {
+    "e-text", "ebook", "etext", "producer", "transcriber",
+};
+
+bool isFileMakersNote(std::string_view text, BookEncoding encoding) {
+  const std::vector<Token> tokens = tokenize(text, encoding, 1);
+  if (tokens.empty() || tokens[0].kind != TokenKind::kWord) return false;
+  std::string word = foldWord(tokens[0].text, encoding);
+  for (const std::string_view end : {"'s", "\xE2\x80\x99s", "s"}) {
+    if (word.size() > end.size() &&
+        word.compare(word.size() - end.size(), end.size(), end) == 0) {
+      word.resize(word.size() - end.size());
+      break;
+    }
+  }
+  return std::find(std::begin(kFileMakers), std::end(kFileMakers), word) !=
+         std::end(kFileMakers);
+}
+
+}  // namespace
+
+// Stage 6: a note of the e-text's maker (a transcriber's note) tells of
+// the file, not the book: no heading of the book's, however it is set.
+void leaveOutFileNotes(Acceptance* acceptance) {
+  for (Family& family : acceptance->accepted) {
+    family.members.erase(
+        std::remove_if(family.members.begin(), family.members.end(),
+                       [&](std::size_t index) {
+                         const Candidate& candidate = acceptance->at(index);
+                         if (!isFileMakersNote(candidate.text,
+                                               acceptance->encoding())) {
+                           return false;
+                         }
+                         acceptance->note(index,
+                                          "a note of the e-text's maker, of "
+                                          "the file and not the book: no "
+                                          "heading");
+                         acceptance->taken[candidate.line] = 0;
+                         return true;
+                       }),
+        family.members.end());
   }
 }
 
