@@ -701,6 +701,37 @@ std::vector<LayoutCase> layoutCases() {
                      book, "", headings});
   }
   {
+    // Pieces set apart by wide gaps, and after them the publisher's pages
+    // set as they are: a series under its editor, with what the papers
+    // said and its volumes, indented; books by each author, short lines.
+    // No paragraph of prose at the text's indent: no pieces of the book.
+    std::string book;
+    std::vector<Heading> headings;
+    const char* const titles[] = {"The Ferrow",   "Of Morvel", "The Mill Pond",
+                                  "Tolly's Gate", "The Lane",  "Brindle Hill"};
+    for (const char* title : titles) {
+      book += std::string("\n\n\n\n") + title + gap(1) + paragraph(6) +
+              paragraph(5) + paragraph(6);
+      headings.push_back({title, title});
+    }
+    book +=
+        "\n\n\n\nTales of the Tollen Press\n\nUnder the care of\n\nAMBREL "
+        "TOLLY\n\nCrown 8vo. Cloth.\n\n"
+        "      _The Miller's Post_--\"A series that has earned its\n"
+        "      place on every shelf by the mill, and more.\"\n\n"
+        "      _The Tollen Herald_--\"Of all the books of the hills\n"
+        "      these are the ones a reader keeps close by him.\"\n\n"
+        "      Vol. I.--THE BOOK OF THE MILL. By MORVEL TOLLY, miller\n"
+        "      at Tollen for thirty years.\n\n"
+        "      Vol. II.--THE BOOK OF THE FERROW. By AMBREL TOLLY.\n\n"
+        "\n\n\nBOOKS FOR MILL HOUSES\n\n\nBY AMBREL TOLLY\n\n"
+        "The Chronicle of a Mill. With Pictures\nby MORVEL TOLLY.\n\n"
+        "Crown 8vo.  Cloth.\n\n\nBY MORVEL TOLLY\n\nThe Brindle Hills. "
+        "With a Map.\n\nCrown 8vo.  Cloth.\n";
+    cases.push_back(
+        {"the publisher's pages after the last piece", book, "", headings});
+  }
+  {
     // "THE END" near the end: the publisher's pages after it, set as the
     // book's own pieces are, are no part of the book.
     std::string book;

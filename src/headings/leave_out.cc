@@ -403,11 +403,43 @@ bool endsWithPage(std::string_view text) {
          (text[i - 1] == ' ' || text[i - 1] == ',');
 }
 
+// "Price 5s. net", "2s. 6d.", "$1.50", "£2", "Crown 8vo", "Demy 16mo":
+// a book's price or its format, as a publisher's list gives them.
+bool namesPrice(std::string_view text) {
+  constexpr std::string_view kCurrencies[] = {"$", "\xC2\xA3", "\xA3",
+                                              "\xE2\x82\xAC"};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!isAsciiDigit(text[i]) || (i > 0 && isAsciiDigit(text[i - 1]))) {
+      continue;
+    }
+    for (const std::string_view sign : kCurrencies) {
+      if (i >= sign.size() &&
+          text.substr(i - sign.size(), sign.size()) == sign) {
+        return true;
+      }
+    }
+    std::size_t end = i;
+    while (end < text.size() && isAsciiDigit(text[end])) ++end;
+    const std::string_view after = text.substr(end, 3);
+    const bool money = after.size() >= 2 &&
+                       (after[0] == 's' || after[0] == 'd') && after[1] == '.';
+    const bool format =
+        after.size() >= 2 &&
+        (after.substr(0, 2) == "vo" || after.substr(0, 2) == "mo" ||
+         after.substr(0, 2) == "to") &&
+        (after.size() == 2 || !isAsciiLower(after[2]));
+    if (money || format) return true;
+  }
+  return false;
+}
+
 struct References {
   std::size_t blocks = 0;
   std::size_t opening = 0;  // blocks that open by naming a page
   std::size_t marked = 0;   // blocks that open with a note's mark
   std::size_t ending = 0;   // blocks that end their first line with one
+  std::size_t priced = 0;   // blocks that name a price or a format
+  std::size_t prose = 0;    // paragraphs of prose at the text's indent
   static bool atLeast(std::size_t count, std::size_t blocks, std::size_t least,
                       double share) {
     return blocks >= least &&
@@ -422,23 +454,38 @@ struct References {
   bool index() const {
     return atLeast(ending, blocks, kLeastIndexBlocks, kIndexShare);
   }
+  // A publisher's list of books: prices and formats, and no prose.
+  bool catalogue() const { return priced > 0 && prose == 0; }
 };
 
 // The first blocks of lines [first, end), at most kReferenceSample, and
-// how many of them refer to a page: a list shows itself from its start.
-References referencesIn(const BookLines& lines, std::size_t first,
+// how many of them refer to a page, name a price, or are prose set as the
+// book's text is: a list shows itself from its start.
+References referencesIn(const CandidateLines& candidates, std::size_t first,
                         std::size_t end) {
+  const BookLines& lines = candidates.lines();
+  const std::size_t indent = candidates.norms().textIndent;
   References refs;
   std::size_t line = first;
   while (line < end && refs.blocks < kReferenceSample) {
     while (line < end && lines.isBlank(line)) ++line;
     if (line >= end) break;
+    const std::size_t blockFirst = line;
     const std::string_view text = trimBlanks(lines.text(line));
     ++refs.blocks;
     refs.opening += opensWithPage(text);
     refs.marked += opensWithNoteMark(text);
     refs.ending += endsWithPage(text);
-    while (line < end && !lines.isBlank(line)) ++line;
+    bool priced = false;
+    for (; line < end && !lines.isBlank(line); ++line) {
+      priced = priced || namesPrice(lines.text(line));
+    }
+    refs.priced += priced;
+    // Its last line at the text's indent: no quotation set in.
+    const std::string_view last = lines.text(line - 1);
+    refs.prose += isProse(lines, blockFirst, line) &&
+                  columnsOf(last.substr(0, indentOf(last)), lines.encoding()) <=
+                      indent + 1;
   }
   return refs;
 }
@@ -449,7 +496,9 @@ References referencesIn(const BookLines& lines, std::size_t first,
 // open by naming a page or a note's number (notes to the pages, errata,
 // footnotes gathered at the back) is a list, and its heading no heading; after
 // an index (blocks that end with their pages), the book's text is over, and
-// what follows (a publisher's list of books) has no headings.
+// what follows (a publisher's list of books) has no headings. So is it
+// from a section that names prices and formats and holds no prose on: a
+// publisher's list.
 void leaveOutBackMatter(Acceptance* acceptance) {
   const CandidateLines& candidates = acceptance->candidates;
   const BookBody& body = acceptance->body();
@@ -478,7 +527,16 @@ void leaveOutBackMatter(Acceptance* acceptance) {
                                 ? candidates[headings[h + 1]].line
                                 : body.endLine;
     const References refs =
-        referencesIn(candidates.lines(), sectionStart(candidate), end);
+        referencesIn(candidates, sectionStart(candidate), end);
+    if (refs.catalogue()) {
+      acceptance->note(index,
+                       "its section names prices and holds no prose, as a "
+                       "publisher's list of books does: back matter, no "
+                       "heading");
+      dropped.push_back(index);
+      afterIndex = true;
+      continue;
+    }
     afterIndex = refs.index();
     if (refs.notes()) {
       acceptance->note(index,
