@@ -684,6 +684,54 @@ std::vector<LayoutCase> layoutCases() {
                      book, "", headings});
   }
   {
+    // A list of the chapters with no heading of its own, each entry its
+    // title on the line but one, whose title stands in the block below;
+    // the chapters in the body under their numbers, their titles below.
+    const char* const numbers[] = {"i", "ii", "iii", "iv", "v", "vi"};
+    std::string book = "\n\n\nTHE SILENT MILL\n\n\n\n";
+    for (const char* number : numbers) {
+      book += std::string("Chapter ") + number +
+              (std::string(number) == "iv"
+                   ? ".\n\nIn which the miller speaks of the ferrow, and of\n"
+                     "its reeds.\n\n"
+                   : " -- In which the miller speaks of the ferrow.\n\n");
+    }
+    book += "\n\n\n";
+    std::vector<Heading> headings;
+    for (const char* number : numbers) {
+      const std::string heading = std::string("Chapter ") + number + ".";
+      book += "\n\n" + heading + gap(1) + "In which the miller speaks." +
+              gap(2) + paragraph(5) + paragraph(4);
+      headings.push_back(
+          {heading + "\n\nIn which", heading + " In which the miller speaks."});
+    }
+    cases.push_back(
+        {"a list of the chapters, one entry's title in the block below it",
+         book, "\n\n\n\n\n", headings});
+  }
+  {
+    // A play's list of its acts and scenes; then the first act again,
+    // over its first scene, opens the play.
+    std::string book =
+        "\n\n\nTHE TOLLEN GATE\n\n\n\nAct One\n\nScene One: The Mill\n\n"
+        "Scene Two: The Lane\n\n\nAct Two\n\nScene One: The Gate\n\n\nAct "
+        "Three\n\nScene One: The Kitchen\n\n\n\n\n\n";
+    const std::size_t listEnd = book.size();
+    std::vector<Heading> headings;
+    for (const char* line :
+         {"Act One", "Scene One: The Mill", "Scene Two: The Lane", "Act Two",
+          "Scene One: The Gate", "Act Three", "Scene One: The Kitchen"}) {
+      const bool act = line[0] == 'A';
+      book += std::string(line) + gap(act ? 1 : 2) +
+              (act ? "" : paragraph(5) + paragraph(4)) + "\n\n";
+      headings.push_back({line, line});
+    }
+    cases.push_back(
+        {"a play's list of its acts, the first act again opening "
+         "the play",
+         book, book.substr(listEnd, 12), headings});
+  }
+  {
     // Paragraphs that open with a heading word and a number ("First
     // Period.--"), two of them long and one as short as a heading with
     // its title: none is a heading.

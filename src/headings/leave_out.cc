@@ -77,6 +77,24 @@ bool isRunOfShortChapters(const Acceptance& acceptance,
   return true;
 }
 
+// Where the text below a heading begins, the next heading standing at
+// `next`: past the block below it that may set its title, when it takes
+// one.
+std::size_t titleEnd(const Acceptance& acceptance, std::size_t index,
+                     std::size_t next) {
+  const Candidate& candidate = acceptance.at(index);
+  const HeadingShape* shape = candidate.shape.get();
+  if (shape != nullptr && !shape->hasTitle &&
+      rulesFor(shape->kind).takesTitleBelow &&
+      candidate.belowFirst >= candidate.blockEnd &&
+      candidate.belowFirst < next &&
+      candidate.belowEnd - candidate.belowFirst <=
+          kThresholds.maxHeadingBlock) {
+    return candidate.belowEnd;
+  }
+  return sectionStart(candidate);
+}
+
 }  // namespace
 
 void leaveOutParagraphs(Acceptance* acceptance) {
@@ -128,10 +146,35 @@ void leaveOutLists(Acceptance* acceptance) {
                    sectionStart(acceptance->at(members[i].index)), end) <
                kThresholds.minSectionLines;
   }
+  // Among a list's entries that hold their titles on the line, one whose
+  // title stands in the block below it (a list's "Chapter iv.") holds no
+  // text of its own either.
+  const auto titledEntry = [&](std::size_t i, std::size_t of) {
+    const HeadingShape* shape = acceptance->at(members[i].index).shape.get();
+    return empty[i] && members[i].family == members[of].family && shape &&
+           shape->hasTitle;
+  };
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (empty[i] || !((i > 0 && titledEntry(i - 1, i)) ||
+                      (i + 1 < members.size() && titledEntry(i + 1, i)))) {
+      continue;
+    }
+    const std::size_t end = i + 1 < members.size() ? members[i + 1].line
+                                                   : acceptance->body().endLine;
+    empty[i] = acceptance->candidates.contentBetween(
+                   titleEnd(*acceptance, members[i].index, end), end) <
+               kThresholds.minSectionLines;
+  }
   std::set<std::size_t> dropped;  // candidate indexes
   for (std::size_t i = 0; i < members.size();) {
+    // The run's first line again opens the body, as a list's first entry
+    // printed again does.
     std::size_t run = i;
-    while (run < members.size() && empty[run]) ++run;
+    while (run < members.size() && empty[run] &&
+           (run == i || acceptance->at(members[run].index).text !=
+                            acceptance->at(members[i].index).text)) {
+      ++run;
+    }
     if (run - i >= kThresholds.minListRun &&
         !isRunOfShortChapters(*acceptance, members, i, run)) {
       for (std::size_t k = i; k < run; ++k) dropped.insert(members[k].index);
