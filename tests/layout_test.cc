@@ -731,6 +731,37 @@ std::vector<LayoutCase> layoutCases() {
          "the play",
          book, book.substr(listEnd, 12), headings});
   }
+  for (bool everyChapter : {false, true}) {
+    // Chapters after three blank lines; in one of them three letters it
+    // quotes, each under its number at the paragraphs' gap: part of the
+    // chapter. Sections numbered so in every chapter are its parts, and
+    // stand in the TOC.
+    std::string book;
+    std::vector<Heading> headings;
+    const char* const numbers[] = {"I", "II", "III", "IV"};
+    for (const char* number : numbers) {
+      const std::string heading = std::string("CHAPTER ") + number;
+      book += "\n\n\n" + heading + gap(2) + paragraph(4);
+      headings.push_back({heading + "\n", heading});
+      if (!everyChapter && std::string(number) != "III") {
+        book += paragraph(5);
+        continue;
+      }
+      for (const char* part : numbers) {
+        if (std::string(part) == "IV") break;
+        const std::string line =
+            everyChapter ? std::string("SECTION ") + part + ". OF THE MILL"
+                         : std::string("LETTER ") + part + ".";
+        const std::string centre(everyChapter ? 20 : 30, ' ');
+        book += centre + line + "\n\n" + paragraph(3, "  ");
+        if (everyChapter) headings.push_back({centre + line, line});
+      }
+    }
+    cases.push_back({everyChapter
+                         ? "sections numbered in every chapter"
+                         : "letters a chapter quotes, under their numbers",
+                     book, "", headings});
+  }
   {
     // Paragraphs that open with a heading word and a number ("First
     // Period.--"), two of them long and one as short as a heading with

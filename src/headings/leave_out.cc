@@ -719,14 +719,15 @@ std::size_t usualGap(const Acceptance& acceptance, const Family& family) {
 // Stage 6: numbers inside a chapter are not chapters: a family found by its
 // shape alone whose lines all fall inside the chapters of a family the
 // vocabulary knows, several in one chapter, is their subdivision; a line
-// set apart as far as the chapters are is none of their parts.
+// set apart as far as the chapters are is none of their parts. So is a
+// family of a known word whose lines all stand in one chapter, set closer
+// than the chapters ("LETTER I." to "LETTER III." quoted in a chapter).
 void leaveOutSubdivisions(Acceptance* acceptance) {
   std::vector<Family>& families = acceptance->accepted;
   std::vector<char> drop(families.size(), 0);
   for (std::size_t f = 0; f < families.size(); ++f) {
     const Family& inner = families[f];
-    if (inner.known || inner.members.empty() ||
-        inner.kind == HeadingKind::kNamed ||
+    if (inner.members.empty() || inner.kind == HeadingKind::kNamed ||
         inner.kind == HeadingKind::kDivision) {
       continue;
     }
@@ -750,24 +751,37 @@ void leaveOutSubdivisions(Acceptance* acceptance) {
       const std::size_t outerGap = usualGap(*acceptance, outer);
       const BookNorms& norms = acceptance->candidates.norms();
       std::map<std::size_t, std::size_t> perChapter;
-      bool outside = false;
+      bool outside = false, asFar = false;
       for (std::size_t index : inner.members) {
         if (norms.isWiderGap(outerGap) &&
             acceptance->at(index).gapAbove >= outerGap) {
+          asFar = true;
           continue;
         }
+        // The chapter it stands in: the last of the outer lines above it.
         const std::size_t line = acceptance->at(index).line;
-        std::size_t chapter = SIZE_MAX;
-        for (std::size_t o : outer.members) {
-          if (acceptance->at(o).line < line) chapter = o;
+        const auto after =
+            std::upper_bound(outer.members.begin(), outer.members.end(), line,
+                             [&](std::size_t l, std::size_t o) {
+                               return l < acceptance->at(o).line;
+                             });
+        if (after == outer.members.begin()) {
+          outside = true;
+          continue;
         }
-        if (chapter == SIZE_MAX) outside = true;
-        ++perChapter[chapter];
+        ++perChapter[*(after - 1)];
       }
       const bool several =
           std::any_of(perChapter.begin(), perChapter.end(),
                       [](const auto& entry) { return entry.second >= 2; });
-      if (!outside && several) drop[f] = 1;
+      // A count the vocabulary knows is a part of a chapter only when it
+      // stands in one chapter alone, not the last (after which the book's
+      // epilogues may stand), set closer than the chapters: the letters a
+      // chapter quotes, not the sections of every chapter.
+      const bool oneChapter = perChapter.size() == 1 && !asFar &&
+                              norms.isWiderGap(outerGap) &&
+                              perChapter.begin()->first != outer.members.back();
+      if (!outside && several && (!inner.known || oneChapter)) drop[f] = 1;
     }
   }
   for (std::size_t f = families.size(); f-- > 0;) {
