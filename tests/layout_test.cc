@@ -710,6 +710,26 @@ std::vector<LayoutCase> layoutCases() {
          book, "\n\n\n\n\n", headings});
   }
   {
+    // A list of the chapters with no heading of its own, its last entry
+    // "the last" before a wider gap and the dedication; then the chapters.
+    std::string book = "\n\n\nTHE SILENT MILL\n\n\n\n";
+    for (const char* number : {"i", "ii", "iii", "iv", "the last"}) {
+      book += std::string("Chapter ") + number +
+              " -- In which the miller speaks of the ferrow.\n\n";
+    }
+    book += "\n\n\n\nTo the Honourable\n\nMORVEL TOLLY, ESQ.\n\nSir,\n\n" +
+            paragraph(5) + paragraph(4) + "Your servant,\n\nAMBREL.\n\n\n\n";
+    std::vector<Heading> headings;
+    for (const char* number : {"i", "ii", "iii", "iv", "the last"}) {
+      const std::string heading =
+          std::string("Chapter ") + number + " -- In which the miller speaks.";
+      book += "\n\n" + heading + gap(2) + paragraph(5) + paragraph(4);
+      headings.push_back({heading, heading});
+    }
+    cases.push_back({"a list of the chapters before a dedication", book,
+                     "AMBREL.", headings});
+  }
+  {
     // A play's list of its acts and scenes; then the first act again,
     // over its first scene, opens the play.
     std::string book =

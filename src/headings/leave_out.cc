@@ -95,6 +95,34 @@ std::size_t titleEnd(const Acceptance& acceptance, std::size_t index,
   return sectionStart(candidate);
 }
 
+// Whether the heading just after the run of list lines [first, end) of
+// `members` is the list's last line, though text follows it: set as the
+// run's lines are (of their family, its title on the line as theirs are,
+// after no wider gap than theirs), carrying their count on (or "the
+// last"), and before a wider gap than any of theirs, where what follows
+// the list begins (a dedication before the first chapter).
+template <typename Member>
+bool endsList(const Acceptance& acceptance, const std::vector<Member>& members,
+              std::size_t first, std::size_t end) {
+  const Candidate& last = acceptance.at(members[end - 1].index);
+  const Candidate& next = acceptance.at(members[end].index);
+  const HeadingShape* lastShape = last.headingShape();
+  const HeadingShape* shape = next.headingShape();
+  if (members[end].family != members[end - 1].family || !shape || !lastShape ||
+      shape->hasTitle != lastShape->hasTitle ||
+      (shape->number.value != 0 &&
+       shape->number.value != lastShape->number.value + 1)) {
+    return false;
+  }
+  std::size_t widest = 0;
+  for (std::size_t k = first; k < end; ++k) {
+    const Candidate& candidate = acceptance.at(members[k].index);
+    if (k > first) widest = std::max(widest, candidate.gapAbove);
+    widest = std::max(widest, candidate.blanksAfter);
+  }
+  return next.gapAbove <= widest && next.blanksAfter > widest;
+}
+
 }  // namespace
 
 void leaveOutParagraphs(Acceptance* acceptance) {
@@ -178,6 +206,10 @@ void leaveOutLists(Acceptance* acceptance) {
     if (run - i >= kThresholds.minListRun &&
         !isRunOfShortChapters(*acceptance, members, i, run)) {
       for (std::size_t k = i; k < run; ++k) dropped.insert(members[k].index);
+      if (run < members.size() && endsList(*acceptance, members, i, run)) {
+        dropped.insert(members[run].index);
+        ++run;
+      }
     }
     i = run == i ? i + 1 : run;
   }
