@@ -344,6 +344,22 @@ std::vector<LayoutCase> layoutCases() {
          book, "", headings});
   }
   {
+    // Titles set apart by wide gaps, most of which open with an article:
+    // the article makes no family of its own, which would leave the
+    // others out (the first, above its first line).
+    std::string book;
+    std::vector<Heading> headings;
+    for (const char* title :
+         {"Of Morvel", "The Ferrow", "The Mill Pond", "The Brindle Hills",
+          "Tolly's Gate", "The Lane", "The Well"}) {
+      book += std::string("\n\n\n\n") + title + gap(1) + paragraph(4) +
+              paragraph(3);
+      headings.push_back({title, title});
+    }
+    cases.push_back({"titles set apart, most of them opening with an article",
+                     book, "", headings});
+  }
+  {
     // A diary: each entry under its date in italics, after four blank
     // lines; a letter quoted in one, under its address in capitals.
     std::string book;

@@ -37,6 +37,12 @@ std::vector<Token> recurringWords(const Candidate& candidate,
       !startsWithCapital(words[0].text, encoding)) {
     return {};
   }
+  // Titles that open with an article ("The Mill", "The Ferrow") are no
+  // family of that word; a date may be ("Den 17. Mai").
+  if (words[1].kind != TokenKind::kDigits &&
+      isArticle(foldWord(words[0].text, encoding))) {
+    return {};
+  }
   // The first word stands alone: "Mr. Smith", "Yes, sir" are no headings.
   const std::size_t after = words[0].text.size();
   if (after < candidate.text.size() && candidate.text[after] != ' ') return {};
