@@ -359,6 +359,46 @@ std::vector<LayoutCase> layoutCases() {
     cases.push_back({"titles set apart, most of them opening with an article",
                      book, "", headings});
   }
+  for (bool sections : {false, true}) {
+    // Titles underlined by a rule of "=" in a book of single blank lines;
+    // in the second, sections under rules of "-" in each. A line of text
+    // over a rule of words' width with spaces in it is no heading.
+    std::string book;
+    std::vector<Heading> headings;
+    const char* const titles[] = {"The Ferrow", "Of Morvel and the Mill",
+                                  "The Brindle Hills", "Tolly's Gate"};
+    for (const char* title : titles) {
+      const std::string heading(title);
+      book += "\n" + heading + "\n" + std::string(heading.size(), '=') +
+              "\n\n" + paragraph(4) + paragraph(3);
+      headings.push_back({heading + "\n=", heading});
+      if (sections) {
+        for (const char* part : {"Reeds", "Mills"}) {
+          const std::string section = std::string(part) + " of " + heading;
+          book += section + "\n" + std::string(section.size(), '-') + "\n\n" +
+                  paragraph(4) + paragraph(3);
+          headings.push_back({section + "\n-", section});
+        }
+      }
+      book += "Sheaves   Mills\n-------   -----\n\n" + paragraph(3);
+    }
+    cases.push_back({sections ? "titles and sections underlined by rules"
+                              : "titles underlined by a rule",
+                     book, "", headings});
+  }
+  {
+    // Titles underlined in a book with no blank lines.
+    std::string book;
+    std::vector<Heading> headings;
+    for (const char* title :
+         {"Of Morvel", "Tolly's Gate", "Brindle Hill", "Ambrel's Well"}) {
+      book += std::string(title) + "\n==========\n" +
+              paragraph(40).substr(0, 40 * 65);
+      headings.push_back({std::string(title) + "\n=", title});
+    }
+    cases.push_back({"titles underlined in a book with no blank lines", book,
+                     "", headings});
+  }
   {
     // A diary: each entry under its date in italics, after four blank
     // lines; a letter quoted in one, under its address in capitals.
@@ -920,6 +960,29 @@ std::string chapterBook() {
             paragraph(3);
   }
   return book;
+}
+
+TEST(LayoutStyleTest, TitlesUnderRulesOfEqualsHeadThoseUnderDashes) {
+  std::string book;
+  for (const char* title : {"Of Morvel", "Tolly's Gate", "Brindle Hill"}) {
+    book += std::string(title) + "\n=============\n\n" + paragraph(4);
+    for (const char* part : {"Reeds", "Mills"}) {
+      book += std::string(part) + " of " + title + "\n-----------\n\n" +
+              paragraph(3) + paragraph(3);
+    }
+  }
+  const BookLines lines(book);
+  const Suggestion suggestion = suggestPatterns(lines);
+  std::vector<int> levels;
+  for (const TitledEntry& entry : bodyTocEntries(lines, suggestion)) {
+    levels.push_back(entry.level);
+  }
+  EXPECT_EQ(levels, (std::vector<int>{1, 2, 2, 1, 2, 2, 1, 2, 2}));
+  const std::string report =
+      explainLine(lines, static_cast<std::uint32_t>(book.find("Reeds")));
+  EXPECT_NE(report.find("  +3 underlined by a rule of '-'\n"),
+            std::string::npos)
+      << report;
 }
 
 TEST(LineReportTest, SaysHowTheLineStandsOutAndWhatTookIt) {

@@ -23,12 +23,39 @@ constexpr std::size_t kEndMatterShare = 8;
 bool readsAsHeading(const LineScore& score, std::string_view text,
                     BookEncoding encoding);
 
+// Whether the layout sets the candidate apart from the text: a gap wider
+// than the paragraphs' by kSetApartGap above it, or a rule under it.
+bool setApartByLayout(const CandidateLines& candidates,
+                      const Candidate& candidate) {
+  const BookNorms& norms = candidates.norms();
+  return candidate.rule != 0 ||
+         (norms.paragraphGap > 0 &&
+          norms.isWiderGap(candidate.gapAbove, kSetApartGap));
+}
+
+// Lines set apart are grouped by their setting: the gap above them, or
+// the rule under them (a key past every gap's).
+constexpr std::size_t kRuleSetting = kWidestGapCounted + 1;
+std::size_t settingOf(const Candidate& candidate) {
+  if (candidate.rule != 0) {
+    return kRuleSetting + static_cast<unsigned char>(candidate.rule);
+  }
+  return std::min(candidate.gapAbove, kWidestGapCounted);
+}
+
+std::string describeSetting(std::size_t setting) {
+  if (setting >= kRuleSetting) {
+    return stringPrintf("underlined by '%c'",
+                        static_cast<char>(setting - kRuleSetting));
+  }
+  return stringPrintf("after %zu blank lines", setting);
+}
+
 // Whether the candidate may be the next line set apart below another: a
 // line alone after a wide gap that reads as a heading.
 bool looksSetApart(const CandidateLines& candidates,
                    const Candidate& candidate) {
-  return candidate.blockLines() == 1 &&
-         candidates.norms().isWiderGap(candidate.gapAbove, kSetApartGap) &&
+  return candidate.alone() && setApartByLayout(candidates, candidate) &&
          readsAsHeading(scoreLine(candidates, candidate), candidate.text,
                         candidates.lines().encoding());
 }
@@ -139,11 +166,11 @@ bool maySetApart(const Acceptance& acceptance, std::size_t index) {
   const Candidate& candidate = acceptance.at(index);
   const CandidateLines& candidates = acceptance.candidates;
   if (acceptance.isTaken(candidate.line) || candidate.titlePage ||
-      !candidates.norms().isWiderGap(candidate.gapAbove, kSetApartGap)) {
+      !setApartByLayout(candidates, candidate)) {
     return false;
   }
   if (candidate.text.size() > kThresholds.maxHeadingLength ||
-      candidate.blockLines() != 1) {
+      !candidate.alone()) {
     acceptance.note(index,
                     "set apart by its gap, but no line alone of a "
                     "heading's length");
@@ -188,9 +215,17 @@ bool maySetApart(const Acceptance& acceptance, std::size_t index) {
 // taken, each ending where the next begins.
 void leaveOutEndMatter(Acceptance* acceptance, Family* family) {
   acceptance->take(*family);
+  // Lines under a rule stand at any gap: each section runs to the next.
+  const bool ruled = acceptance->at(family->members.front()).rule != 0;
   std::vector<std::size_t> content;
-  for (std::size_t index : family->members) {
-    content.push_back(acceptance->textBelow(index));
+  for (std::size_t m = 0; m < family->members.size(); ++m) {
+    const std::size_t index = family->members[m];
+    const std::size_t next = m + 1 < family->members.size()
+                                 ? acceptance->at(family->members[m + 1]).line
+                                 : acceptance->body().endLine;
+    content.push_back(ruled ? acceptance->candidates.contentBetween(
+                                  sectionStart(acceptance->at(index)), next)
+                            : acceptance->textBelow(index));
   }
   std::vector<std::size_t> sorted = content;
   std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2,
@@ -315,18 +350,18 @@ void acceptAlone(const std::vector<std::size_t>& alone,
 // heading, under the book's title) join the family of that gap.
 void acceptSetApart(Acceptance* acceptance) {
   const CandidateLines& candidates = acceptance->candidates;
-  if (candidates.norms().paragraphGap == 0) return;
-  std::map<std::size_t, std::vector<std::size_t>> byGap;
+  std::map<std::size_t, std::vector<std::size_t>> byGap;  // by setting
   // The body's first line has no gap of its own to tell: it joins the
   // family of most lines.
   bool first = false;
   for (std::size_t i = 0; i < candidates.all().size(); ++i) {
     if (!maySetApart(*acceptance, i)) continue;
-    if (i == 0 && candidates[i].blanksBefore >= kWidestGapCounted) {
+    if (i == 0 && candidates[i].rule == 0 &&
+        candidates[i].blanksBefore >= kWidestGapCounted) {
       first = true;
       continue;
     }
-    byGap[std::min(candidates[i].gapAbove, kWidestGapCounted)].push_back(i);
+    byGap[settingOf(candidates[i])].push_back(i);
   }
   // The gaps of most lines first.
   std::vector<std::size_t> gaps;
@@ -341,10 +376,12 @@ void acceptSetApart(Acceptance* acceptance) {
     family.kind = HeadingKind::kSetApart;
     family.members = byGap[gap];
     const std::string lines =
-        stringPrintf("%s after %zu blank lines, %zu lines",
-                     kindName(family.kind).c_str(), gap, family.members.size());
+        stringPrintf("%s %s, %zu lines", kindName(family.kind).c_str(),
+                     describeSetting(gap).c_str(), family.members.size());
+    const bool ruled = gap >= kRuleSetting;
     if (family.members.size() < rulesFor(family.kind).minMembers) {
       for (const std::size_t near : {gap + 1, gap - 1}) {
+        if (ruled) break;
         auto it = acceptedByGap.find(near);
         if (it == acceptedByGap.end()) continue;
         Family& joined = acceptance->accepted[it->second];
@@ -379,7 +416,8 @@ void acceptSetApart(Acceptance* acceptance) {
                                    "too little of the body");
       continue;
     }
-    const double share = shareOfGap(*acceptance, family, gap);
+    // A rule under a line is a heading's mark wherever it stands.
+    const double share = ruled ? 1.0 : shareOfGap(*acceptance, family, gap);
     if (share < kLeastShareOfGap) {
       for (std::size_t index : family.members) {
         acceptance->taken[acceptance->at(index).line] = 0;
@@ -392,6 +430,17 @@ void acceptSetApart(Acceptance* acceptance) {
     }
     acceptedByGap[gap] = acceptance->accepted.size();
     acceptance->accepted.push_back(std::move(family));
+  }
+  // Under a rule of "=" and one of "-", the lines under "=" head the
+  // others.
+  const auto ruledBy = [&](char rule) {
+    auto it =
+        acceptedByGap.find(kRuleSetting + static_cast<unsigned char>(rule));
+    return it == acceptedByGap.end() ? nullptr
+                                     : &acceptance->accepted[it->second];
+  };
+  if (Family* upper = ruledBy('=')) {
+    if (ruledBy('-') != nullptr) upper->level = kDivisionLevel;
   }
   acceptAlone(alone, acceptance);
   if (first && !acceptedByGap.empty()) {

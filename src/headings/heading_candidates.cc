@@ -114,6 +114,22 @@ bool isTitleStack(const BookLines& lines, std::size_t first,
   return !readHeadingShape(lines.text(first), encoding);
 }
 
+// The character of the rule under `text` when `below` underlines it, a
+// run of "=" or of "-" at least half as wide ("The Mill" / "========"),
+// or 0.
+char ruleUnder(std::string_view text, std::string_view below,
+               BookEncoding encoding) {
+  constexpr std::size_t kShortestRule = 3;
+  below = trimBlanks(below);
+  if (below.size() < kShortestRule || (below[0] != '=' && below[0] != '-') ||
+      below.find_first_not_of(below[0]) != std::string_view::npos ||
+      countLetters(text, encoding) == 0 ||
+      below.size() * 2 < columnsOf(text, encoding)) {
+    return 0;
+  }
+  return below[0];
+}
+
 bool isNamedHeading(std::string_view text, BookEncoding encoding) {
   const std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
   return shape && shape->kind == HeadingKind::kNamed;
@@ -168,7 +184,8 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
   candidates_.reserve(blankPoor ? end - first : blanks);
   NormsTally tally(encoding, end - first);
   std::size_t blanksAbove = kMaxBlanksCounted;
-  std::size_t splitUntil = 0;  // the lines of a title stack, a line each
+  std::size_t splitUntil = 0;       // the lines of a title stack, a line each
+  std::size_t ruleLine = SIZE_MAX;  // the rule under the last candidate
   for (std::size_t i = first; i < end; ++i) {
     contentBefore_[i - first + 1] = contentBefore_[i - first];
     if (isBlank(i)) {
@@ -182,6 +199,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     const std::string_view whole = lines.text(i);
     std::string_view text = trimBlanks(whole);
     tally.line(whole, text);
+    if (i == ruleLine) continue;  // the rule under a heading
     const bool opens = i == first || above > 0 || blankPoor || i < splitUntil;
     // What stands before the front contents list is the title page, but
     // for what the list names (an introduction set before it) and a
@@ -213,6 +231,16 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     while (candidate.blockEnd < end && !isBlank(candidate.blockEnd) &&
            !blankPoor && candidate.blockEnd >= splitUntil) {
       ++candidate.blockEnd;
+    }
+    // A line underlined by a rule alone below it: the rule is part of the
+    // heading, in a book of blank lines or not.
+    if (i + 1 < end && (candidate.blockEnd == i + 2 || blankPoor) &&
+        i + 1 >= splitUntil) {
+      candidate.rule = ruleUnder(text, lines.text(i + 1), encoding);
+      if (candidate.rule != 0) {
+        candidate.blockEnd = i + 2;
+        ruleLine = i + 1;
+      }
     }
     // At the body's start, and not as the title below a heading.
     const bool underHeading =
@@ -247,12 +275,12 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
          candidate.capitals && line < candidate.blockEnd; ++line) {
       candidate.capitals = hasNoSmallLetters(lines.text(line), encoding);
     }
-    if (candidate.blockEnd > i + 1) {
+    if (!candidate.alone()) {
       candidate.belowFirst = i + 1;
       candidate.belowEnd =
           std::min(candidate.blockEnd, i + 1 + kThresholds.maxHeadingBlock);
     } else {
-      std::size_t below = i + 1;
+      std::size_t below = candidate.blockEnd;
       while (below < end && below <= i + kThresholds.titleSearchLines &&
              isBlank(below)) {
         ++below;

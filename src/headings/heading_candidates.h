@@ -9,7 +9,9 @@
 // body's start, a stack of short lines in capitals (the book's title over
 // a volume's line) is a candidate a line. A line printed again a few lines
 // below itself, with an epigraph or a picture between and no prose, is one
-// heading: the first stands, and the second is no candidate. The book's
+// heading: the first stands, and the second is no candidate. A rule of "="
+// or "-" below a line underlines it: the rule is the heading's, and no
+// candidate. The book's
 // lines of text are counted once, so that any stretch of the body can be
 // asked how much text it holds.
 #ifndef LEAFMARK_HEADINGS_HEADING_CANDIDATES_H_
@@ -52,12 +54,17 @@ struct Candidate {
                                 // by name: it parts blocks, and is no heading
   bool capitals = false;        // the line is in capitals (what is in brackets
                                 // aside)
+  // The rule that underlines it on the next line, "=" or "-", or 0: the
+  // rule is the last line of its block.
+  char rule = 0;
   // The block below it that may set its title, [belowFirst, belowEnd):
   // its own next lines, or the first block after the blank lines below.
   std::size_t belowFirst = 0;
   std::size_t belowEnd = 0;
 
   std::size_t blockLines() const { return blockEnd - line; }
+  // Whether it stands alone in its block, its rule aside.
+  bool alone() const { return blockLines() == (rule != 0 ? 2 : 1); }
   // The shape a heading on this line has: its shape, or its loose shape.
   const HeadingShape* headingShape() const {
     return shape ? shape.get() : looseShape.get();

@@ -12,6 +12,7 @@ namespace {
 constexpr int kPointsPerBlankAbove = 2;
 constexpr std::size_t kBlanksAboveCounted = 3;
 constexpr std::size_t kBlanksBelowCounted = 2;
+constexpr int kUnderlinedPoints = 3;
 constexpr int kClosingPoints = -4;
 constexpr int kLongBlockPoints = -2;
 constexpr int kFullLinePoints = -2;
@@ -76,7 +77,8 @@ std::size_t lastLineAbove(const CandidateLines& candidates,
 
 bool closesText(const CandidateLines& candidates, const Candidate& candidate) {
   const BookNorms& norms = candidates.norms();
-  if (norms.paragraphGap == 0 || candidate.blanksBefore > norms.paragraphGap ||
+  if (norms.paragraphGap == 0 || candidate.rule != 0 ||
+      candidate.blanksBefore > norms.paragraphGap ||
       candidate.blanksAfter <= candidate.blanksBefore) {
     return false;
   }
@@ -107,9 +109,12 @@ LineScore scoreLine(const CandidateLines& candidates,
         candidate.blanksAfter - norms.paragraphGap, kBlanksBelowCounted);
     score.add(Mark::kGapBelow, static_cast<int>(wider), candidate.blanksAfter);
   }
+  if (candidate.rule != 0) {
+    score.add(Mark::kUnderlined, kUnderlinedPoints, candidate.rule);
+  }
   if (closesText(candidates, candidate))
     score.add(Mark::kClosesText, kClosingPoints);
-  if (candidate.blockLines() == 1) {
+  if (candidate.alone()) {
     score.add(Mark::kAlone, 1);
   } else if (candidate.blockLines() > kThresholds.maxHeadingBlock) {
     score.add(Mark::kLongBlock, kLongBlockPoints, candidate.blockLines());
@@ -205,6 +210,9 @@ std::string describePart(const ScorePart& part, const BookNorms& norms) {
              std::to_string(norms.paragraphGap);
     case Mark::kGapBelow:
       return blankLines(part.measured) + " below";
+    case Mark::kUnderlined:
+      return stringPrintf("underlined by a rule of '%c'",
+                          static_cast<char>(part.measured));
     case Mark::kClosesText:
       return "it ends the text above it, a wider gap below it than above";
     case Mark::kAlone:

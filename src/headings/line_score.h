@@ -1,12 +1,12 @@
 // How far a candidate line stands out from the book's text, measured
 // against the book's own norms (book_norms.h): what a reader's eye sees
 // before it reads a word. Wider gaps above and below than the paragraphs
-// have, an indent or a centring the text lacks, a short line alone,
-// capitals or title case, italics, a number or a heading word each add to
-// the score; a line that runs on as a sentence does, a full line of text,
-// a long block, a small first letter, and a line that closes the text
-// above it (a letter's signature) take from it. Words and numbers add to
-// the score as the layout does; none decides alone.
+// have, a rule under it, an indent or a centring the text lacks, a short
+// line alone, capitals or title case, italics, a number or a heading word
+// each add to the score; a line that runs on as a sentence does, a full
+// line of text, a long block, a small first letter, and a line that closes
+// the text above it (a letter's signature) take from it. Words and numbers
+// add to the score as the layout does; none decides alone.
 //
 // The score is a pure function of the line and the norms: the same line
 // always scores the same, and each part says what made it, for `suggest
@@ -28,6 +28,7 @@ namespace leafmark {
 enum class Mark {
   kGapAbove,     // wider gap above than the paragraphs'
   kGapBelow,     // wider gap below
+  kUnderlined,   // a rule of "=" or "-" below it
   kClosesText,   // at the paragraphs' gap below text, a wider gap below
   kAlone,        // a block of one line
   kLongBlock,    // a block longer than a heading and its title
