@@ -514,7 +514,8 @@ struct References {
   std::size_t marked = 0;   // blocks that open with a note's mark
   std::size_t ending = 0;   // blocks that end their first line with one
   std::size_t priced = 0;   // blocks that name a price or a format
-  std::size_t prose = 0;    // paragraphs of prose at the text's indent
+  std::size_t prose = 0;    // paragraphs of prose at the text's indent,
+                            // counted to one where a price is named
   static bool atLeast(std::size_t count, std::size_t blocks, std::size_t least,
                       double share) {
     return blocks >= least &&
@@ -541,6 +542,7 @@ References referencesIn(const CandidateLines& candidates, std::size_t first,
   const BookLines& lines = candidates.lines();
   const std::size_t indent = candidates.norms().textIndent;
   References refs;
+  std::vector<std::pair<std::size_t, std::size_t>> blocks;
   std::size_t line = first;
   while (line < end && refs.blocks < kReferenceSample) {
     while (line < end && lines.isBlank(line)) ++line;
@@ -551,16 +553,22 @@ References referencesIn(const CandidateLines& candidates, std::size_t first,
     refs.opening += opensWithPage(text);
     refs.marked += opensWithNoteMark(text);
     refs.ending += endsWithPage(text);
-    bool priced = false;
-    for (; line < end && !lines.isBlank(line); ++line) {
-      priced = priced || namesPrice(lines.text(line));
+    while (line < end && !lines.isBlank(line)) ++line;
+    // A list names a book's price or format on its entry's first line or
+    // its last.
+    refs.priced += namesPrice(text) || namesPrice(lines.text(line - 1));
+    blocks.emplace_back(blockFirst, line);
+  }
+  // Prose is looked for only where prices are: a paragraph at the text's
+  // indent (its last line there, no quotation set in).
+  for (std::size_t b = 0; b < blocks.size() && refs.priced > 0; ++b) {
+    const std::string_view last = lines.text(blocks[b].second - 1);
+    if (isProse(lines, blocks[b].first, blocks[b].second) &&
+        columnsOf(last.substr(0, indentOf(last)), lines.encoding()) <=
+            indent + 1) {
+      refs.prose = 1;
+      break;
     }
-    refs.priced += priced;
-    // Its last line at the text's indent: no quotation set in.
-    const std::string_view last = lines.text(line - 1);
-    refs.prose += isProse(lines, blockFirst, line) &&
-                  columnsOf(last.substr(0, indentOf(last)), lines.encoding()) <=
-                      indent + 1;
   }
   return refs;
 }
