@@ -386,6 +386,26 @@ std::vector<LayoutCase> layoutCases() {
                               : "titles underlined by a rule",
                      book, "", headings});
   }
+  for (bool centred : {false, true}) {
+    // Titles indented (or centred) in a book of single blank lines whose
+    // text keeps the margin; an epigraph set in, its author's line below
+    // it, is none.
+    std::string book;
+    std::vector<Heading> headings;
+    const char* const titles[] = {"Of Morvel", "Tolly's Gate", "Brindle Hill",
+                                  "Ambrel's Well", "Last Light"};
+    for (std::size_t t = 0; t < 5; ++t) {
+      const std::string indent(
+          centred ? (64 - std::string(titles[t]).size()) / 2 : 4, ' ');
+      book += indent + titles[t] + "\n\n" + (t == 2 ? kEpigraph : "") +
+              paragraph(4) + paragraph(3) + paragraph(4);
+      headings.push_back({indent + titles[t], titles[t]});
+    }
+    cases.push_back({centred
+                         ? "titles centred in a book of single blank lines"
+                         : "titles indented in a book of single blank lines",
+                     book, "", headings});
+  }
   {
     // Titles underlined in a book with no blank lines.
     std::string book;

@@ -23,27 +23,76 @@ constexpr std::size_t kEndMatterShare = 8;
 bool readsAsHeading(const LineScore& score, std::string_view text,
                     BookEncoding encoding);
 
-// Whether the layout sets the candidate apart from the text: a gap wider
-// than the paragraphs' by kSetApartGap above it, or a rule under it.
-bool setApartByLayout(const CandidateLines& candidates,
-                      const Candidate& candidate) {
-  const BookNorms& norms = candidates.norms();
-  return candidate.rule != 0 ||
-         (norms.paragraphGap > 0 &&
-          norms.isWiderGap(candidate.gapAbove, kSetApartGap));
+// Lines set apart are grouped by their setting: the gap above them, the
+// rule under them, or, at the paragraphs' gap, how they are set in from
+// the text's margin (centred, or indented so far). The keys of each kind
+// lie past those of the one before.
+constexpr std::size_t kRuleSetting = kWidestGapCounted + 1;
+constexpr std::size_t kCentredSetting = kRuleSetting + 256;
+constexpr std::size_t kIndentSetting = kCentredSetting + 1;
+constexpr std::size_t kDeepestIndentSetting = 63;
+
+// How the candidate is set in from the text's margin: kCentredSetting,
+// kIndentSetting and its indent, or 0 for not at all.
+std::size_t setInSetting(const CandidateLines& candidates,
+                         const Candidate& candidate) {
+  const SetIn setIn = setInOf(candidates, candidate);
+  switch (setIn.placing) {
+    case Placing::kCentred:
+      return kCentredSetting;
+    case Placing::kIndented:
+      return kIndentSetting + std::min(setIn.columns, kDeepestIndentSetting);
+    case Placing::kAtMargin:
+      break;
+  }
+  return 0;
 }
 
-// Lines set apart are grouped by their setting: the gap above them, or
-// the rule under them (a key past every gap's).
-constexpr std::size_t kRuleSetting = kWidestGapCounted + 1;
-std::size_t settingOf(const Candidate& candidate) {
+// Whether the line just above the candidate's gap is text at the text's
+// indent, not a quotation set in (whose author's line is set in too), or
+// the body's start.
+bool belowText(const CandidateLines& candidates, const Candidate& candidate) {
+  const BookLines& lines = candidates.lines();
+  if (candidate.line <
+      candidates.body().firstLine + candidate.blanksBefore + 1) {
+    return true;
+  }
+  const std::string_view above =
+      lines.text(candidate.line - candidate.blanksBefore - 1);
+  const std::size_t indent =
+      columnsOf(above.substr(0, indentOf(above)), lines.encoding());
+  return isContentLine(above, lines.encoding()) &&
+         indent <= candidates.norms().textIndent + 1;
+}
+
+// How the layout sets the candidate apart from the text, or 0 when it does
+// not: a gap wider than the paragraphs' by kSetApartGap above it, a rule
+// under it, or a line set in from a margin the text keeps.
+std::size_t settingOf(const CandidateLines& candidates,
+                      const Candidate& candidate) {
+  const BookNorms& norms = candidates.norms();
   if (candidate.rule != 0) {
     return kRuleSetting + static_cast<unsigned char>(candidate.rule);
   }
-  return std::min(candidate.gapAbove, kWidestGapCounted);
+  if (norms.paragraphGap == 0) return 0;
+  if (norms.isWiderGap(candidate.gapAbove, kSetApartGap)) {
+    return std::min(candidate.gapAbove, kWidestGapCounted);
+  }
+  if (!candidate.alone()) return 0;
+  const std::size_t setting = setInSetting(candidates, candidate);
+  return setting != 0 && belowText(candidates, candidate) ? setting : 0;
+}
+
+bool setApartByLayout(const CandidateLines& candidates,
+                      const Candidate& candidate) {
+  return settingOf(candidates, candidate) != 0;
 }
 
 std::string describeSetting(std::size_t setting) {
+  if (setting >= kIndentSetting) {
+    return stringPrintf("indented %zu columns", setting - kIndentSetting);
+  }
+  if (setting == kCentredSetting) return "centred";
   if (setting >= kRuleSetting) {
     return stringPrintf("underlined by '%c'",
                         static_cast<char>(setting - kRuleSetting));
@@ -213,10 +262,11 @@ bool maySetApart(const Acceptance& acceptance, std::size_t index) {
 // The family less the lines at its ends whose sections are far smaller
 // than its usual one. The sections are measured with the family's lines
 // taken, each ending where the next begins.
-void leaveOutEndMatter(Acceptance* acceptance, Family* family) {
+void leaveOutEndMatter(Acceptance* acceptance, Family* family, bool byGap) {
   acceptance->take(*family);
-  // Lines under a rule stand at any gap: each section runs to the next.
-  const bool ruled = acceptance->at(family->members.front()).rule != 0;
+  // Lines set apart otherwise than by a gap stand at any gap: each section
+  // runs to the next.
+  const bool ruled = !byGap;
   std::vector<std::size_t> content;
   for (std::size_t m = 0; m < family->members.size(); ++m) {
     const std::size_t index = family->members[m];
@@ -274,6 +324,28 @@ double shareOfGap(const Acceptance& acceptance, const Family& family,
   return blocks == 0
              ? 0
              : static_cast<double>(headings) / static_cast<double>(blocks);
+}
+
+// Whether the family's setting in from the margin is the book's way of
+// setting such lines: most lines alone set in as they are, between the
+// family's first and last line, are its lines.
+double shareOfSetIn(const Acceptance& acceptance, const Family& family,
+                    std::size_t setting) {
+  const CandidateLines& candidates = acceptance.candidates;
+  std::size_t lines = 0, headings = 0;
+  for (std::size_t i = family.members.front(); i <= family.members.back();
+       ++i) {
+    const Candidate& candidate = candidates[i];
+    if (candidate.text.size() > kThresholds.maxHeadingLength ||
+        settingOf(candidates, candidate) != setting) {
+      continue;
+    }
+    ++lines;
+    headings += acceptance.isHeading(candidate.line);
+  }
+  return lines == 0
+             ? 0
+             : static_cast<double>(headings) / static_cast<double>(lines);
 }
 
 // The gap the book's headings stand after: of each family of several
@@ -361,7 +433,7 @@ void acceptSetApart(Acceptance* acceptance) {
       first = true;
       continue;
     }
-    byGap[settingOf(candidates[i])].push_back(i);
+    byGap[settingOf(candidates, candidates[i])].push_back(i);
   }
   // The gaps of most lines first.
   std::vector<std::size_t> gaps;
@@ -379,6 +451,7 @@ void acceptSetApart(Acceptance* acceptance) {
         stringPrintf("%s %s, %zu lines", kindName(family.kind).c_str(),
                      describeSetting(gap).c_str(), family.members.size());
     const bool ruled = gap >= kRuleSetting;
+    const bool setIn = gap >= kCentredSetting;
     if (family.members.size() < rulesFor(family.kind).minMembers) {
       for (const std::size_t near : {gap + 1, gap - 1}) {
         if (ruled) break;
@@ -396,12 +469,13 @@ void acceptSetApart(Acceptance* acceptance) {
         family.members.clear();
         break;
       }
-      if (!family.members.empty()) {
+      // A line alone is a heading by its gap (acceptAlone), or none.
+      if (!family.members.empty() && !setIn) {
         alone.insert(alone.end(), family.members.begin(), family.members.end());
       }
       continue;
     }
-    leaveOutEndMatter(acceptance, &family);
+    leaveOutEndMatter(acceptance, &family, !ruled);
     std::set<std::string_view> texts;
     for (std::size_t index : family.members) {
       texts.insert(acceptance->at(index).text);
@@ -417,7 +491,9 @@ void acceptSetApart(Acceptance* acceptance) {
       continue;
     }
     // A rule under a line is a heading's mark wherever it stands.
-    const double share = ruled ? 1.0 : shareOfGap(*acceptance, family, gap);
+    const double share = setIn   ? shareOfSetIn(*acceptance, family, gap)
+                         : ruled ? 1.0
+                                 : shareOfGap(*acceptance, family, gap);
     if (share < kLeastShareOfGap) {
       for (std::size_t index : family.members) {
         acceptance->taken[acceptance->at(index).line] = 0;

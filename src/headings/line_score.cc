@@ -75,6 +75,24 @@ std::size_t lastLineAbove(const CandidateLines& candidates,
 
 }  // namespace
 
+SetIn setInOf(const CandidateLines& candidates, const Candidate& candidate) {
+  const BookNorms& norms = candidates.norms();
+  const BookEncoding encoding = candidates.lines().encoding();
+  const std::string_view line = candidates.lines().text(candidate.line);
+  const std::size_t indent =
+      columnsOf(line.substr(0, candidate.indent), encoding);
+  if (indent < norms.textIndent + kLeastIndent || norms.textWidth == 0) {
+    return {};
+  }
+  const std::size_t left = indent - norms.textIndent;
+  const std::size_t end = indent + columnsOf(candidate.text, encoding);
+  const std::size_t right = norms.textWidth > end ? norms.textWidth - end : 0;
+  const std::size_t slack = std::max(kCentringSlack, norms.textWidth / 10);
+  const std::size_t apart = left > right ? left - right : right - left;
+  const bool centred = left >= kLeastCentring && apart <= slack;
+  return {centred ? Placing::kCentred : Placing::kIndented, left};
+}
+
 bool closesText(const CandidateLines& candidates, const Candidate& candidate) {
   const BookNorms& norms = candidates.norms();
   if (norms.paragraphGap == 0 || candidate.rule != 0 ||
@@ -129,17 +147,11 @@ LineScore scoreLine(const CandidateLines& candidates,
              indent + columns + kFullLineSlack >= norms.textWidth) {
     score.add(Mark::kFullLine, kFullLinePoints);
   }
-  if (indent >= norms.textIndent + kLeastIndent && norms.textWidth > 0) {
-    const std::size_t left = indent - norms.textIndent;
-    const std::size_t end = indent + columns;
-    const std::size_t right = norms.textWidth > end ? norms.textWidth - end : 0;
-    const std::size_t slack = std::max(kCentringSlack, norms.textWidth / 10);
-    const std::size_t apart = left > right ? left - right : right - left;
-    if (left >= kLeastCentring && apart <= slack) {
-      score.add(Mark::kCentred, 2, left);
-    } else {
-      score.add(Mark::kIndented, 1, left);
-    }
+  const SetIn setIn = setInOf(candidates, candidate);
+  if (setIn.placing == Placing::kCentred) {
+    score.add(Mark::kCentred, 2, setIn.columns);
+  } else if (setIn.placing == Placing::kIndented) {
+    score.add(Mark::kIndented, 1, setIn.columns);
   }
   if (candidate.capitals ||
       (caseOf(text, encoding) == TextCase::kCapitals &&

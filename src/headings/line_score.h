@@ -82,6 +82,15 @@ int layoutScore(const CandidateLines& candidates, const Candidate& candidate);
 int usualLayoutScore(const CandidateLines& candidates,
                      const std::vector<std::size_t>& members);
 
+// How a line is set in from the margin the text keeps: not at all,
+// indented further than the text by `columns`, or centred in its width.
+enum class Placing { kAtMargin, kIndented, kCentred };
+struct SetIn {
+  Placing placing = Placing::kAtMargin;
+  std::size_t columns = 0;  // from the text's margin
+};
+SetIn setInOf(const CandidateLines& candidates, const Candidate& candidate);
+
 // Whether the candidate ends the text above it rather than opening text
 // below: it stands at the paragraphs' gap after a line of text, and a
 // wider gap follows it ("Your affectionate mother," / "C. DE COURCY.").
