@@ -407,6 +407,20 @@ std::vector<LayoutCase> layoutCases() {
                      book, "", headings});
   }
   {
+    // Titles in capitals after two blank lines, one of two letters; a
+    // reply of two capitals in the text, at the paragraphs' gap, is none.
+    std::string book;
+    std::vector<Heading> headings;
+    for (const char* title : {"FERROW", "MORVEL'S MILL", "KO.", "BRINDLE HILL",
+                              "TOLLY'S GATE", "AMBREL"}) {
+      book += std::string("\n") + title + gap(1) + paragraph(4) +
+              (std::string(title) == "AMBREL" ? "NO.\n\n" : "") + paragraph(3);
+      headings.push_back({std::string(title) + "\n", title});
+    }
+    cases.push_back({"a title of two capitals among titles in capitals", book,
+                     "", headings});
+  }
+  {
     // Titles underlined in a book with no blank lines.
     std::string book;
     std::vector<Heading> headings;

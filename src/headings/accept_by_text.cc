@@ -134,6 +134,41 @@ void acceptByText(HeadingKind kind, std::vector<std::size_t> members,
   acceptance->accepted.push_back(std::move(family));
 }
 
+// A line of two capitals ("KO.") is too short to read as a line in
+// capitals by itself; among lines in capitals it is one of them when it
+// stands out from the text as far as they do, capitals and all: a line
+// alone, over text, not a number nor a line that recurs.
+void takeShortCapitals(Acceptance* acceptance,
+                       std::vector<std::size_t>* members) {
+  constexpr std::size_t kShortCapitals = 2;
+  const CandidateLines& candidates = acceptance->candidates;
+  const BookEncoding encoding = acceptance->encoding();
+  if (members->size() < rulesFor(HeadingKind::kCapitals).minMembers) return;
+  const auto isShort = [&](const Candidate& candidate) {
+    return !candidate.shape && !candidate.capitals &&
+           candidate.text.size() <= kThresholds.maxHeadingLength &&
+           countLetters(candidate.text, encoding) == kShortCapitals &&
+           caseOf(candidate.text, encoding) == TextCase::kCapitals;
+  };
+  std::map<std::string_view, std::size_t> seen;
+  for (const Candidate& candidate : candidates.all()) {
+    if (isShort(candidate)) ++seen[candidate.text];
+  }
+  int usual = INT_MAX;  // measured when first asked for
+  for (std::size_t i = 0; i < candidates.all().size() && !seen.empty(); ++i) {
+    const Candidate& candidate = candidates[i];
+    if (!isShort(candidate) || candidate.titlePage || !candidate.alone() ||
+        acceptance->isTaken(candidate.line) || seen[candidate.text] > 1 ||
+        acceptance->sectionContent(i) < kThresholds.minSectionLines) {
+      continue;
+    }
+    if (usual == INT_MAX) usual = usualLayoutScore(candidates, *members);
+    if (layoutScore(candidates, candidate) + kCapitalsPoints < usual) continue;
+    acceptance->note(i, "two capitals, set as the lines in capitals are");
+    members->insert(std::upper_bound(members->begin(), members->end(), i), i);
+  }
+}
+
 }  // namespace
 
 // Stage 5, lines in capitals: each opens a section, and none recurs as a
@@ -185,6 +220,7 @@ void acceptCapitals(Acceptance* acceptance) {
     }
     members.push_back(i);
   }
+  takeShortCapitals(acceptance, &members);
   // Where the contents list names some of these lines, the others are
   // subtitles or lines of verse, not headings, unless the layout sets
   // them apart as far as the listed ones: after a wider gap than the

@@ -16,7 +16,6 @@ constexpr int kUnderlinedPoints = 3;
 constexpr int kClosingPoints = -4;
 constexpr int kLongBlockPoints = -2;
 constexpr int kFullLinePoints = -2;
-constexpr int kCapitalsPoints = 2;
 constexpr int kSmallStartPoints = -2;
 constexpr int kNumberPoints = 2;
 constexpr int kHeadingWordPoints = 2;

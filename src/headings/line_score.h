@@ -69,6 +69,8 @@ struct LineScore {
 
 // The least score of a line that stands out from the text.
 constexpr int kStandsOut = 4;
+// What capitals add to a line's score.
+constexpr int kCapitalsPoints = 2;
 
 // The score of `candidate` in its book.
 LineScore scoreLine(const CandidateLines& candidates,
