@@ -80,12 +80,24 @@ std::size_t settingOf(const CandidateLines& candidates,
   }
   if (!candidate.alone()) return 0;
   const std::size_t setting = setInSetting(candidates, candidate);
-  return setting != 0 && belowText(candidates, candidate) ? setting : 0;
+  if (setting != 0 && belowText(candidates, candidate)) return setting;
+  // Only one blank line wider than the paragraphs', it sets apart a
+  // family the book keeps that gap for, never a line alone.
+  return norms.isWiderGap(candidate.gapAbove)
+             ? std::min(candidate.gapAbove, kWidestGapCounted)
+             : 0;
 }
 
 bool setApartByLayout(const CandidateLines& candidates,
                       const Candidate& candidate) {
   return settingOf(candidates, candidate) != 0;
+}
+
+// Whether the setting sets lines apart only as a family: a gap one blank
+// line wider than the paragraphs', or a line set in from the margin.
+bool setApartAsFamily(const BookNorms& norms, std::size_t setting) {
+  return setting >= kCentredSetting ||
+         (setting < kRuleSetting && !norms.isWiderGap(setting, kSetApartGap));
 }
 
 std::string describeSetting(std::size_t setting) {
@@ -104,7 +116,10 @@ std::string describeSetting(std::size_t setting) {
 // line alone after a wide gap that reads as a heading.
 bool looksSetApart(const CandidateLines& candidates,
                    const Candidate& candidate) {
-  return candidate.alone() && setApartByLayout(candidates, candidate) &&
+  const std::size_t setting = settingOf(candidates, candidate);
+  return candidate.alone() && setting != 0 &&
+         !(setting < kRuleSetting &&
+           !candidates.norms().isWiderGap(setting, kSetApartGap)) &&
          readsAsHeading(scoreLine(candidates, candidate), candidate.text,
                         candidates.lines().encoding());
 }
@@ -412,6 +427,50 @@ void acceptAlone(const std::vector<std::size_t>& alone,
   acceptance->accepted.push_back(std::move(family));
 }
 
+// The first heading of a family set apart by a gap stands under the
+// book's title after the title's wider gap: the line alone just above the
+// family's first line, after a wider gap than theirs, with no heading
+// between and a paragraph right below it, is its first line.
+void joinFirstUnderTitle(const std::map<std::size_t, std::size_t>& byGap,
+                         std::vector<std::size_t>* alone,
+                         Acceptance* acceptance) {
+  for (const auto& [gap, f] : byGap) {
+    if (gap >= kRuleSetting) continue;
+    Family& family = acceptance->accepted[f];
+    const std::size_t front = family.members.front();
+    std::size_t nearest = SIZE_MAX;
+    for (std::size_t index : *alone) {
+      if (index < front && acceptance->at(index).gapAbove > gap &&
+          (nearest == SIZE_MAX || index > nearest)) {
+        nearest = index;
+      }
+    }
+    if (nearest == SIZE_MAX) continue;
+    bool between = false;
+    for (std::size_t k = nearest + 1; k < front && !between; ++k) {
+      between = acceptance->isHeading(acceptance->at(k).line);
+    }
+    // Its text opens right below it: a paragraph, not a subtitle or a
+    // byline as under a title.
+    const Candidate& line = acceptance->at(nearest);
+    const bool paragraphBelow = line.belowFirst >= line.blockEnd &&
+                                line.belowEnd > line.belowFirst &&
+                                (line.belowEnd - line.belowFirst > 1 ||
+                                 isProse(acceptance->candidates.lines(),
+                                         line.belowFirst, line.belowEnd));
+    if (between || !paragraphBelow || !opensFlushText(*acceptance, nearest)) {
+      continue;
+    }
+    acceptance->note(nearest,
+                     "under the book's title, after its wider gap: the "
+                     "first of the family after " +
+                         std::to_string(gap));
+    family.members.insert(family.members.begin(), nearest);
+    acceptance->taken[acceptance->at(nearest).line] = 1;
+    alone->erase(std::find(alone->begin(), alone->end(), nearest));
+  }
+}
+
 }  // namespace
 
 // Stage 5, lines set apart by the layout alone: after a gap wider than
@@ -452,9 +511,14 @@ void acceptSetApart(Acceptance* acceptance) {
                      describeSetting(gap).c_str(), family.members.size());
     const bool ruled = gap >= kRuleSetting;
     const bool setIn = gap >= kCentredSetting;
-    if (family.members.size() < rulesFor(family.kind).minMembers) {
+    const bool asFamily = setApartAsFamily(candidates.norms(), gap);
+    // A gap only one blank line wider is a book's way of setting its
+    // headings when many lines stand after it, not a few.
+    const std::size_t least =
+        rulesFor(family.kind).minMembers * (asFamily && !setIn ? 2 : 1);
+    if (family.members.size() < least) {
       for (const std::size_t near : {gap + 1, gap - 1}) {
-        if (ruled) break;
+        if (ruled || asFamily) break;
         auto it = acceptedByGap.find(near);
         if (it == acceptedByGap.end()) continue;
         Family& joined = acceptance->accepted[it->second];
@@ -470,7 +534,7 @@ void acceptSetApart(Acceptance* acceptance) {
         break;
       }
       // A line alone is a heading by its gap (acceptAlone), or none.
-      if (!family.members.empty() && !setIn) {
+      if (!family.members.empty() && !asFamily) {
         alone.insert(alone.end(), family.members.begin(), family.members.end());
       }
       continue;
@@ -490,10 +554,19 @@ void acceptSetApart(Acceptance* acceptance) {
                                    "too little of the body");
       continue;
     }
-    // A rule under a line is a heading's mark wherever it stands.
-    const double share = setIn   ? shareOfSetIn(*acceptance, family, gap)
-                         : ruled ? 1.0
-                                 : shareOfGap(*acceptance, family, gap);
+    // A rule under a line is a heading's mark wherever it stands. A gap
+    // one blank line wider than the paragraphs' is the family's own, not
+    // shared with the headings of another.
+    const double share =
+        setIn   ? shareOfSetIn(*acceptance, family, gap)
+        : ruled ? 1.0
+        : asFamily
+            ? static_cast<double>(family.members.size()) /
+                  static_cast<double>(std::max<std::size_t>(
+                      1, candidates.blocksAfterGap(
+                             gap, acceptance->at(family.members.front()).line,
+                             acceptance->at(family.members.back()).line + 1)))
+            : shareOfGap(*acceptance, family, gap);
     if (share < kLeastShareOfGap) {
       for (std::size_t index : family.members) {
         acceptance->taken[acceptance->at(index).line] = 0;
@@ -518,6 +591,7 @@ void acceptSetApart(Acceptance* acceptance) {
   if (Family* upper = ruledBy('=')) {
     if (ruledBy('-') != nullptr) upper->level = kDivisionLevel;
   }
+  joinFirstUnderTitle(acceptedByGap, &alone, acceptance);
   acceptAlone(alone, acceptance);
   if (first && !acceptedByGap.empty()) {
     Family* largest = nullptr;
