@@ -30,6 +30,11 @@
 // pattern takes a shared pass and which a pass of its own (a rare string is
 // found fastest alone) is weighed per call from the same facts.
 //
+// The parts: scan_book.h (the book and its line ends), pattern_scan.h (one
+// pattern's rule for a line, and which lines it takes), line_walks.h (the
+// passes that hand out the lines) and literal_search.h (the byte and
+// string searches those passes make).
+//
 // A book here has fewer than 2^31 bytes.
 #ifndef LEAFMARK_TOC_TOC_SCAN_H_
 #define LEAFMARK_TOC_TOC_SCAN_H_
