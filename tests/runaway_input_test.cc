@@ -48,6 +48,174 @@ using testing::writeBytes;
 
 constexpr int kLeafmarkFailure = 255;
 
+// A CR LF book of numbered chapters between the start and end markers.
+std::string bookOfChapters(int chapters) {
+  std::string book = "*** START OF THE PROJECT GUTENBERG EBOOK TALES ***\n\n";
+  for (int i = 1; i <= chapters; ++i) {
+    book += "CHAPTER " + std::to_string(i) + ".\n\n";
+    for (int p = 0; p < 3; ++p) {
+      book +=
+          "The tide came in over the flats while the gulls quarrelled\n"
+          "above the boats, and nobody on the pier looked up at them.\n\n";
+    }
+  }
+  book += "*** END OF THE PROJECT GUTENBERG EBOOK TALES ***\n";
+  return crlf(book);
+}
+
+std::string readAll(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  for (int ch; (ch = std::fgetc(file)) != EOF;) bytes += char(ch);
+  std::fclose(file);
+  return bytes;
+}
+
+// --- A book cut while it is read --------------------------------------
+
+// A scan told where the LFs of a book stood walks the lines they bound,
+// whatever the bytes hold by then: a cut book reads as zeros past its new
+// end, with no LF at all, and a line of the walk that ran on to the next
+// line end would run to the end of the book, for every LF it was told of.
+TEST(CutBookTest, ScanGivenLineFeedsTheBytesNoLongerHoldStaysInTheirLines) {
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kLines = 1 << 18;  // 16 MiB
+  const std::string zeros(kLine * kLines, '\0');
+  std::vector<std::uint32_t> afterLineFeeds;
+  for (std::size_t i = 1; i < kLines; ++i) {
+    afterLineFeeds.push_back(static_cast<std::uint32_t>(i * kLine));
+  }
+  const LineFeedIndex index{afterLineFeeds.data(), afterLineFeeds.size()};
+  // Its first bytes take a NUL, so that every line of the walk is looked
+  // at; only the first, at the book's start, has its "^".
+  const CompiledPattern pattern = CompiledPattern::compile("^[^a-z]+");
+  ASSERT_TRUE(pattern.ok());
+  const std::vector<TocList> found = scanBookForEach({&pattern}, zeros, &index);
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_EQ(found[0].size(), 1u);
+  EXPECT_EQ(found[0].offsetAt(0), 0u);
+}
+
+// The file of a book the mapper cuts, and the page whose first read cuts
+// it: the moment of the cut is the moment the run first reads that page.
+struct PageCut {
+  int file = -1;
+  char* page = nullptr;
+  std::size_t pageSize = 0;
+  off_t cutTo = 0;
+  std::atomic<bool> armed{false};
+};
+PageCut gCut;
+std::size_t gCutPageIndex = 0;
+off_t gCutTo = 0;
+
+extern "C" void cutAtFirstRead(int signal, siginfo_t* info, void*) {
+  char* address = static_cast<char*>(info->si_addr);
+  if (gCut.armed.load() && address >= gCut.page &&
+      address < gCut.page + gCut.pageSize) {
+    gCut.armed.store(false);
+    if (::ftruncate(gCut.file, gCut.cutTo) != 0) ::_exit(90);
+    // The read goes on, and finds the page gone: past the new end.
+    ::mprotect(gCut.page, gCut.pageSize, PROT_READ);
+    return;
+  }
+  ::signal(signal, SIG_DFL);  // a fault of its own: it repeats, and ends
+}
+
+// Maps the book, then arms the cut of it at the first read of page
+// gCutPageIndex.
+MappedFile mapThenCutAtFirstRead(const std::string& path,
+                                 std::size_t maxBytes) {
+  MappedFile book = mapWholeFile(path, maxBytes);
+  const std::size_t pageSize = static_cast<std::size_t>(::getpagesize());
+  if (book.status() != ReadStatus::kOk ||
+      book.bytes().size() <= gCutPageIndex * pageSize) {
+    return book;
+  }
+  gCut.file = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  gCut.page = const_cast<char*>(book.bytes().data()) + gCutPageIndex * pageSize;
+  gCut.pageSize = pageSize;
+  gCut.cutTo = gCutTo;
+  gCut.armed.store(true);
+  ::mprotect(gCut.page, pageSize, PROT_NONE);
+  return book;
+}
+
+TEST(CutBookTest, EveryInstantOfACutEndsTheCommandWithTheMessage) {
+  struct sigaction cut, previous;
+  std::memset(&cut, 0, sizeof cut);
+  cut.sa_sigaction = cutAtFirstRead;
+  cut.sa_flags = SA_SIGINFO;
+  sigemptyset(&cut.sa_mask);
+  ASSERT_EQ(::sigaction(SIGSEGV, &cut, &previous), 0);
+
+  const std::string book = bookOfChapters(2000);  // about 1 MB
+  const std::size_t pages = book.size() / ::getpagesize();
+  const std::size_t cutPages[] = {1, 8, pages / 2, pages - 1};
+  const off_t cutSizes[] = {0, 30000};
+  for (std::size_t page : cutPages) {
+    for (off_t size : cutSizes) {
+      TempDir dir;
+      const std::string path = dir.file("book.txt");
+      writeBytes(dir.file("toc.txt"), "0 CHAPTER 1\n");
+      writeBytes(dir.file("p.txt"), "^CHAPTER [0-9]+\n");
+      const std::vector<std::string> commands[] = {
+          {"auto", path, "Book", dir.file("out.hdb")},
+          {"suggest", path, dir.file("out.txt")},
+          {"try", path, dir.file("p.txt")},
+          {"titles", path, dir.file("toc.txt"), dir.file("out.txt")},
+          {"auto", "-j", "1", "-o", dir.path(), path},
+      };
+      for (const auto& command : commands) {
+        SCOPED_TRACE(command[0] + (command[1] == "-j" ? " -o" : "") +
+                     ", cut to " + std::to_string(size) +
+                     " bytes at the first read of page " +
+                     std::to_string(page));
+        writeBytes(path, book);
+        // Let the modification time move even on coarse clocks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gCutPageIndex = page;
+        gCutTo = size;
+        std::vector<std::string> args = {"leafmark-db"};
+        args.insert(args.end(), command.begin(), command.end());
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const int status = runLeafmarkDb(args, out, err, mapThenCutAtFirstRead);
+        gCut.armed.store(false);
+        if (gCut.file >= 0) ::close(gCut.file);
+        gCut.file = -1;
+        readAll(out);
+        const std::string complaints = readAll(err);
+        EXPECT_EQ(status, 1);
+        const std::string message =
+            "leafmark-db: " + path + " changed while it was read\n";
+        EXPECT_NE(complaints.find(message), std::string::npos) << complaints;
+        EXPECT_FALSE(fileExists(dir.file("out.hdb")));
+        EXPECT_FALSE(fileExists(dir.file("book.txt.hdb")));
+        EXPECT_FALSE(fileExists(dir.file("out.txt")));
+        EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
+      }
+    }
+  }
+  ::sigaction(SIGSEGV, &previous, nullptr);
+}
+
+// A book whose lines hold nothing but zeros, as a cut book reads past its
+// new end to lines found before the cut: no line is blank, every line
+// opens a block, and each block's end is found once.
+TEST(CutBookTest, ABookOfLinesOfZerosIsReadOnce) {
+  TempDir dir;
+  std::string book;
+  for (int i = 0; i < 600000; ++i) book += std::string(8, '\0') + "\n";
+  writeBytes(dir.file("book.txt"), book);
+  const ProgramRun run =
+      runLeafmarkDbBinary({"auto", "book.txt", "Book", "book.hdb"}, dir.path());
+  EXPECT_EQ(run.status, 1);
+  const std::string message = "leafmark-db: found no headings in book.txt\n";
+  ASSERT_GE(run.errors.size(), message.size()) << run.errors;
+  EXPECT_EQ(run.errors.substr(run.errors.size() - message.size()), message);
+}
+
 // --- Runs of lone CRs --------------------------------------------------
 
 TEST(LoneCarriageReturnTest, ARunOfThemIsReadOnce) {

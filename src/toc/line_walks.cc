@@ -30,25 +30,25 @@ void LineEndWalk::run(const Book& book) const {
   const std::size_t size = book.size();
   std::size_t lineStart = 0;  // of the line after the last LF
   book.forEachLineFeed([&](std::size_t lineFeed) {
-    if (hasStarts_) visitLineStart(book, lineStart);
+    if (hasStarts_) visitLineStart(book, lineStart, lineFeed);
     if (hasEnds_) visitLineEnd(book, lineFeed, lineStart);
     lineStart = lineFeed + 1;
   });
   if (lineStart == size) return;
-  if (hasStarts_) visitLineStart(book, lineStart);
+  if (hasStarts_) visitLineStart(book, lineStart, size);
   if (hasEnds_ && !isLineEnd(book.at(size - 1))) {
     visitLineEnd(book, size, lineStart);
   }
 }
 
-void LineEndWalk::visitLineStart(const Book& book,
-                                 std::size_t lineStart) const {
+void LineEndWalk::visitLineStart(const Book& book, std::size_t lineStart,
+                                 std::size_t lineFeed) const {
   const std::vector<PatternScan*>& scans = byFirstByte_[book.at(lineStart)];
   if (scans.empty()) return;
   std::size_t lineEnd = 0;  // found once a pattern needs it
   for (PatternScan* scan : scans) {
     if (!scan->mayStartAt(book, lineStart)) continue;
-    if (lineEnd == 0) lineEnd = book.lineEndFrom(lineStart);
+    if (lineEnd == 0) lineEnd = book.lineEndFrom(lineStart, lineFeed);
     if (scan->lineMayHold(book, lineStart, lineEnd)) {
       scan->scanLine(book, lineStart, lineEnd);
     }

@@ -40,7 +40,10 @@ class LineEndWalk {
   }
 
  private:
-  void visitLineStart(const Book& book, std::size_t lineStart) const;
+  // The line that starts at `lineStart`, after an LF or at the book's
+  // start, and ends by `lineFeed`, the next LF (or the book's end).
+  void visitLineStart(const Book& book, std::size_t lineStart,
+                      std::size_t lineFeed) const;
   // The line that ends at `lineEnd`, before an LF or the book's end;
   // `floor` is a line start at or before it.
   void visitLineEnd(const Book& book, std::size_t lineEnd,

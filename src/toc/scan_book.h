@@ -49,12 +49,19 @@ class Book {
 
   // The first CR or LF at or after i, or size(); eight bytes at a time.
   std::size_t lineEndFrom(std::size_t i) const {
+    return lineEndFrom(i, size());
+  }
+  // The same before `bound` (at most size()), or `bound`: a line that
+  // starts after an LF ends by the next LF at the latest, so a walk over
+  // LFs known to stand there never reads past it, whatever the bytes now
+  // hold.
+  std::size_t lineEndFrom(std::size_t i, std::size_t bound) const {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
     auto hasZeroByte = [](std::uint64_t x) {
       return ((x - kOnes) & ~x & kHighs) != 0;
     };
-    while (size() - i >= 8) {
+    while (bound - i >= 8) {
       std::uint64_t word;
       std::memcpy(&word, data() + i, sizeof word);
       if (hasZeroByte(word ^ ('\r' * kOnes)) ||
@@ -63,7 +70,7 @@ class Book {
       }
       i += 8;
     }
-    while (i < size() && !isLineEnd(at(i))) ++i;
+    while (i < bound && !isLineEnd(at(i))) ++i;
     return i;
   }
 
