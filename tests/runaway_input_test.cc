@@ -253,5 +253,42 @@ TEST(LoneCarriageReturnTest, EveryCommandReadsABookOfThem) {
   }
 }
 
+// --- Long lines without what every match holds -------------------------
+
+TEST(RequiredBytesTest, ALineWithoutThemIsNeverHandedToTheLibrary) {
+  const std::string xs(100000, 'x');
+  const std::string book = xs + "\n" + xs + "\r\n" + xs;
+  const std::vector<std::string> patterns = {
+      "x+y",     "[x]+y", "x{2,}y",    "(x+x+)+y", "(x*)*\\1y",
+      "x+(y|z)", "^x+y",  "x+y$",      "x+yz",     "(x|w)+(yz|zy)",
+      "x+[^x]",  "x+\\.", "[x]*y[x]*", "x+y.*",    "(x+)\\1y"};
+  std::vector<CompiledPattern> compiled;
+  for (const std::string& pattern : patterns) {
+    compiled.push_back(CompiledPattern::compile(pattern));
+    ASSERT_TRUE(compiled.back().ok()) << pattern;
+  }
+  for (const CompiledPattern& pattern : compiled) {
+    SCOPED_TRACE(pattern.text());
+    const std::uint64_t before = CompiledPattern::libraryCallsOnThisThread();
+    TocList list;
+    scanBook(pattern, book, &list);
+    EXPECT_EQ(CompiledPattern::libraryCallsOnThisThread(), before);
+    EXPECT_TRUE(list.empty());
+  }
+  // All of them at once, in the passes they share.
+  std::vector<const CompiledPattern*> pointers;
+  for (const CompiledPattern& pattern : compiled) pointers.push_back(&pattern);
+  const std::uint64_t before = CompiledPattern::libraryCallsOnThisThread();
+  for (const TocList& list : scanBookForEach(pointers, book)) {
+    EXPECT_TRUE(list.empty());
+  }
+  EXPECT_EQ(CompiledPattern::libraryCallsOnThisThread(), before);
+  // A line that holds them is searched, as ever.
+  const std::string held = book + "\nxxy\n";
+  TocList list;
+  scanBook(compiled[0], held, &list);
+  EXPECT_EQ(formatTocText(list), "300004 xxy\r\n");
+}
+
 }  // namespace
 }  // namespace leafmark

@@ -92,7 +92,13 @@ struct LibraryView {
   regoff_t size;
 };
 
+thread_local std::uint64_t tLibraryCalls = 0;
+
 }  // namespace
+
+std::uint64_t CompiledPattern::libraryCallsOnThisThread() {
+  return tLibraryCalls;
+}
 
 void CompiledPattern::Release::operator()(re_pattern_buffer* buffer) const {
   regfree(buffer);  // frees the fastmap too
@@ -101,6 +107,7 @@ void CompiledPattern::Release::operator()(re_pattern_buffer* buffer) const {
 
 CompiledPattern CompiledPattern::compile(std::string_view pattern) {
   CompiledPattern result;
+  result.text_ = std::string(pattern);
   // A pattern the reading cannot follow goes to the library as it is,
   // which will say what is wrong with it, if anything.
   std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
@@ -141,12 +148,14 @@ CompiledPattern CompiledPattern::compile(std::string_view pattern) {
   if (tree) {
     result.anchoredAtLineStart_ = startsAtLineStartOnly(*tree);
     result.facts_ = readMatchFacts(*tree);
+    result.requirements_ = readMatchRequirements(*tree);
   }
   return result;
 }
 
 std::ptrdiff_t CompiledPattern::search(std::string_view text, std::size_t start,
                                        std::size_t last) const {
+  ++tLibraryCalls;
   const LibraryView view(text, start);
   const regoff_t from = view.at(start);
   return view.result(re_search(buffer_.get(), view.bytes, view.size, from,
@@ -157,6 +166,7 @@ std::ptrdiff_t CompiledPattern::searchWithEnd(std::string_view text,
                                               std::size_t start,
                                               std::size_t last,
                                               std::size_t* matchEnd) const {
+  ++tLibraryCalls;
   const LibraryView view(text, start);
   regoff_t registerStart = -1;
   regoff_t registerEnd = -1;
@@ -175,6 +185,7 @@ std::ptrdiff_t CompiledPattern::searchWithEnd(std::string_view text,
 
 std::ptrdiff_t CompiledPattern::matchLength(std::string_view text,
                                             std::size_t start) const {
+  ++tLibraryCalls;
   const LibraryView view(text, start);
   return re_match(buffer_.get(), view.bytes, view.size, view.at(start),
                   nullptr);
@@ -182,6 +193,7 @@ std::ptrdiff_t CompiledPattern::matchLength(std::string_view text,
 
 bool CompiledPattern::matchesEndingBy(std::string_view text, std::size_t start,
                                       std::size_t stop) const {
+  ++tLibraryCalls;
   const LibraryView view(text, start);
   const regoff_t from = view.at(start);
   return re_search_2(buffer_.get(), nullptr, 0, view.bytes, view.size, from, 0,

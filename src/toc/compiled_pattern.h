@@ -15,6 +15,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ class CompiledPattern {
 
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
+  // The pattern as given.
+  const std::string& text() const { return text_; }
 
   // The searches, all only when ok(). `text` is all the library sees: "$"
   // holds at its end, and a match ends there at the latest. Positions are
@@ -73,9 +76,16 @@ class CompiledPattern {
   // What every match must be (match_facts.h), when the pattern's reading
   // is exact.
   const std::optional<MatchFacts>& facts() const { return facts_; }
+  // What every match holds (match_facts.h); none for a pattern the
+  // reading cannot parse.
+  const MatchRequirements& requirements() const { return requirements_; }
 
   // Roughly how many bytes the compiled form holds.
   std::size_t sizeEstimate() const { return sizeEstimate_; }
+
+  // How many searches and matches the library has been asked for on this
+  // thread, by any pattern: what tests count to see which lines reach it.
+  static std::uint64_t libraryCallsOnThisThread();
 
  private:
   struct Release {
@@ -83,12 +93,14 @@ class CompiledPattern {
   };
 
   std::unique_ptr<re_pattern_buffer, Release> buffer_;
+  std::string text_;
   std::string error_;
   std::bitset<256> startBytes_;
   bool canBeEmpty_ = false;
   bool anchoredAtLineStart_ = false;
   std::size_t sizeEstimate_ = 0;
   std::optional<MatchFacts> facts_;
+  MatchRequirements requirements_;
 };
 
 }  // namespace leafmark

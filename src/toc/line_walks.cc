@@ -49,9 +49,7 @@ void LineEndWalk::visitLineStart(const Book& book, std::size_t lineStart,
   for (PatternScan* scan : scans) {
     if (!scan->mayStartAt(book, lineStart)) continue;
     if (lineEnd == 0) lineEnd = book.lineEndFrom(lineStart, lineFeed);
-    if (scan->lineMayHold(book, lineStart, lineEnd)) {
-      scan->scanLine(book, lineStart, lineEnd);
-    }
+    scan->scanLine(book, lineStart, lineEnd, LineFound::kByStart);
   }
 }
 
@@ -61,7 +59,9 @@ void LineEndWalk::visitLineEnd(const Book& book, std::size_t lineEnd,
   const std::vector<PatternScan*>& scans = byLastByte_[book.at(lineEnd - 1)];
   if (scans.empty()) return;
   const std::size_t lineStart = book.lineStartOf(lineEnd - 1, floor);
-  for (PatternScan* scan : scans) scan->scanLine(book, lineStart, lineEnd);
+  for (PatternScan* scan : scans) {
+    scan->scanLine(book, lineStart, lineEnd, LineFound::kByEnd);
+  }
 }
 
 StopSearch::StopSearch(std::vector<PatternScan*> scans)
@@ -123,7 +123,7 @@ class StopSearch::LineHandout {
       lineKnown_ = true;
     }
     for (PatternScan* scan : groups_[g].members) {
-      scan->scanLine(book_, lineStart_, lineEnd_);
+      scan->scanLine(book_, lineStart_, lineEnd_, LineFound::kAtStop);
     }
     from_[g] = lineEnd_ + 1;
   }
@@ -189,7 +189,8 @@ void StopSearch::runAloneWith(const Book& book, PatternScan& scan,
   std::size_t floor = 0;  // always a line start
   for (std::size_t at = nextStop(0); at < book.size(); at = nextStop(at + 1)) {
     const std::size_t lineEnd = book.lineEndFrom(at);
-    scan.scanLine(book, book.lineStartOf(at, floor), lineEnd);
+    scan.scanLine(book, book.lineStartOf(at, floor), lineEnd,
+                  LineFound::kAtStop);
     floor = lineEnd + 1;
     at = lineEnd;
   }

@@ -328,6 +328,66 @@ class Stops {
   bool never_ = false;
 };
 
+// What a line must hold for a pattern to find an entry in it: each string
+// and a byte of each set that all its matches hold (match_facts.h). A
+// match measured inside a line holds no line end, so a set is taken
+// without CR and LF, and a set of line ends alone holds on no line. A line
+// that lacks one is never handed to the library: the long line of a book
+// without them costs a look at its bytes, not a search from each of them.
+// What the pass that found a line knows it holds is not looked for again.
+class LineRequirements {
+ public:
+  // `known` are strings one of which each line to be checked holds (none
+  // when nothing is known).
+  LineRequirements(const MatchRequirements& requirements,
+                   const std::vector<std::string>& known);
+
+  // Whether no line can hold them.
+  bool never() const { return never_; }
+
+  // Whether the line [lineStart, lineEnd) holds them all.
+  bool heldBy(const Book& book, std::size_t lineStart,
+              std::size_t lineEnd) const {
+    const char* const line = book.data() + lineStart;
+    const std::size_t length = lineEnd - lineStart;
+    for (const ByteRequirement& set : sets_) {
+      if (!holdsByte(set, line, length)) return false;
+    }
+    for (const std::string& text : strings_) {
+      if (::memmem(line, length, text.data(), text.size()) == nullptr) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct ByteRequirement {
+    int onlyByte;  // the set's one byte, or -1 for more
+    std::array<bool, 256> member;
+  };
+
+  static bool holdsByte(const ByteRequirement& set, const char* line,
+                        std::size_t length) {
+    if (set.onlyByte >= 0) {
+      return std::memchr(line, set.onlyByte, length) != nullptr;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+      if (set.member[static_cast<unsigned char>(line[i])]) return true;
+    }
+    return false;
+  }
+
+  std::vector<ByteRequirement> sets_;
+  std::vector<std::string> strings_;
+  bool never_ = false;
+};
+
+// How a pass found a line it hands to a pattern: at a stop of the
+// pattern's, by the first bytes of a line after an LF, or by the last byte
+// of a line before one.
+enum class LineFound { kAtStop, kByStart, kByEnd };
+
 // Which lines can give a pattern an entry (see toc_scan.h).
 enum class LineChoice {
   kNone,               // none can
@@ -344,8 +404,15 @@ class PatternScan {
   PatternScan(const PatternScan&) = delete;
   PatternScan& operator=(const PatternScan&) = delete;
 
-  // Adds the entries of the line [lineStart, lineEnd).
-  void scanLine(const Book& book, std::size_t lineStart, std::size_t lineEnd) {
+  // Adds the entries of the line [lineStart, lineEnd), found as `found`
+  // says.
+  void scanLine(const Book& book, std::size_t lineStart, std::size_t lineEnd,
+                LineFound found) {
+    const LineRequirements& requirements =
+        found == LineFound::kAtStop    ? *besideStops_
+        : found == LineFound::kByStart ? *besideStarts_
+                                       : *besideEnd_;
+    if (!requirements.heldBy(book, lineStart, lineEnd)) return;
     if (lineOnly_) {
       scan_internal::scanLine(book, lineStart, lineEnd, *lineOnly_, sink);
     } else {
@@ -362,15 +429,6 @@ class PatternScan {
     });
   }
 
-  // Whether the line [lineStart, lineEnd) holds the string every match
-  // holds, if one is known.
-  bool lineMayHold(const Book& book, std::size_t lineStart,
-                   std::size_t lineEnd) const {
-    return stops.literal().empty() ||
-           std::string_view(book.data() + lineStart, lineEnd - lineStart)
-                   .find(stops.literal()) != std::string_view::npos;
-  }
-
   const CompiledPattern& pattern;
   const EntrySink sink;
   const Candidates candidates;
@@ -380,6 +438,8 @@ class PatternScan {
   ByteSet lastBytes;                               // for kEndingInLineFeeds
 
  private:
+  // What a line must hold, beside what the pass that found it knows.
+  std::optional<LineRequirements> besideStops_, besideStarts_, besideEnd_;
   std::optional<LineOnlyStartFinder> lineOnly_;
   std::optional<BookCheckedStartFinder> bookChecked_;
 };
