@@ -29,6 +29,7 @@
 #include "headings/book_lines.h"
 #include "test_support.h"
 #include "toc/compiled_pattern.h"
+#include "toc/match_memory.h"
 #include "toc/toc_scan.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
@@ -288,6 +289,55 @@ TEST(RequiredBytesTest, ALineWithoutThemIsNeverHandedToTheLibrary) {
   TocList list;
   scanBook(compiled[0], held, &list);
   EXPECT_EQ(formatTocText(list), "300004 xxy\r\n");
+}
+
+// --- A match that runs away in memory ------------------------------------
+
+TEST(MatchMemoryTest, AScopeFailsAllocationsPastItsLimit) {
+  if (!matchMemoryIsLimited()) GTEST_SKIP() << "not limited in this build";
+  void* small = nullptr;
+  void* large = nullptr;
+  void* grown = nullptr;
+  void* many = nullptr;
+  {
+    const MatchMemoryScope scope;
+    small = std::malloc(1000);
+    large = std::malloc(kMaxMatchMemory + 1);
+    grown = std::realloc(nullptr, kMaxMatchMemory + 1);
+    many = std::calloc(kMaxMatchMemory / 2 + 1, 2);
+  }
+  EXPECT_NE(small, nullptr);
+  EXPECT_EQ(large, nullptr);
+  EXPECT_EQ(grown, nullptr);
+  EXPECT_EQ(many, nullptr);
+  std::free(small);
+  void* outside = std::malloc(kMaxMatchMemory + 1);
+  EXPECT_NE(outside, nullptr);
+  std::free(outside);
+}
+
+TEST(MatchMemoryTest, ARunawayMatchEndsTheRunNamingThePatternAndTheLine) {
+  if (!matchMemoryIsLimited()) GTEST_SKIP() << "not limited in this build";
+  TempDir dir;
+  writeBytes(dir.file("book.txt"),
+             "CHAPTER 1\r\n\r\n" + std::string(1000, 'x') + "y\r\n");
+  writeBytes(dir.file("p.txt"), "^CHAPTER\n(x*)*\\1y\n");
+  const ProgramRun run =
+      runLeafmarkBinary({"-regexp", "p.txt", "book.txt"}, dir.path());
+  EXPECT_EQ(run.status, kLeafmarkFailure);
+  const std::string message =
+      "Regular expression (x*)*\\1y needs more than 32 MiB of memory on line "
+      "3 (offset 13) of book.txt\n";
+  ASSERT_GE(run.output.size(), message.size()) << run.output;
+  EXPECT_EQ(run.output.substr(run.output.size() - message.size()), message);
+  EXPECT_FALSE(fileExists(dir.file("TOC.book.txt")));
+
+  const ProgramRun tried =
+      runLeafmarkDbBinary({"try", "book.txt", "p.txt"}, dir.path());
+  EXPECT_EQ(tried.status, 1);
+  EXPECT_EQ(tried.errors,
+            "leafmark-db: the pattern (x*)*\\1y needs more than 32 MiB of "
+            "memory on line 3 (offset 13) of book.txt\n");
 }
 
 }  // namespace

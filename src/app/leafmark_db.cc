@@ -15,6 +15,7 @@
 #include "headings/pattern_report.h"
 #include "headings/suggestion_report.h"
 #include "headings/title_finder.h"
+#include "toc/match_memory.h"
 #include "toc/toc_list.h"
 #include "toc/toc_scan.h"
 #include "toc/toc_text.h"
@@ -123,6 +124,17 @@ std::string checkBookUnchanged(const std::string& path,
                                const MappedFile& book) {
   if (book.intact()) return std::string();
   return shown(path) + " changed while it was read";
+}
+
+// A search of a pattern in the book at `path` that the library could not
+// make within the memory one search may take.
+std::string searchOutOfMemory(const MatchMemoryExhausted& failure,
+                              const std::string& path) {
+  return stringPrintf(
+      "the pattern %s needs more than %zu MiB of memory on line %zu (offset "
+      "%zu) of %s",
+      shown(failure.pattern()).c_str(), kMaxMatchMemory >> 20,
+      failure.lineNumber(), failure.lineOffset(), shown(path).c_str());
 }
 
 // Why a book gave no headings, with the way out when it is UTF-16: its
@@ -472,9 +484,13 @@ std::string leafmarkDbUsage() {
   return kUsageIntro + formatCommandList(leafmarkDbCommands(), kUsageWidth);
 }
 
-AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
-                        const std::string& databasePath,
-                        const std::atomic<bool>* stop, BookMapper mapBook) {
+namespace {
+
+AutoOutcome makeDatabaseOfBook(const std::string& bookPath,
+                               std::string_view name,
+                               const std::string& databasePath,
+                               const std::atomic<bool>* stop,
+                               BookMapper mapBook) {
   AutoOutcome outcome;
   auto stopped = [&] {
     outcome.stopped = stop != nullptr && stop->load();
@@ -522,11 +538,25 @@ AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
   return outcome;
 }
 
+}  // namespace
+
+AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
+                        const std::string& databasePath,
+                        const std::atomic<bool>* stop, BookMapper mapBook) {
+  try {
+    return makeDatabaseOfBook(bookPath, name, databasePath, stop, mapBook);
+  } catch (const MatchMemoryExhausted& failure) {
+    AutoOutcome outcome;
+    outcome.error = searchOutOfMemory(failure, bookPath);
+    return outcome;
+  }
+}
+
 int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
                   std::FILE* err, BookMapper mapBook) {
   Console console(out, err);
+  Invocation invocation;
   try {
-    Invocation invocation;
     const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1),
                                          args.end());
     std::string complaint =
@@ -537,6 +567,9 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
     if (!complaint.empty()) return console.fail(complaint);
     return checkStandardOutput(invocation.form->run(invocation, console),
                                console);
+  } catch (const MatchMemoryExhausted& failure) {
+    // Only the commands that read a book scan one, and it comes first.
+    return console.fail(searchOutOfMemory(failure, invocation.operands[0]));
   } catch (const std::bad_alloc&) {
     return console.fail("out of memory");
   }

@@ -7,6 +7,7 @@
 #include "app/book_file.h"
 #include "app/run_settings.h"
 #include "database/toc_database.h"
+#include "toc/match_memory.h"
 #include "toc/pattern_file.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
@@ -223,6 +224,13 @@ int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
   Failure fatal;
   try {
     fatal = runPhases(*settings, scan, out);
+  } catch (const MatchMemoryExhausted& exhausted) {
+    fatal = failure(stringPrintf(
+        "Regular expression %s needs more than %zu MiB of memory on line %zu "
+        "(offset %zu) of %s\n",
+        exhausted.pattern().c_str(), kMaxMatchMemory >> 20,
+        exhausted.lineNumber(), exhausted.lineOffset(),
+        settings->sourcePath.c_str()));
   } catch (const std::bad_alloc&) {
     fatal = failure("Out of memory\n");
   }

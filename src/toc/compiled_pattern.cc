@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "toc/match_memory.h"
 #include "toc/pattern_syntax.h"
 
 namespace leafmark {
@@ -156,6 +157,7 @@ CompiledPattern CompiledPattern::compile(std::string_view pattern) {
 std::ptrdiff_t CompiledPattern::search(std::string_view text, std::size_t start,
                                        std::size_t last) const {
   ++tLibraryCalls;
+  const MatchMemoryScope memory;
   const LibraryView view(text, start);
   const regoff_t from = view.at(start);
   return view.result(re_search(buffer_.get(), view.bytes, view.size, from,
@@ -167,6 +169,7 @@ std::ptrdiff_t CompiledPattern::searchWithEnd(std::string_view text,
                                               std::size_t last,
                                               std::size_t* matchEnd) const {
   ++tLibraryCalls;
+  const MatchMemoryScope memory;
   const LibraryView view(text, start);
   regoff_t registerStart = -1;
   regoff_t registerEnd = -1;
@@ -186,18 +189,23 @@ std::ptrdiff_t CompiledPattern::searchWithEnd(std::string_view text,
 std::ptrdiff_t CompiledPattern::matchLength(std::string_view text,
                                             std::size_t start) const {
   ++tLibraryCalls;
+  const MatchMemoryScope memory;
   const LibraryView view(text, start);
   return re_match(buffer_.get(), view.bytes, view.size, view.at(start),
                   nullptr);
 }
 
-bool CompiledPattern::matchesEndingBy(std::string_view text, std::size_t start,
-                                      std::size_t stop) const {
+std::ptrdiff_t CompiledPattern::matchEndingBy(std::string_view text,
+                                              std::size_t start,
+                                              std::size_t stop) const {
   ++tLibraryCalls;
+  const MatchMemoryScope memory;
   const LibraryView view(text, start);
   const regoff_t from = view.at(start);
-  return re_search_2(buffer_.get(), nullptr, 0, view.bytes, view.size, from, 0,
-                     nullptr, view.at(stop)) == from;
+  const regoff_t found =
+      re_search_2(buffer_.get(), nullptr, 0, view.bytes, view.size, from, 0,
+                  nullptr, view.at(stop));
+  return found < 0 ? found : view.result(found);
 }
 
 }  // namespace leafmark

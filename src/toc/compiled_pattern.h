@@ -48,6 +48,8 @@ class CompiledPattern {
   // The searches, all only when ok(). `text` is all the library sees: "$"
   // holds at its end, and a match ends there at the latest. Positions are
   // offsets into `text`.
+  // The library fails (kFailed) when it runs out of memory, and one search
+  // may hold no more than kMaxMatchMemory at once (match_memory.h).
   //
   // The first start in [start, last] at which the pattern matches, or
   // kNoMatch, or kFailed.
@@ -59,10 +61,10 @@ class CompiledPattern {
                                std::size_t last, std::size_t* matchEnd) const;
   // The length of the longest match at `start`, or kNoMatch, or kFailed.
   std::ptrdiff_t matchLength(std::string_view text, std::size_t start) const;
-  // Whether some match at `start` ends no later than `stop`, with the whole
-  // of `text` seen by the anchors.
-  bool matchesEndingBy(std::string_view text, std::size_t start,
-                       std::size_t stop) const;
+  // `start` when some match there ends no later than `stop`, with the
+  // whole of `text` seen by the anchors; else kNoMatch, or kFailed.
+  std::ptrdiff_t matchEndingBy(std::string_view text, std::size_t start,
+                               std::size_t stop) const;
 
   // Whether `byte` can begin a match; meaningful only when !canBeEmpty().
   bool canStartWith(unsigned char byte) const { return startBytes_[byte]; }

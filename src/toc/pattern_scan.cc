@@ -3,6 +3,17 @@
 namespace leafmark {
 namespace scan_internal {
 
+void failSearch(const CompiledPattern& pattern, const Book& book,
+                std::size_t at) {
+  const std::size_t lineStart = book.lineStartOf(std::min(at, book.size()), 0);
+  std::size_t lineNumber = 1;
+  for (std::size_t i = book.find('\n', 0); i < lineStart;
+       i = book.find('\n', i + 1)) {
+    ++lineNumber;
+  }
+  throw MatchMemoryExhausted(pattern.text(), lineNumber, lineStart);
+}
+
 Stops::Stops(const CompiledPattern& pattern, const Candidates& candidates)
     : bytes_(candidates.bytes()) {
   double best = bytesRate(bytes_);

@@ -37,6 +37,19 @@ struct LineMatch {
 // What a start finder returns when the line can give no further entry.
 constexpr LineMatch kEndOfLine = {-1, -1};
 
+// Ends the scan for a search of `pattern` at `at` that the library could
+// not make: it ran out of memory.
+[[noreturn]] void failSearch(const CompiledPattern& pattern, const Book& book,
+                             std::size_t at);
+
+// `result`, a search's, unless the library failed: then the scan ends.
+inline std::ptrdiff_t checked(std::ptrdiff_t result,
+                              const CompiledPattern& pattern, const Book& book,
+                              std::size_t at) {
+  if (result == CompiledPattern::kFailed) failSearch(pattern, book, at);
+  return result;
+}
+
 // Where a pattern's entries go.
 struct EntrySink {
   TocList* list;
@@ -75,10 +88,12 @@ class ReferenceStartFinder {
       : pattern_(pattern), book_(book) {}
 
   LineMatch operator()(std::size_t pos, std::size_t lineEnd) {
-    std::ptrdiff_t p = pattern_.search(book_.whole(), pos, lineEnd);
+    std::ptrdiff_t p = checked(pattern_.search(book_.whole(), pos, lineEnd),
+                               pattern_, book_, pos);
     if (p < 0) return kEndOfLine;
-    return {p, pattern_.matchLength(book_.cutAt(lineEnd),
-                                    static_cast<std::size_t>(p))};
+    return {p, checked(pattern_.matchLength(book_.cutAt(lineEnd),
+                                            static_cast<std::size_t>(p)),
+                       pattern_, book_, pos)};
   }
 
  private:
@@ -137,8 +152,10 @@ class LineSearch {
     const bool anchored = pattern_.anchoredAtLineStart();
     if (anchored && from > 0 && book_.at(from - 1) != '\n') return kEndOfLine;
     std::size_t matchEnd = 0;
-    std::ptrdiff_t q = pattern_.searchWithEnd(
-        book_.cutAt(lineEnd), from, anchored ? from : lineEnd, &matchEnd);
+    std::ptrdiff_t q =
+        checked(pattern_.searchWithEnd(book_.cutAt(lineEnd), from,
+                                       anchored ? from : lineEnd, &matchEnd),
+                pattern_, book_, from);
     if (q < 0) return kEndOfLine;
     return {q, static_cast<std::ptrdiff_t>(matchEnd) - q};
   }
@@ -177,8 +194,10 @@ class LineOnlyStartFinder {
     // may report a start at which its own match then fails; the rule goes
     // by the match.
     if (match.start >= 0 && pattern_.canBeEmpty()) {
-      match.length = pattern_.matchLength(
-          book_.cutAt(lineEnd), static_cast<std::size_t>(match.start));
+      match.length =
+          checked(pattern_.matchLength(book_.cutAt(lineEnd),
+                                       static_cast<std::size_t>(match.start)),
+                  pattern_, book_, pos);
     }
     return match;
   }
@@ -231,14 +250,12 @@ class BookCheckedStartFinder {
   }
 
  private:
-  // Whether the whole-book search finds a start in [from, to). An
-  // internal failure of the library counts as found: it ends the line
-  // either way.
+  // Whether the whole-book search finds a start in [from, to).
   bool anyWholeBookMatch(std::size_t from, std::size_t to) const {
     while (from < to && !candidates_.has(book_.at(from))) ++from;
     if (from >= to) return false;
-    return pattern_.search(book_.whole(), from, to - 1) !=
-           CompiledPattern::kNoMatch;
+    return checked(pattern_.search(book_.whole(), from, to - 1), pattern_,
+                   book_, from) != CompiledPattern::kNoMatch;
   }
 
   // Whether a match at q exists with the whole book as the text, where q
@@ -268,7 +285,8 @@ class BookCheckedStartFinder {
   }
 
   bool matchesBefore(std::size_t q, std::size_t stop) const {
-    return pattern_.matchesEndingBy(book_.whole(), q, stop);
+    return checked(pattern_.matchEndingBy(book_.whole(), q, stop), pattern_,
+                   book_, q) >= 0;
   }
 
   const CompiledPattern& pattern_;
