@@ -291,6 +291,238 @@ TEST(RequiredBytesTest, ALineWithoutThemIsNeverHandedToTheLibrary) {
   EXPECT_EQ(formatTocText(list), "300004 xxy\r\n");
 }
 
+// --- FIFOs and pipes as books -------------------------------------------
+
+// Starts leafmark-db in `dir` with its standard output and error going to
+// files there.
+pid_t startLeafmarkDb(const std::vector<std::string>& args,
+                      const std::string& dir) {
+  std::vector<std::string> copies = {LEAFMARK_DB_BINARY};
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : copies) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
+  const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFd < 0 || errFd < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    ::signal(SIGTERM, SIG_DFL);
+    ::execv(copies[0].c_str(), argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+// Waits for `child` to end, and says how: its wait status, or -1 when it
+// was still running a long while after it should have ended (it is then
+// killed, so that it outlives no test).
+int waitOrKill(pid_t child) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return -1;
+}
+
+TEST(FifoBookTest, TheFirstSignalEndsTheWaitForAWriter) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("book.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(dir.file("out").c_str(), 0755), 0);
+  const pid_t child =
+      startLeafmarkDb({"auto", "-j", "1", "-o", "out", "book.txt"}, dir.path());
+  ASSERT_GT(child, 0);
+  // Whatever it is doing by then, starting or waiting for the FIFO's
+  // writer, one SIGTERM ends it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  const int status = waitOrKill(child);
+  EXPECT_TRUE(status != -1 && WIFSIGNALED(status) &&
+              WTERMSIG(status) == SIGTERM)
+      << status;
+  EXPECT_EQ(testing::namesIn(dir.file("out")), std::vector<std::string>{});
+}
+
+TEST(FifoBookTest, AFifoIsReadOnceItsWriterComes) {
+  TempDir dir;
+  const std::string book = bookOfChapters(30);
+  writeBytes(dir.file("plain.txt"), book);
+  ASSERT_EQ(::mkfifo(dir.file("book.txt").c_str(), 0600), 0);
+  const pid_t child = startLeafmarkDb(
+      {"auto", "book.txt", "plain.txt", "fifo.hdb"}, dir.path());
+  ASSERT_GT(child, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  {
+    const int writer = ::open(dir.file("book.txt").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(writeToFile(writer, book));
+    ::close(writer);
+  }
+  const int status = waitOrKill(child);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << status << readBytes(dir.file("stderr.txt"));
+  const ProgramRun plain = runLeafmarkDbBinary(
+      {"auto", "plain.txt", "plain.txt", "plain.hdb"}, dir.path());
+  ASSERT_EQ(plain.status, 0);
+  EXPECT_EQ(readBytes(dir.file("fifo.hdb")), readBytes(dir.file("plain.hdb")));
+}
+
+TEST(FifoBookTest, APipeIsAFineBook) {
+  TempDir dir;
+  writeBytes(dir.file("book.txt"), bookOfChapters(30));
+  const ProgramRun piped = testing::runProgram(
+      "/bin/sh",
+      {"-c", std::string("cat book.txt | ") + LEAFMARK_DB_BINARY +
+                 " auto /dev/stdin book.txt piped.hdb"},
+      dir.path());
+  EXPECT_EQ(piped.status, 0) << piped.errors;
+  const ProgramRun plain = runLeafmarkDbBinary(
+      {"auto", "book.txt", "book.txt", "plain.hdb"}, dir.path());
+  ASSERT_EQ(plain.status, 0);
+  EXPECT_EQ(readBytes(dir.file("piped.hdb")), readBytes(dir.file("plain.hdb")));
+}
+
+TEST(FifoBookTest, AFolderSaysWhatItSkips) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("books").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(dir.file("out").c_str(), 0755), 0);
+  writeBytes(dir.file("books/a.txt"), bookOfChapters(30));
+  ASSERT_EQ(::mkfifo(dir.file("books/b.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("nowhere", dir.file("books/c.txt").c_str()), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir.file("books/d.txt");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address),
+            0);
+  const ProgramRun run = runLeafmarkDbBinary(
+      {"auto", "-j", "1", "-o", "out", "books"}, dir.path());
+  ::close(sock);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "leafmark-db: warning: books/b.txt skipped: not a regular file\n"
+            "leafmark-db: warning: books/c.txt skipped: not a regular file\n"
+            "leafmark-db: warning: books/d.txt skipped: not a regular file\n"
+            "books/a.txt -> out/a.txt.hdb: 30 entries, 1 pattern\n");
+  EXPECT_EQ(testing::namesIn(dir.file("out")),
+            std::vector<std::string>{"a.txt.hdb"});
+}
+
+// --- Reads bounded by what is needed -----------------------------------
+
+TEST(BoundedReadTest, EndlessDevicesAreReadNoFurtherThanTheirLimits) {
+  TempDir dir;
+  writeBytes(dir.file("book.txt"), bookOfChapters(3));
+  const struct {
+    std::vector<std::string> args;
+    std::string errors;
+  } cases[] = {
+      {{"info", "/dev/zero"},
+       "leafmark-db: /dev/zero is not a TOC database: its header does not "
+       "name the type \"PageLens TOC\"\n"},
+      {{"unpack", "/dev/zero"},
+       "leafmark-db: /dev/zero is not a TOC database: its header does not "
+       "name the type \"PageLens TOC\"\n"},
+      {{"try", "book.txt", "/dev/zero"},
+       "leafmark-db: cannot read /dev/zero: it holds more than 1048576 "
+       "bytes, the largest pattern file leafmark reads\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const ProgramRun run = runLeafmarkDbBinary(c.args, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, c.errors);
+  }
+  const ProgramRun run =
+      runLeafmarkBinary({"-regexp", "/dev/zero", "book.txt"}, dir.path());
+  EXPECT_EQ(run.status, kLeafmarkFailure);
+  const std::string message =
+      "Regular expression file /dev/zero is larger than 1048576 bytes\n";
+  ASSERT_GE(run.output.size(), message.size());
+  EXPECT_EQ(run.output.substr(run.output.size() - message.size()), message);
+  EXPECT_FALSE(fileExists(dir.file("TOC.book.txt")));
+}
+
+TEST(BoundedReadTest, ADatabaseIsReadByItsHeaderFirst) {
+  TempDir dir;
+  // Sparse: they claim far more than they hold on the disk.
+  const std::string sparse = dir.file("sparse.hdb");
+  writeBytes(sparse, "");
+  ASSERT_EQ(::truncate(sparse.c_str(), off_t{4} << 30), 0);
+  const std::string database =
+      buildDatabase("TOC.Book", kTocTypeName, "0 CHAPTER 1\r\n").bytes;
+  const std::string padded = dir.file("padded.hdb");
+  writeBytes(padded, database);
+  ASSERT_EQ(::truncate(padded.c_str(), off_t{1} << 30), 0);
+  const std::size_t largest = largestDatabaseFor(database);
+  EXPECT_EQ(largest, 92u + 2 * 16 + 9 + 2 + 2061);
+  const struct {
+    const char* command;
+    const char* name;
+    std::string errors;
+  } cases[] = {
+      {"info", "sparse.hdb",
+       "leafmark-db: sparse.hdb is not a TOC database: its header does not "
+       "name the type \"PageLens TOC\"\n"},
+      {"unpack", "padded.hdb",
+       "leafmark-db: cannot read padded.hdb: it holds more than " +
+           std::to_string(largest) +
+           " bytes, the most a TOC database of its record count holds\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = runLeafmarkDbBinary({c.command, c.name}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, c.errors);
+  }
+  // The same bytes through a pipe are read to one byte past the limit.
+  const ProgramRun piped =
+      testing::runProgram("/bin/sh",
+                          {"-c", std::string("cat padded.hdb | ") +
+                                     LEAFMARK_DB_BINARY + " info /dev/stdin"},
+                          dir.path());
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.errors,
+            "leafmark-db: cannot read /dev/stdin: it holds more than " +
+                std::to_string(largest) +
+                " bytes, the most a TOC database of its record count holds\n");
+}
+
+TEST(BoundedReadTest, AReadStopsOneBytePastItsLimit) {
+  constexpr std::size_t kWritten = 5000;
+  constexpr std::size_t kLimit = 1000;
+  using Read = bool (*)(const std::string& path);
+  const Read reads[] = {
+      [](const std::string& path) {
+        return readWholeFile(path, kLimit).status == ReadStatus::kTooLarge;
+      },
+      [](const std::string& path) {
+        return mapWholeFile(path, kLimit).status() == ReadStatus::kTooLarge;
+      },
+  };
+  for (Read read : reads) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_TRUE(writeToFile(ends[1], std::string(kWritten, 'a')));
+    ::close(ends[1]);
+    EXPECT_TRUE(read("/dev/fd/" + std::to_string(ends[0])));
+    const FileContents rest = readOpenFile(ends[0], SIZE_MAX);
+    ::close(ends[0]);
+    EXPECT_EQ(rest.bytes.size(), kWritten - kLimit - 1);
+  }
+}
+
 // --- A match that runs away in memory ------------------------------------
 
 TEST(MatchMemoryTest, AScopeFailsAllocationsPastItsLimit) {

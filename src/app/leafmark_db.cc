@@ -16,6 +16,7 @@
 #include "headings/suggestion_report.h"
 #include "headings/title_finder.h"
 #include "toc/match_memory.h"
+#include "toc/pattern_file.h"
 #include "toc/toc_list.h"
 #include "toc/toc_scan.h"
 #include "toc/toc_text.h"
@@ -57,11 +58,13 @@ std::string readFailure(const std::string& path, ReadStatus status,
   return cannotRead(path, reason);
 }
 
-// Reads and checks a database, or says why not.
+// Reads and checks a database, or says why not. Its header is read first,
+// and the file no further than the largest database the header allows.
 std::optional<DatabaseContents> loadDatabase(const std::string& path,
                                              const Console& console) {
-  FileContents file = readWholeFile(path, SIZE_MAX);
-  if (file.status != ReadStatus::kOk) {
+  FileContents file =
+      readWholeFileByHeader(path, kHeaderSize, largestDatabaseFor);
+  if (file.status == ReadStatus::kFailed) {
     console.fail(cannotRead(path, file.reason()));
     return std::nullopt;
   }
@@ -70,6 +73,14 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
                  " is not a TOC database: its header does not "
                  "name the type \"" +
                  kTocTypeName + "\"");
+    return std::nullopt;
+  }
+  if (file.status == ReadStatus::kTooLarge) {
+    console.fail(cannotRead(
+        path, "it holds more than " +
+                  std::to_string(largestDatabaseFor(file.bytes)) +
+                  " bytes, the most a TOC database of its record count "
+                  "holds"));
     return std::nullopt;
   }
   DatabaseContents contents;
@@ -311,9 +322,11 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
   const std::string& patternPath = invocation.operands[1];
   std::optional<MappedFile> book = readBook(invocation, console);
   if (!book) return kExitFailed;
-  FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
+  FileContents patterns = readWholeFile(patternPath, kMaxPatternFileSize);
   if (patterns.status != ReadStatus::kOk) {
-    return console.fail(cannotRead(patternPath, patterns.reason()));
+    return console.fail(readFailure(patternPath, patterns.status,
+                                    patterns.reason(), kMaxPatternFileSize,
+                                    "the largest pattern file leafmark reads"));
   }
   const BookLines lines(book->bytes());
   reportPatterns(lines, bookPath, patterns.bytes, previewColumns(console.out()),
@@ -500,7 +513,10 @@ AutoOutcome makeDatabaseOfBook(const std::string& bookPath,
   outcome.error = device.error;
   if (!outcome.ok() || stopped()) return outcome;
   std::optional<MappedFile> book = readBook(bookPath, mapBook, &outcome.error);
-  if (!book) return outcome;
+  if (!book) {
+    stopped();  // a read that a stop ended is no failure of the book's
+    return outcome;
+  }
   const BookLines lines(book->bytes());
   const Suggestion suggestion = suggestPatterns(lines);
   outcome.error = checkBookUnchanged(bookPath, *book);

@@ -107,7 +107,13 @@ Failure readBook(const RunSettings& settings, MappedFile* book) {
 
 Failure buildTocList(const RunSettings& settings, std::string_view book,
                      ScanFunction scan, std::FILE* out, TocList* list) {
-  FileContents patterns = readWholeFile(settings.patternPath, SIZE_MAX);
+  FileContents patterns =
+      readWholeFile(settings.patternPath, kMaxPatternFileSize);
+  if (patterns.status == ReadStatus::kTooLarge) {
+    return failure(
+        stringPrintf("Regular expression file %s is larger than %zu bytes\n",
+                     settings.patternPath.c_str(), kMaxPatternFileSize));
+  }
   if (patterns.status != ReadStatus::kOk) {
     return fileFailure(stringPrintf("Unable to read regexp file %s\n",
                                     settings.patternPath.c_str()),
