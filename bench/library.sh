@@ -6,7 +6,7 @@
 #   bench/library.sh [BUILD_DIR]      (default: build-bench, a Release build)
 #
 # The library is the books of ../shared/corpus copied COPIES times (default
-# 10: 220 files) into a scratch folder; without the corpus, generated books
+# 10) into a scratch folder; without the corpus, generated books
 # of chapters. Needs bash, GNU time (/usr/bin/time) and nproc. The times
 # are wall-clock: take them on a machine that does nothing else.
 set -euo pipefail

@@ -1,6 +1,10 @@
 # bash completion for leafmark-db: its commands first, then file names,
-# spaces and all; after auto also its options, a folder after -o and the
-# number of processors after -j. The bash-completion package loads it from
+# spaces and all; a word that starts with "-" gets the command's options
+# (--help for every command; those of auto, titles and try too) until a
+# "--" ends them, a folder after -o, the number of processors after -j and
+# the forms after --levels. The lists are those of the command table in
+# src/app/leafmark_db.cc, which a test holds them to. The bash-completion
+# package loads it from
 # share/bash-completion/completions when leafmark-db is first completed.
 
 # The word being completed as the shell will read it, its backslashes and
@@ -37,29 +41,56 @@ _leafmark_db_files() {
   mapfile -t COMPREPLY < <(compgen "$1" -- "$(_leafmark_db_dequote "$cur")")
 }
 
+# Whether a "--" before the word being completed has ended the options.
+_leafmark_db_options_ended() {
+  local i
+  for ((i = 2; i < COMP_CWORD; i++)); do
+    [[ ${COMP_WORDS[i]} == -- ]] && return 0
+  done
+  return 1
+}
+
 _leafmark_db() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'auto info pack suggest titles try unpack --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W 'auto check info pack suggest titles try unpack --help --version' -- "$cur")
     return
   fi
-  case ${COMP_WORDS[1]} in
-    --help | --version) COMPREPLY=() ;;
-    auto)
-      case ${COMP_WORDS[COMP_CWORD - 1]} in
-        -o) _leafmark_db_files -d ;;
-        -j) mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null)" -- "$cur") ;;
-        *)
-          if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W '-j -o -r --report' -- "$cur")
-          else
-            _leafmark_db_files -f
-          fi
-          ;;
-      esac
+  local command=${COMP_WORDS[1]} options='--help'
+  case $command in
+    --help | -h | --version)
+      COMPREPLY=()
+      return
       ;;
-    *) _leafmark_db_files -f ;;
+    auto) options='-j -o -r --report --levels --strict --help' ;;
+    titles) options='--keep-outside --levels --help' ;;
+    try) options='--levels --help' ;;
   esac
+  if ! _leafmark_db_options_ended; then
+    case ${COMP_WORDS[COMP_CWORD - 1]} in
+      -o | -j)
+        if [[ $command == auto ]]; then
+          if [[ ${COMP_WORDS[COMP_CWORD - 1]} == -o ]]; then
+            _leafmark_db_files -d
+          else
+            mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null)" -- "$cur")
+          fi
+          return
+        fi
+        ;;
+      --levels)
+        if [[ $options == *--levels* ]]; then
+          mapfile -t COMPREPLY < <(compgen -W 'flat indent path' -- "$cur")
+          return
+        fi
+        ;;
+    esac
+  fi
+  if [[ $cur == -* ]] && ! _leafmark_db_options_ended; then
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+  else
+    _leafmark_db_files -f
+  fi
 }
 
 complete -o bashdefault -F _leafmark_db leafmark-db

@@ -1,15 +1,23 @@
 // End-to-end runs of the leafmark binary: the command-line shapes, every
-// message, the exit statuses and the files written.
+// message, the exit statuses and the files written; for the largest books,
+// runs of leafmark's own run sequence in a child process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/leafmark_run.h"
 #include "app/run_settings.h"
 #include "app/version.h"
 #include "database/toc_database.h"
@@ -264,12 +272,7 @@ TEST_F(CliTest, LongArgumentsAreHeldWhole) {
   const std::string settings =
       databaseSettings(longPath, "TOC." + longName, "out.hdb");
   EXPECT_EQ(result.output.substr(0, settings.size()), settings);
-  EXPECT_EQ(readBytes(dir_.file("out.hdb")).substr(0, 32),
-            "TOC." + std::string(27, 'n') + '\0');
-  EXPECT_EQ(result.errors, "leafmark: warning: device name TOC." + longName +
-                               " is longer than 31 bytes: the database names "
-                               "it TOC." +
-                               std::string(27, 'n') + "\n");
+  // The name is cut only in the database, with a warning (below).
 }
 
 TEST_F(CliTest, DeviceNameCutAsEverWithAWarning) {
@@ -288,6 +291,10 @@ TEST_F(CliTest, DeviceNameCutAsEverWithAWarning) {
        "leafmark: warning: device name TOC." + name26 +
            "\xC3\xA9 is longer than 31 bytes: the database names it TOC." +
            name26 + "\\xc3\n"},
+      {std::string(300, 'n'), "TOC." + std::string(27, 'n'),
+       "leafmark: warning: device name TOC." + std::string(300, 'n') +
+           " is longer than 31 bytes: the database names it TOC." +
+           std::string(27, 'n') + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -551,61 +558,107 @@ TEST_F(CliTest, BookBeyondSigned32BitOffsetsIsRefused) {
   EXPECT_FALSE(fileExists(dir_.file("big.hdb")));
 }
 
-// The largest books: sparse files of 2^31 - 2 and 2^31 - 1 bytes, mostly
-// zero bytes, whose last lines are a heading and a line of prose. GNU regex
-// cannot take a text of 2^31 - 1 bytes whole; the scan must still find
-// both.
+// Gives the run the book mapped as it is, but for its pages between the
+// first and the last two: those are a sparse book's hole, zeros, and are
+// given as pages of zeros that take no memory, so that a book of the
+// largest size is read through without holding each page of it.
+MappedFile mapWithTheHoleAsZeroPages(const std::string& path,
+                                     std::size_t maxBytes) {
+  MappedFile book = mapWholeFile(path, maxBytes);
+  const std::string_view bytes = book.bytes();
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+  const std::uintptr_t from = start + page;
+  const std::uintptr_t to = (start + bytes.size() - page) & ~(page - 1);
+  // Where that cannot be done the run ends at once, rather than read the
+  // whole book into memory.
+  if (book.status() == ReadStatus::kOk && to > from &&
+      ::mmap(reinterpret_cast<void*>(from), to - from, PROT_READ,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+    std::abort();
+  }
+  return book;
+}
+
+// A run of leafmark in the folder `dir`, as the binary runs, with its book
+// mapped by `mapBook`: in a child process, so that neither the folder nor
+// the book's memory is the test's.
+ProgramRun runLeafmarkWithBookMapper(const std::vector<std::string>& args,
+                                     const std::string& dir,
+                                     BookMapper mapBook) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ProgramRun result;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    std::vector<std::string> argv = {"leafmark"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int status = runLeafmark(argv, out, err, scanPatterns, mapBook);
+    std::fflush(nullptr);
+    ::_exit(status & 0xFF);
+  }
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    result.status = WEXITSTATUS(status);
+  }
+  for (auto [file, text] :
+       {std::pair{out, &result.output}, std::pair{err, &result.errors}}) {
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) *text += static_cast<char>(c);
+    std::fclose(file);
+  }
+  return result;
+}
+
+// The largest books: sparse files of 2^31 - 1 bytes, the most allowed, and
+// one byte less; a heading at the start, zero bytes, and headings and
+// prose in their last lines, the book ending with an LF or without one.
+// GNU regex cannot take a text of 2^31 - 1 bytes whole; the scan must still
+// find them all.
 TEST_F(CliTest, LargestBooksGiveTheEntriesNearTheirEnds) {
-  const std::string tail = "\nCHAPTER 9. End\r\nlast";
-  writeBytes(dir_.file("large.txt"), "^CHAPTER.*\n[a-z]+$\n");
-  for (std::size_t size : {std::size_t{2147483646}, kMaxBookSize}) {
-    SCOPED_TRACE(size);
+  writeBytes(dir_.file("large.txt"), "^CHAPTER.*\n^Chapter.*\n[a-z]+$\n");
+  const std::string checks =
+      "Checking for matches against: ^CHAPTER.*\n"
+      "Checking for matches against: ^Chapter.*\n"
+      "Checking for matches against: [a-z]+$\n";
+  const struct {
+    std::size_t size;
+    std::string tail;
+    std::vector<std::pair<std::size_t, std::string>> last;  // back, entry
+  } cases[] = {
+      {kMaxBookSize,
+       "\nCHAPTER 9. End\r\nlast",
+       {{20, "CHAPTER 9. End"}, {4, "last"}}},
+      {kMaxBookSize - 1, "\nChapter 2\n", {{10, "Chapter 2"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
     const std::string book = dir_.file("big.txt");
     {
       int fd = ::open(book.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ASSERT_GE(fd, 0);
-      ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
-      ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(),
-                         static_cast<off_t>(size - tail.size())),
-                static_cast<ssize_t>(tail.size()));
+      ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.size)), 0);
+      ASSERT_EQ(::pwrite(fd, "Chapter 1\n", 10, 0), 10);
+      ASSERT_EQ(::pwrite(fd, c.tail.data(), c.tail.size(),
+                         static_cast<off_t>(c.size - c.tail.size())),
+                static_cast<ssize_t>(c.tail.size()));
       ::close(fd);
     }
-    ProgramRun result = run({"-regexp", "large.txt", "big.txt"});
+    ProgramRun result =
+        runLeafmarkWithBookMapper({"-regexp", "large.txt", "big.txt"},
+                                  dir_.path(), mapWithTheHoleAsZeroPages);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output,
               plainSettings("big.txt", "TOC.big.txt", "large.txt") +
-                  progress("Checking for matches against: ^CHAPTER.*\n"
-                           "Checking for matches against: [a-z]+$\n"));
-    const std::size_t heading = size - tail.size() + 1;
-    EXPECT_EQ(readBytes(dir_.file("TOC.big.txt")),
-              std::to_string(heading) + " CHAPTER 9. End\r\n" +
-                  std::to_string(size - 4) + " last\r\n");
-    ::unlink(book.c_str());
-  }
-}
-
-TEST_F(CliTest, BooksOfTheLargestSizesKeepTheirLastHeading) {
-  // Sparse books of 2^31 - 1 bytes, the most allowed, and one byte less:
-  // a heading at the start, zeros, and a heading in the last line.
-  const std::string tail = "\nChapter 2\n";
-  for (const long long size : {2147483647LL, 2147483646LL}) {
-    SCOPED_TRACE(size);
-    const std::string big = dir_.file("big.txt");
-    {
-      int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(::ftruncate(fd, size), 0);
-      ASSERT_EQ(::pwrite(fd, "Chapter 1\n", 10, 0), 10);
-      const long long at = size - static_cast<long long>(tail.size());
-      ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), at),
-                static_cast<ssize_t>(tail.size()));
-      ::close(fd);
+                  progress(checks));
+    EXPECT_EQ(result.errors, "");
+    std::string toc = "0 Chapter 1\r\n";
+    for (const auto& [back, entry] : c.last) {
+      toc += std::to_string(c.size - back) + " " + entry + "\r\n";
     }
-    ProgramRun result = run({"big.txt"});
-    EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(readBytes(dir_.file("TOC.big.txt")),
-              "0 Chapter 1\r\n" + std::to_string(size - 10) + " Chapter 2\r\n");
-    ASSERT_EQ(::unlink(big.c_str()), 0);
+    EXPECT_EQ(readBytes(dir_.file("TOC.big.txt")), toc);
+    ASSERT_EQ(::unlink(book.c_str()), 0);
   }
 }
 

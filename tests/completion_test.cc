@@ -42,15 +42,13 @@ std::string commandNameLines() {
   return lines;
 }
 
-// The options of every form of `command` in leafmark-db's table, one per
-// line.
+// The options of every form of `command` in leafmark-db's table, --help
+// among them, each once, one per line.
 std::string optionLines(const std::string& command) {
-  std::vector<std::string> names;
-  for (const CommandForm& form : leafmarkDbCommands()) {
-    if (form.name != command) continue;
-    for (const OptionForm& option : form.options) names.push_back(option.name);
-  }
+  std::vector<std::string> names =
+      commandOptions(leafmarkDbCommands(), command);
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   std::string lines;
   for (const std::string& name : names) lines += name + "\n";
   return lines;
@@ -82,6 +80,26 @@ TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
        optionLines("auto")},
       {"leafmark-db.bash",
        "_leafmark_db",
+       {"leafmark-db", "titles", "-"},
+       optionLines("titles")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "try", "--"},
+       optionLines("try")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "auto", "--levels", ""},
+       "flat\nindent\npath\n"},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "titles", "--levels", "i"},
+       "indent\n"},
+      {"leafmark-db.bash",
+       "_leafmark_db",
+       {"leafmark-db", "pack", "-"},
+       optionLines("pack")},
+      {"leafmark-db.bash",
+       "_leafmark_db",
        {"leafmark-db", "auto", "-o", ""},
        "library\n"},
       {"leafmark-db.bash",
@@ -107,6 +125,23 @@ TEST(CompletionTest, OffersCommandsOrOptionsThenFiles) {
     SCOPED_TRACE(c.words.back());
     EXPECT_EQ(completions(c.script, c.function, c.words, dir.path()),
               c.expected);
+  }
+}
+
+// Every command offers the options the table gives it, and files once a
+// "--" has ended them.
+TEST(CompletionTest, EveryCommandOffersItsOptionsFromTheTable) {
+  TempDir dir;
+  writeBytes(dir.file("-odd.txt"), "");
+  for (const std::string& command : commandNames(leafmarkDbCommands())) {
+    if (command[0] == '-') continue;
+    SCOPED_TRACE(command);
+    EXPECT_EQ(completions("leafmark-db.bash", "_leafmark_db",
+                          {"leafmark-db", command, "-"}, dir.path()),
+              optionLines(command));
+    EXPECT_EQ(completions("leafmark-db.bash", "_leafmark_db",
+                          {"leafmark-db", command, "--", "-"}, dir.path()),
+              "-odd.txt\n");
   }
 }
 

@@ -175,6 +175,8 @@ void putU32(std::string* bytes, std::size_t at, std::uint32_t value) {
     (*bytes)[at + i] = static_cast<char>(value >> (8 * i));
 }
 
+// Each damage, as the reader names it and as leafmark-db's unpack and info
+// tell it, writing nothing.
 TEST(DatabaseReaderTest, SaysWhatIsWrongAndWhere) {
   const std::string good =
       buildDatabase("TOC.Book", kTocTypeName, tocTextOfSize(5000)).bytes;
@@ -191,16 +193,21 @@ TEST(DatabaseReaderTest, SaysWhatIsWrongAndWhere) {
     const char* name;
     std::string file;
     std::string error;
+    // Whether the header still names the type: leafmark-db calls a file
+    // that does not no database at all.
+    bool namesType = true;
   } cases[] = {
       {"shorter than the header", good.substr(0, 91),
        "file of 91 bytes is shorter than the 92-byte header"},
+      {"cut short after the header", good.substr(0, 100),
+       "header: record count 4 does not fit a file of 100 bytes"},
       {"wrong header word", damaged([](std::string* b) { (*b)[64] = 0x38; }),
        "header: word at offset 64 is 0x8938, not 0x8939"},
       {"wrong type name", damaged([](std::string* b) { (*b)[32] = 'p'; }),
-       "header: type name \"pageLens TOC\" is not \"PageLens TOC\""},
+       "header: type name \"pageLens TOC\" is not \"PageLens TOC\"", false},
       {"control byte in the type name",
        damaged([](std::string* b) { (*b)[32] = '\x1b'; }),
-       "header: type name \"\\x1bageLens TOC\" is not \"PageLens TOC\""},
+       "header: type name \"\\x1bageLens TOC\" is not \"PageLens TOC\"", false},
       {"unterminated name",
        damaged([](std::string* b) { b->replace(0, 32, 32, 'x'); }),
        "header: the name at offset 0 is not zero-padded"},
@@ -243,8 +250,26 @@ TEST(DatabaseReaderTest, SaysWhatIsWrongAndWhere) {
        damaged([](std::string* b) { (*b)[45] = 'x'; }),
        "header: the type name at offset 32 is not zero-padded"},
   };
+  testing::TempDir dir;
   for (const auto& c : cases) {
-    EXPECT_EQ(readError(c.file), c.error) << c.name;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readError(c.file), c.error);
+    testing::writeBytes(dir.file("bad.hdb"), c.file);
+    const std::vector<std::string> commands[] = {
+        {"unpack", "bad.hdb", "out.txt"}, {"info", "bad.hdb"}};
+    for (const std::vector<std::string>& command : commands) {
+      SCOPED_TRACE(command[0]);
+      testing::ProgramRun result =
+          testing::runLeafmarkDbBinary(command, dir.path());
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.output, "");
+      EXPECT_EQ(result.errors,
+                c.namesType ? "leafmark-db: bad.hdb: " + c.error + "\n"
+                            : "leafmark-db: bad.hdb is not a TOC database: its "
+                              "header does not name the type \"PageLens "
+                              "TOC\"\n");
+      EXPECT_FALSE(testing::fileExists(dir.file("out.txt")));
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@ namespace leafmark {
 namespace {
 
 using testing::fileExists;
+using testing::hasUnnamedFiles;
 using testing::namesIn;
 using testing::ProgramRun;
 using testing::readBytes;
@@ -52,14 +54,6 @@ std::string bookOfChapters() {
     book += "\n";
   }
   return book;
-}
-
-// Whether the file system of `dir` makes files without a name.
-bool hasUnnamedFiles(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
 }
 
 // --- Destinations that are the process's own descriptors ----------------
@@ -91,17 +85,20 @@ TEST_F(DescriptorDestinationTest, GetsExactlyTheBytesAsCatWouldGiveThem) {
   const std::string patterns = suggested.output;
   PackedDatabase database =
       buildDatabase("TOC.S", kTocTypeName, "0 CHAPTER 1\r\n");
-  const std::string leafmarkRun =
+  // A database on leafmark's own standard output gets it alone; the
+  // messages go to standard error.
+  const std::string leafmarkMessages =
       "Source Text File: small.txt\nHelio File Name: TOC.S\n"
       "HDB Destination File: /dev/stdout\nRegular Expression File: "
       "regexp.txt\n\nReading source...\nGenerating TOC...\nChecking for "
       "matches against: ^CHAPTER.*\nSaving TOC...\n" +
-      database.bytes + formatCompressionSummary(13, database.compressedTotal);
+      formatCompressionSummary(13, database.compressedTotal);
   const struct {
     const char* name;
     const char* script;
     const char* file;  // where the script's output lands
     std::string contents;
+    std::string errors = "";
   } cases[] = {
       {"appended to a file",
        "printf 'keep\\n' > log.txt; \"$2\" suggest book.txt /dev/stdout "
@@ -134,16 +131,16 @@ TEST_F(DescriptorDestinationTest, GetsExactlyTheBytesAsCatWouldGiveThem) {
        "ln -s /dev/fd/3 out; printf 'keep\\n' > log.txt; "
        "\"$2\" unpack x.hdb out 3>> log.txt; rm out",
        "log.txt", std::string("keep\n") + kToc},
-      {"leafmark's database after its own messages",
+      {"leafmark's database, its messages on standard error",
        "\"$1\" -zhdb small.txt S /dev/stdout > run.txt", "run.txt",
-       leafmarkRun},
+       database.bytes, leafmarkMessages},
   };
   const std::vector<std::string> before = namesIn(dir_.path());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRun run = shell(c.script);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(readBytes(dir_.file(c.file)), c.contents);
     ::unlink(dir_.file(c.file).c_str());
     EXPECT_EQ(namesIn(dir_.path()), before);
@@ -208,83 +205,97 @@ Account unprivileged() {
                 : Account{65534, 65534};
 }
 
-TEST(ProtectedDestinationTest, IsNotReplacedButAReplacedFileKeepsItsOwner) {
+struct ProtectedCase {
+  const char* name;
+  bool runAsRoot;
+  bool ownedByOther;  // owned by root when run as the user, else the user
+  mode_t mode;
+  bool replaced;             // or written in place: new contents
+  mode_t folderMode = 0777;  // 0777: the folder takes a new file
+};
+
+const ProtectedCase kProtectedCases[] = {
+    {"OwnFileWriteProtected", false, false, 0444, false},
+    {"AnothersFileNotWritableByTheUser", false, true, 0644, false},
+    {"OwnFileWritable", false, false, 0640, true},
+    {"RootAnotherUsersWriteProtectedFile", true, true, 0444, false},
+    {"RootAnotherUsersWritableFile", true, true, 0604, true},
+    {"RootItsOwnWriteProtectedFile", true, false, 0444, true},
+    {"OwnWritableFileFolderThatTakesNoNewFileInPlace", false, false, 0640, true,
+     0555},
+    {"OwnWriteProtectedFileFolderThatTakesNoNewFile", false, false, 0444, false,
+     0555},
+};
+
+void PrintTo(const ProtectedCase& c, std::ostream* os) { *os << c.name; }
+
+class ProtectedDestinationTest
+    : public ::testing::TestWithParam<ProtectedCase> {};
+
+TEST_P(ProtectedDestinationTest, IsNotReplacedButAReplacedFileKeepsItsOwner) {
+  const ProtectedCase& c = GetParam();
   const bool root = ::geteuid() == 0;
+  if (!root && (c.runAsRoot || c.ownedByOther)) {
+    GTEST_SKIP() << "needs root: the case runs as root or gives the file to "
+                    "another user";
+  }
   const Account user = unprivileged();
   const Account rootAccount{0, 0};
-  const struct {
-    const char* name;
-    bool runAsRoot;
-    bool ownedByOther;  // owned by root when run as the user, else the user
-    mode_t mode;
-    bool replaced;             // or written in place: new contents
-    mode_t folderMode = 0777;  // 0777: the folder takes a new file
-  } cases[] = {
-      {"own file, write-protected", false, false, 0444, false},
-      {"another's file, not writable by the user", false, true, 0644, false},
-      {"own file, writable", false, false, 0640, true},
-      {"root, another user's write-protected file", true, true, 0444, false},
-      {"root, another user's writable file", true, true, 0604, true},
-      {"root, its own write-protected file", true, false, 0444, true},
-      {"own writable file, folder that takes no new file: in place", false,
-       false, 0640, true, 0555},
-      {"own write-protected file, folder that takes no new file", false, false,
-       0444, false, 0555},
-  };
   const std::string old = buildDatabase("TOC.old", kTocTypeName, "").bytes;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (!root && (c.runAsRoot || c.ownedByOther)) continue;
-    TempDir dir;
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // takes a new file
-    writeBytes(dir.file("book.txt"), "CHAPTER 1\n");
-    writeBytes(dir.file("regexp.txt"), "^CHAPTER.*\n");
-    const std::string out = dir.file("out.hdb");
-    writeBytes(out, old);
-    const Account runner = c.runAsRoot ? rootAccount : user;
-    const Account owner =
-        c.ownedByOther ? (c.runAsRoot ? user : rootAccount) : runner;
-    ASSERT_EQ(::chown(out.c_str(), owner.uid, owner.gid), 0);
-    ASSERT_EQ(::chmod(out.c_str(), c.mode), 0);
-    writeBytes(dir.file("toc.txt"), "0 CHAPTER 1\r\n");
-    ASSERT_EQ(::chmod(dir.path().c_str(), c.folderMode), 0);
-    ProgramRun leafmark = testing::runProgramAs(
-        runner.uid, runner.gid, LEAFMARK_BINARY,
-        {"-zhdb", "book.txt", "New", "out.hdb"}, dir.path());
-    ProgramRun db = testing::runProgramAs(
-        runner.uid, runner.gid, LEAFMARK_DB_BINARY,
-        {"pack", "toc.txt", "New", "out.hdb"}, dir.path());
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    struct stat info;
-    ASSERT_EQ(::stat(out.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, owner.uid);
-    EXPECT_EQ(info.st_gid, owner.gid);
-    EXPECT_EQ(info.st_mode & 07777, c.mode);
-    EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
-    if (c.replaced) {
-      EXPECT_EQ(leafmark.status, 0) << leafmark.output;
-      EXPECT_EQ(leafmark.errors, "");
-      EXPECT_EQ(db.status, 0) << db.errors;
-      EXPECT_EQ(
-          readBytes(out),
-          buildDatabase("TOC.New", kTocTypeName, "0 CHAPTER 1\r\n").bytes);
-      continue;
-    }
-    EXPECT_EQ(leafmark.status, kFailureStatus);
-    const std::string failure =
-        "Saving TOC...\nUnable to write dest file "
-        "out.hdb\n";
-    ASSERT_GE(leafmark.output.size(), failure.size());
-    EXPECT_EQ(leafmark.output.substr(leafmark.output.size() - failure.size()),
-              failure);
-    EXPECT_EQ(leafmark.errors, "leafmark: out.hdb: Permission denied\n");
-    EXPECT_EQ(readBytes(out), old);
-    // leafmark-db refuses it too.
-    EXPECT_EQ(db.status, 1);
-    EXPECT_EQ(db.errors.rfind("leafmark-db: cannot write out.hdb", 0), 0u)
-        << db.errors;
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // takes a new file
+  writeBytes(dir.file("book.txt"), "CHAPTER 1\n");
+  writeBytes(dir.file("regexp.txt"), "^CHAPTER.*\n");
+  const std::string out = dir.file("out.hdb");
+  writeBytes(out, old);
+  const Account runner = c.runAsRoot ? rootAccount : user;
+  const Account owner =
+      c.ownedByOther ? (c.runAsRoot ? user : rootAccount) : runner;
+  ASSERT_EQ(::chown(out.c_str(), owner.uid, owner.gid), 0);
+  ASSERT_EQ(::chmod(out.c_str(), c.mode), 0);
+  writeBytes(dir.file("toc.txt"), "0 CHAPTER 1\r\n");
+  ASSERT_EQ(::chmod(dir.path().c_str(), c.folderMode), 0);
+  ProgramRun leafmark = testing::runProgramAs(
+      runner.uid, runner.gid, LEAFMARK_BINARY,
+      {"-zhdb", "book.txt", "New", "out.hdb"}, dir.path());
+  ProgramRun db =
+      testing::runProgramAs(runner.uid, runner.gid, LEAFMARK_DB_BINARY,
+                            {"pack", "toc.txt", "New", "out.hdb"}, dir.path());
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  struct stat info;
+  ASSERT_EQ(::stat(out.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, owner.uid);
+  EXPECT_EQ(info.st_gid, owner.gid);
+  EXPECT_EQ(info.st_mode & 07777, c.mode);
+  EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
+  if (c.replaced) {
+    EXPECT_EQ(leafmark.status, 0) << leafmark.output;
+    EXPECT_EQ(leafmark.errors, "");
+    EXPECT_EQ(db.status, 0) << db.errors;
+    EXPECT_EQ(readBytes(out),
+              buildDatabase("TOC.New", kTocTypeName, "0 CHAPTER 1\r\n").bytes);
+    return;
   }
+  EXPECT_EQ(leafmark.status, kFailureStatus);
+  const std::string failure =
+      "Saving TOC...\nUnable to write dest file "
+      "out.hdb\n";
+  ASSERT_GE(leafmark.output.size(), failure.size());
+  EXPECT_EQ(leafmark.output.substr(leafmark.output.size() - failure.size()),
+            failure);
+  EXPECT_EQ(leafmark.errors, "leafmark: out.hdb: Permission denied\n");
+  EXPECT_EQ(readBytes(out), old);
+  // leafmark-db refuses it too.
+  EXPECT_EQ(db.status, 1);
+  EXPECT_EQ(db.errors.rfind("leafmark-db: cannot write out.hdb", 0), 0u)
+      << db.errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProtectedDestinationTest, ::testing::ValuesIn(kProtectedCases),
+    [](const ::testing::TestParamInfo<ProtectedCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // --- New files without a name, and named ones ---------------------------
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@ namespace leafmark {
 namespace {
 
 using testing::fileExists;
+using testing::hasUnnamedFiles;
 using testing::ProgramRun;
 using testing::readBytes;
 using testing::runLeafmarkBinary;
@@ -228,9 +230,8 @@ class ReplacementTest : public ::testing::Test {
     return buildDatabase("TOC.old", kTocTypeName, "0 Old\r\n").bytes;
   }
 
-  // Whether `bytes` is the old database or a whole new one.
-  static bool isOldOrWholeNew(const std::string& bytes) {
-    if (bytes == oldDatabase()) return true;
+  // Whether `bytes` are a whole new database of the book's TOC.
+  static bool isWholeNew(const std::string& bytes) {
     DatabaseContents contents;
     std::string error;
     return readDatabase(bytes, &contents, &error) &&
@@ -244,35 +245,141 @@ class ReplacementTest : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(ReplacementTest, StoppedRunsLeaveTheOldDatabaseOrTheNewOneWhole) {
-  const int signals[] = {SIGKILL, SIGINT, SIGTERM, SIGHUP};
-  for (int signal : signals) {
-    for (int delayMs = 0; delayMs < 120; delayMs += 15) {
-      SCOPED_TRACE("signal " + std::to_string(signal) + " after " +
-                   std::to_string(delayMs) + " ms");
-      writeBytes(dir_.file("old.hdb"), oldDatabase());
-      pid_t child = ::fork();
-      if (child == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        if (::chdir(dir_.path().c_str()) != 0) ::_exit(126);
-        ::execl(LEAFMARK_BINARY, LEAFMARK_BINARY, "-zhdb", "book.txt", "Book",
-                "old.hdb", static_cast<char*>(nullptr));
-        ::_exit(127);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-      ::kill(child, signal);
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      EXPECT_TRUE(isOldOrWholeNew(readBytes(dir_.file("old.hdb"))));
-      if (signal == SIGKILL) {
-        for (const std::string& name : strayNewFiles(dir_.path())) {
+// Stops the process where it stands, for the test's process to signal it.
+void stopHere() { ::raise(SIGSTOP); }
+
+void stopThenScan(const std::vector<ScanTarget>& targets,
+                  std::string_view book) {
+  stopHere();
+  scanPatterns(targets, book);
+}
+
+// What the files the process `child` holds open in `dir` hold, but for
+// the inputs: a new file, named or not, read through the descriptor.
+std::vector<std::string> newFilesHeldBy(pid_t child,
+                                        const std::string& folder) {
+  std::vector<std::string> held;
+  const std::string dir = std::filesystem::canonical(folder).string();
+  const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+  for (const std::string& fd : testing::namesIn(fds)) {
+    char target[4096];
+    const ssize_t length =
+        ::readlink((fds + "/" + fd).c_str(), target, sizeof target - 1);
+    if (length <= 0) continue;
+    const std::string path(target, static_cast<std::size_t>(length));
+    if (path.rfind(dir + "/", 0) != 0 || path == dir + "/book.txt" ||
+        path == dir + "/regexp.txt") {
+      continue;
+    }
+    held.push_back(readBytes(fds + "/" + fd));
+  }
+  return held;
+}
+
+// Runs leafmark -zhdb over old.hdb in a child process, stopped at a point
+// a stand-in for one of its steps chooses; the child is left stopped.
+pid_t startStoppedRun(const std::string& dir, bool unnamedFiles,
+                      ScanFunction scan, CommitHook beforeCommit) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  // The handlers that remove a new file must be the ones a run has.
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old;
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+      ::signal(signal, SIG_DFL);
+    }
+  }
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  FileReplacement::allowUnnamedFiles(unnamedFiles);
+  const int status =
+      runLeafmark({"leafmark", "-zhdb", "book.txt", "Book", "old.hdb"}, stdout,
+                  stderr, scan, mapWholeFile, beforeCommit);
+  std::fflush(nullptr);
+  ::_exit(status == kExitSuccess ? 0 : 1);
+}
+
+// A run stopped while it scans, or at the commit with the new database
+// whole in its new file, then ended by a signal: the old database stays
+// whole, and nothing named is left but the named new file SIGKILL gives
+// no handler the chance to remove.
+TEST_F(ReplacementTest, RunsKilledBeforeTheCommitLeaveTheOldDatabaseWhole) {
+  const struct {
+    const char* name;
+    ScanFunction scan;
+    CommitHook beforeCommit;
+    bool newFileWritten;
+  } stops[] = {
+      {"while it scans", stopThenScan, nullptr, false},
+      {"at the commit", scanPatterns, stopHere, true},
+  };
+  for (const auto& stop : stops) {
+    for (bool unnamed : {true, false}) {
+      for (int signal : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(std::string(stop.name) + ", " +
+                     (unnamed ? "unnamed" : "named") + " new file, signal " +
+                     std::to_string(signal));
+        writeBytes(dir_.file("old.hdb"), oldDatabase());
+        const pid_t child =
+            startStoppedRun(dir_.path(), unnamed, stop.scan, stop.beforeCommit);
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+        if (!WIFSTOPPED(status)) {
+          ADD_FAILURE() << "the run ended before the stop: " << status;
+          continue;
+        }
+        // Where it stopped: the old database in place; a new file, if any,
+        // holds the whole new one, and has a name only where it must.
+        EXPECT_EQ(readBytes(dir_.file("old.hdb")), oldDatabase());
+        const std::vector<std::string> held =
+            newFilesHeldBy(child, dir_.path());
+        const std::vector<std::string> named = strayNewFiles(dir_.path());
+        if (stop.newFileWritten) {
+          ASSERT_EQ(held.size(), 1u);
+          EXPECT_TRUE(isWholeNew(held[0]));
+          EXPECT_EQ(named.size(),
+                    hasUnnamedFiles(dir_.path()) && unnamed ? 0u : 1u);
+        } else {
+          EXPECT_EQ(held, std::vector<std::string>{});
+          EXPECT_EQ(named, std::vector<std::string>{});
+        }
+        ::kill(child, signal);
+        ::kill(child, SIGCONT);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << status;
+        EXPECT_EQ(readBytes(dir_.file("old.hdb")), oldDatabase());
+        const std::vector<std::string> left = strayNewFiles(dir_.path());
+        EXPECT_EQ(left, signal == SIGKILL ? named : std::vector<std::string>{});
+        for (const std::string& name : left) {
           ::unlink(dir_.file(name).c_str());
         }
-      } else {
-        EXPECT_EQ(strayNewFiles(dir_.path()), std::vector<std::string>{});
       }
     }
+  }
+}
+
+TEST_F(ReplacementTest, RunLetGoOnFromTheCommitReplacesTheDatabaseWhole) {
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed new file" : "named new file");
+    writeBytes(dir_.file("old.hdb"), oldDatabase());
+    const pid_t child =
+        startStoppedRun(dir_.path(), unnamed, scanPatterns, stopHere);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    EXPECT_EQ(readBytes(dir_.file("old.hdb")), oldDatabase());
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(isWholeNew(readBytes(dir_.file("old.hdb"))));
+    EXPECT_EQ(strayNewFiles(dir_.path()), std::vector<std::string>{});
   }
 }
 

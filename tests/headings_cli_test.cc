@@ -217,14 +217,14 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
        "leafmark-db: found no headings in prose.txt\n"},
       {{"suggest", "wide.txt"},
        1,
-       "leafmark-db: found no headings in wide.txt: it is UTF-16 text "
-       "(little-endian); convert it to UTF-8 first: iconv -f UTF-16 -t UTF-8 "
-       "wide.txt > wide-utf8.txt\n"},
+       "leafmark-db: wide.txt is UTF-16 text (little-endian), not a text "
+       "leafmark can read; convert it to UTF-8 first: iconv -f UTF-16 -t "
+       "UTF-8 wide.txt > wide-utf8.txt\n"},
       {{"auto", "wide-be.txt", "X", "x.hdb"},
        1,
-       "leafmark-db: found no headings in wide-be.txt: it is UTF-16 text "
-       "(big-endian); convert it to UTF-8 first: iconv -f UTF-16 -t UTF-8 "
-       "wide-be.txt > wide-be-utf8.txt\n"},
+       "leafmark-db: wide-be.txt is UTF-16 text (big-endian), not a text "
+       "leafmark can read; convert it to UTF-8 first: iconv -f UTF-16 -t "
+       "UTF-8 wide-be.txt > wide-be-utf8.txt\n"},
       {{"suggest", "book.txt", "book.txt"},
        1,
        "leafmark-db: will not overwrite the book book.txt\n"},
@@ -245,10 +245,12 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
        "leafmark-db: suggest needs BOOK [PATTERNFILE]\n" + hint},
       {{"try", "book.txt"},
        2,
-       "leafmark-db: try needs BOOK PATTERNFILE\n" + hint},
+       "leafmark-db: try needs [--levels FORM] BOOK PATTERNFILE\n" + hint},
       {{"auto", "book.txt", "X"},
        2,
-       "leafmark-db: auto needs BOOK NAME DATABASE\n" + hint},
+       "leafmark-db: auto needs [--levels FORM] [--strict] BOOK NAME "
+       "DATABASE\n" +
+           hint},
   };
   const std::string book = file("book.txt");
   for (const auto& c : cases) {

@@ -60,6 +60,9 @@ struct BookCase {
   std::string name;
   std::string book;  // LF line ends
   std::vector<Heading> headings;
+  // Where the body starts, after a contents list that names the headings
+  // too: they are searched for from its first place ("": the book's start).
+  std::string bodyStart = "";
 };
 
 std::string join(const std::vector<std::string>& blocks) {
@@ -138,14 +141,16 @@ std::vector<BookCase> bookCases() {
              section("CHAPTER III. The Chapel"), kLicense}),
        {{"CHAPTER I. The Pier\n\n", "CHAPTER I. The Pier"},
         {"CHAPTER II. The Inn\n\n", "CHAPTER II. The Inn"},
-        {"CHAPTER III. The Chapel\n\n", "CHAPTER III. The Chapel"}}});
+        {"CHAPTER III. The Chapel\n\n", "CHAPTER III. The Chapel"}},
+       "\n\n\n\nCHAPTER I. The Pier"});
   cases.push_back(
       {"contents list of titles without numbers",
        join({"CONTENTS\n\n", "The Pier\nThe Inn\nThe Chapel\n\n\n\n",
              section("The Pier"), section("The Inn"), section("The Chapel")}),
        {{"The Pier\n\n", "The Pier"},
         {"The Inn\n\n", "The Inn"},
-        {"The Chapel\n\n", "The Chapel"}}});
+        {"The Chapel\n\n", "The Chapel"}},
+       "\n\n\n\nThe Pier"});
   cases.push_back(
       {"bare numbers with their title in capitals below",
        join({kFrontMatter, section("I\n\nTHE WIDOW AT THE MILL"),
@@ -214,7 +219,8 @@ std::vector<BookCase> bookCases() {
              section("THE FRUIT"), kLicense}),
        {{"THE SOIL\n\n", "THE SOIL"},
         {"THE TREES\n\n", "THE TREES"},
-        {"THE FRUIT\n\n", "THE FRUIT"}}});
+        {"THE FRUIT\n\n", "THE FRUIT"}},
+       "THE ORCHARD BOOK\n\nTHE SOIL"});
   {
     // A play: its list of scenes runs into the text with no prose, and
     // the speakers' names are capitals that recur.
@@ -312,7 +318,8 @@ std::vector<BookCase> bookCases() {
           {"Livre deuxi\xC3\xA8me--La terre\n\n\n\n",
            "Livre deuxi\xC3\xA8me--La terre"},
           {"Chapitre I\n\nLe champ", "Chapitre I. Le champ"},
-          {"Chapitre II\n\nLe bois", "Chapitre II. Le bois"}}});
+          {"Chapitre II\n\nLe bois", "Chapitre II. Le bois"}},
+         "\n\n\n\nLivre premier"});
   }
   cases.push_back(
       {"a preface and a short note before the list of chapters",
@@ -467,7 +474,8 @@ std::vector<BookCase> bookCases() {
              prose(3), "The Chapel\n\n", prose(4), prose(3)}),
        {{"The Pier\n\n ", "The Pier"},
         {"The Inn\n\n", "The Inn"},
-        {"The Chapel\n\n", "The Chapel"}}});
+        {"The Chapel\n\n", "The Chapel"}},
+       "\n\n\n\nThe Pier"});
   cases.push_back(
       {"a listed title with a note in brackets after it",
        join(
@@ -545,14 +553,12 @@ TEST(HeadingFinderTest, EachStyleGivesItsToc) {
       if (crlfEnds) {
         for (Heading& h : headings) h.line = crlf(h.line);
       }
-      // A contents list repeats the headings: the body's are the last.
       std::string expected;
       {
         TocList toc;
-        std::size_t from = 0;
-        if (c.name.find("contents") != std::string::npos) {
-          from = book.find("\n\n\n\n") + 4;
-        }
+        std::size_t from =
+            book.find(crlfEnds ? crlf(c.bodyStart) : c.bodyStart);
+        ASSERT_NE(from, std::string::npos);
         for (const Heading& h : headings) {
           toc.add(offsetOf(book, h.line, &from), h.entry);
         }
@@ -670,15 +676,19 @@ TEST(HeadingFinderTest, PatternsAreWhatLeafmarkRunsAndNeedNoLineFeed) {
     std::vector<PatternLine> patternLines = splitPatternLines(file);
     ASSERT_EQ(patternLines.size(), suggestion.patterns.size());
     TocList scanned = buildToc(book, patternLines, [](const std::string&) {});
-    std::size_t total = 0;
+    // What leafmark finds is each pattern's entries, in the file's order.
+    TocList suggested;
     for (std::size_t i = 0; i < suggestion.patterns.size(); ++i) {
-      EXPECT_EQ(patternLines[i].pattern, suggestion.patterns[i].pattern);
-      EXPECT_FALSE(hasLineEndAnchor(suggestion.patterns[i].pattern) &&
-                   suggestion.patterns[i].pattern.find("[[:cntrl:]]|$") ==
-                       std::string::npos);
-      total += suggestion.patterns[i].entries.size();
+      const SuggestedPattern& pattern = suggestion.patterns[i];
+      EXPECT_EQ(patternLines[i].pattern, pattern.pattern);
+      EXPECT_FALSE(hasLineEndAnchor(pattern.pattern) &&
+                   pattern.pattern.find("[[:cntrl:]]|$") == std::string::npos);
+      for (std::size_t j = 0; j < pattern.entries.size(); ++j) {
+        suggested.add(pattern.entries.offsetAt(j), pattern.entries.textAt(j),
+                      static_cast<std::uint32_t>(i));
+      }
     }
-    EXPECT_EQ(scanned.size(), total);
+    EXPECT_EQ(formatTocText(scanned), formatTocText(suggested));
     // The same book, the same suggestion.
     EXPECT_EQ(suggestPatterns(lines).patternFile(), file);
   }
@@ -725,9 +735,11 @@ TEST(HeadingFinderTest, Utf16BookIsNamedWithItsConversion) {
     const BookLines lines(book);
     const Suggestion suggestion = suggestPatterns(lines);
     EXPECT_TRUE(suggestion.patterns.empty());
-    EXPECT_EQ(suggestion.utf16, mark[0] == '\xFF'
-                                    ? Utf16ByteOrder::kLittleEndian
-                                    : Utf16ByteOrder::kBigEndian);
+    EXPECT_EQ(suggestion.notText.kind, NotTextKind::kUtf16);
+    EXPECT_TRUE(suggestion.notText.byteOrderMark);
+    EXPECT_EQ(suggestion.notText.order, mark[0] == '\xFF'
+                                            ? ByteOrder::kLittleEndian
+                                            : ByteOrder::kBigEndian);
   }
 }
 
@@ -821,15 +833,6 @@ TEST(HeadingShapeTest, NormalisedTitlesCompareContentsAndHeadings) {
   EXPECT_EQ(normaliseTitle("PAGE"), "");
 }
 
-TEST(TitleFinderTest, CutsNeverSplitACharacter) {
-  const std::string e = "\xC3\xA9";  // é, two bytes
-  std::string text = std::string(62, 'a') + e + "b";
-  EXPECT_EQ(cutAtUtf8Boundary(text, 63), std::string(62, 'a'));
-  EXPECT_EQ(cutAtUtf8Boundary(std::string(61, 'a') + e, 63),
-            std::string(61, 'a') + e);
-  EXPECT_EQ(cutAtUtf8Boundary("short", 63), "short");
-}
-
 TEST(TitleFinderTest, CutsAtAWordWhenThatKeepsTwoThirds) {
   const std::string e = "\xC3\xA9";  // é, two bytes
   const struct {
@@ -908,6 +911,26 @@ TEST(TitleFinderTest, AddsTitlesOnlyWhereTheBookGivesOne) {
   }
 }
 
+// The lines of `report` from the one that opens with `heading` to the next
+// that opens a pattern's section or the TOC, or "" without such a line.
+std::string reportSection(const std::string& report,
+                          const std::string& heading) {
+  auto opensSection = [&](std::size_t at, const std::string& prefix) {
+    return report.compare(at, prefix.size(), prefix) == 0;
+  };
+  std::size_t start = std::string::npos;
+  for (std::size_t at = 0; at < report.size(); at = report.find('\n', at) + 1) {
+    const bool opens =
+        opensSection(at, "pattern ") || opensSection(at, "TOC as leafmark");
+    if (start != std::string::npos && opens) {
+      return report.substr(start, at - start);
+    }
+    if (start == std::string::npos && opensSection(at, heading)) start = at;
+    if (report.find('\n', at) == std::string::npos) break;
+  }
+  return start == std::string::npos ? std::string() : report.substr(start);
+}
+
 TEST(PatternReportTest, SaysWhatIsWrongWithEachPattern) {
   const std::string book = crlf(join(
       {kFrontMatter, "CONTENTS\n\nCHAPTER I. The Pier      1\n\n\n\n",
@@ -922,24 +945,40 @@ TEST(PatternReportTest, SaysWhatIsWrongWithEachPattern) {
       "CHAPTER [IVX]+\\..*\n"
       "^CHAPTER II\\.\n";
   const std::string report = reportPatterns(lines, "book.txt", patterns, 80);
-  const char* const expected[] = {
-      "pattern 1: ^CHAPTER [IVX]+\\.$\n  0 entries\n  problem: it can never "
-      "match in this book: \"$\" needs an LF",
-      "alike: ^CHAPTER [IVX]+\\. *([[:cntrl:]]|$)\n",
-      "pattern 2: *bad\n  problem: it does not compile: Invalid preceding "
-      "regular expression\n",
-      "pattern 3: ^Nothing here\n  0 entries\n  problem: it found nothing in "
-      "this book\n",
-      "  problem: 2 entries outside the body (front matter, contents list, "
-      "license), the first: ",
-      "  fix: anchor it at the line start with \"^\"\n",
-      "  problem: 1 entry that another pattern also gives at the same "
-      "offset\n",
-      "  problem: 1 entry whose 63-byte cut splits a UTF-8 character\n",
-      "TOC as leafmark would write it, 6 entries:\n",
+  // Each part under the heading of its own section of the report.
+  const struct {
+    const char* section;
+    std::vector<const char*> parts;
+  } expected[] = {
+      {"pattern 1: ",
+       {"pattern 1: ^CHAPTER [IVX]+\\.$\n  0 entries\n  problem: it can never "
+        "match in this book: \"$\" needs an LF",
+        "alike: ^CHAPTER [IVX]+\\. *([[:cntrl:]]|$)\n"}},
+      {"pattern 2: ",
+       {"pattern 2: *bad\n  problem: it does not compile: Invalid preceding "
+        "regular expression\n"}},
+      {"pattern 3: ",
+       {"pattern 3: ^Nothing here\n  0 entries\n  problem: it found nothing "
+        "in this book\n"}},
+      {"pattern 4: ",
+       {"  problem: 2 entries outside the body (front matter, contents list, "
+        "license), the first: ",
+        "  fix: anchor it at the line start with \"^\"\n",
+        "  problem: 1 entry that another pattern also gives at the same "
+        "offset\n",
+        "  problem: 1 entry whose 63-byte cut splits a UTF-8 character\n"}},
+      {"pattern 5: ",
+       {"  problem: 1 entry that another pattern also gives at the same "
+        "offset\n"}},
+      {"TOC as leafmark", {"TOC as leafmark would write it, 6 entries:\n"}},
   };
-  for (const char* part : expected) {
-    EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
+  for (const auto& section : expected) {
+    const std::string text = reportSection(report, section.section);
+    for (const char* part : section.parts) {
+      EXPECT_NE(text.find(part), std::string::npos)
+          << section.section << ": " << part << "\n"
+          << report;
+    }
   }
 }
 

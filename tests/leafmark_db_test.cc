@@ -209,19 +209,27 @@ TEST_F(LeafmarkDbTest, InfoShowsTheTextItCannotParseAndEscapesWhatItShows) {
 
 TEST_F(LeafmarkDbTest, DeviceNamesAreCutBetweenCharactersAndNeverEmpty) {
   writeBytes(dir_.file("toc.txt"), "0 a\n");
-  // "TOC." and 26 letters leave one byte of the 31 for a two-byte letter.
-  const std::string name = std::string(26, 'n') +
-                           "\xC3\xA9"
-                           "e";
-  ProgramRun cut = db({"pack", "toc.txt", name, "cut.hdb"});
-  EXPECT_EQ(cut.status, 0);
-  EXPECT_EQ(cut.errors, "leafmark-db: warning: the device name \"TOC." + name +
-                            "\" is longer than 31 bytes; cut to \"TOC." +
-                            std::string(26, 'n') + "\"\n");
-  EXPECT_EQ(file("cut.hdb").substr(0, 32),
-            "TOC." + std::string(26, 'n') + std::string(2, '\0'));
-  ProgramRun fits = db({"pack", "toc.txt", std::string(27, 'n'), "f.hdb"});
-  EXPECT_EQ(fits.errors, "");
+  const std::string n26(26, 'n');
+  const struct {
+    std::string name;
+    std::string header;  // the name field's first bytes, then zeros
+    std::string errors;
+  } cases[] = {
+      // "TOC." and 26 letters leave one byte of the 31 for a two-byte
+      // letter.
+      {n26 + "\xC3\xA9" + "e", "TOC." + n26,
+       "leafmark-db: warning: the device name \"TOC." + n26 + "\xC3\xA9" +
+           "e\" is longer than 31 bytes; cut to \"TOC." + n26 + "\"\n"},
+      {n26 + "n", "TOC." + n26 + "n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun packed = db({"pack", "toc.txt", c.name, "out.hdb"});
+    EXPECT_EQ(packed.status, 0);
+    EXPECT_EQ(packed.errors, c.errors);
+    EXPECT_EQ(file("out.hdb").substr(0, 32),
+              c.header + std::string(32 - c.header.size(), '\0'));
+  }
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"pack", "toc.txt", "", "empty.hdb"},
         std::vector<std::string>{"auto", "book.txt", "", "empty.hdb"}}) {
@@ -231,62 +239,6 @@ TEST_F(LeafmarkDbTest, DeviceNamesAreCutBetweenCharactersAndNeverEmpty) {
     EXPECT_EQ(empty.errors, "leafmark-db: the device name is empty\n")
         << args[0];
     EXPECT_FALSE(fileExists(dir_.file("empty.hdb")));
-  }
-}
-
-TEST_F(LeafmarkDbTest, DamagedDatabasesAreRefusedWithWhatAndWhere) {
-  std::string text;
-  for (int i = 0; i < 400; ++i)
-    text += std::to_string(i * 100) + " CHAPTER x\r\n";
-  const std::string good = buildDatabase("TOC.B", kTocTypeName, text).bytes;
-  auto patched = [&](std::size_t at, char value) {
-    std::string bytes = good;
-    bytes[at] = value;
-    return bytes;
-  };
-  const std::uint32_t count = u32At(good, 88);
-  const std::size_t tableEnd = 92 + 16 * count;
-  const std::uint32_t record2 = u32At(good, 92 + 16 * 2);
-  const std::uint32_t record3 = u32At(good, 92 + 16 * 3);
-  const std::size_t claimedSize = text.size() + 4096;
-  const struct {
-    const char* name;
-    std::string bytes;
-    std::string error;
-  } cases[] = {
-      {"truncated", good.substr(0, 100),
-       "header: record count " + std::to_string(count) +
-           " does not fit a file of 100 bytes"},
-      {"wrong count", patched(88, static_cast<char>(count - 1)),
-       "record table entry 0: record 0 at offset " + std::to_string(tableEnd) +
-           ", expected " + std::to_string(tableEnd - 16) +
-           " right after the table"},
-      {"bad offset", patched(92 + 16 * 3 + 3, 0x40),
-       "record table entry 3: offset " +
-           std::to_string(record3 + (0x40u << 24)) +
-           " is out of order or outside the file of " +
-           std::to_string(good.size()) + " bytes"},
-      {"corrupt zlib stream", patched(record2 + 5, 0x7f),
-       "record 2 at offset " + std::to_string(record2) +
-           ": zlib stream is corrupt or incomplete"},
-      {"size mismatch",
-       patched(tableEnd + 6, static_cast<char>(claimedSize >> 8)),
-       "record 0: text size " + std::to_string(claimedSize) + " needs " +
-           std::to_string(claimedSize / 2048 + 2) +
-           " records, the header says " + std::to_string(count)},
-  };
-  for (const auto& c : cases) {
-    writeBytes(dir_.file("bad.hdb"), c.bytes);
-    for (const char* command : {"unpack", "info"}) {
-      std::vector<std::string> args = {command, "bad.hdb"};
-      if (std::string(command) == "unpack") args.push_back("out.txt");
-      ProgramRun result = db(args);
-      EXPECT_EQ(result.status, 1) << c.name << " " << command;
-      EXPECT_EQ(result.output, "") << c.name << " " << command;
-      EXPECT_EQ(result.errors, "leafmark-db: bad.hdb: " + c.error + "\n")
-          << c.name << " " << command;
-      EXPECT_FALSE(fileExists(dir_.file("out.txt"))) << c.name;
-    }
   }
 }
 

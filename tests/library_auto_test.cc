@@ -205,13 +205,13 @@ TEST_F(LibraryAutoTest, TheReportHasALinePerBookInTheirOrder) {
   const std::string report = file("report.tsv");
   EXPECT_EQ(report.substr(0, report.find('\n')),
             "book\tdatabase\tstatus\tentries\tpatterns\twarnings\tfirst "
-            "entry\tlast entry");
+            "entry\tlast entry\tlevels\tcheck\twarning texts");
   EXPECT_EQ(reportLine(report, "b.txt"),
             "b.txt\tout/b.txt.hdb\tdone\t3\t1\t0\t50 CHAPTER 1.\t"
-            "646 CHAPTER 3.");
+            "646 CHAPTER 3.\t222\tok\t");
   EXPECT_EQ(reportLine(report, "a.txt"),
             "a.txt\tout/a.txt.hdb\tfailed: found no headings in a.txt\t0\t0\t"
-            "0\t\t");
+            "0\t\t\t\t\t");
   // (The complaint may go on with the system's reason.)
   EXPECT_EQ(reportLine(report, "missing.txt")
                 .rfind("missing.txt\tout/missing.txt.hdb\tfailed: cannot read "
@@ -223,6 +223,30 @@ TEST_F(LibraryAutoTest, TheReportHasALinePerBookInTheirOrder) {
   EXPECT_LT(report.find("\nb.txt\t"), report.find("\na.txt\t"));
   EXPECT_LT(report.find("\na.txt\t"), report.find("\nmissing.txt\t"));
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4);
+}
+
+TEST(LibraryReportTest, ALineHoldsTheCheckAndWhatTheWarningsSay) {
+  LibraryBook book;
+  book.path = "a.txt";
+  book.database = "out/a.txt.hdb";
+  BookOutcome outcome;
+  outcome.status = BookStatus::kDone;
+  outcome.entries = 3;
+  outcome.patterns = 1;
+  outcome.warnings = 2;
+  outcome.warningTexts = {"pattern 1 gives 2 entries outside the body",
+                          "a \x1b[2J in it"};
+  outcome.levels = "222";
+  outcome.doubts = {"one doubt", "another"};
+  BookOutcome clean = outcome;
+  clean.warnings = 0;
+  clean.warningTexts.clear();
+  clean.doubts.clear();
+  const std::string report = formatReport({book, book}, {outcome, clean});
+  EXPECT_EQ(report.substr(report.find('\n') + 1),
+            "a.txt\tout/a.txt.hdb\tdone\t3\t1\t2\t\t\t222\tone doubt; another\t"
+            "pattern 1 gives 2 entries outside the body; a \\x1b[2J in it\n"
+            "a.txt\tout/a.txt.hdb\tdone\t3\t1\t0\t\t\t222\tok\t\n");
 }
 
 TEST_F(LibraryAutoTest, TwoBooksOfOneNameAreRefusedBeforeAnythingIsWritten) {
@@ -282,11 +306,13 @@ TEST_F(LibraryAutoTest, RefusalsAndCommandLineMistakes) {
            hint},
       {{"auto", "-j", "4", "a.txt", "b.txt"},
        2,
-       "leafmark-db: auto needs [-j N] [--report FILE] [-r] -o DIR BOOK...\n" +
+       "leafmark-db: auto needs [-j N] [--report FILE] [-r] [--levels FORM] "
+       "[--strict] -o DIR BOOK...\n" +
            hint},
       {{"auto", "-o", "out"},
        2,
-       "leafmark-db: auto needs [-j N] [--report FILE] [-r] -o DIR BOOK...\n" +
+       "leafmark-db: auto needs [-j N] [--report FILE] [-r] [--levels FORM] "
+       "[--strict] -o DIR BOOK...\n" +
            hint},
       {{"auto", "-o", "out", "-x", "a.txt"},
        2,
@@ -379,7 +405,7 @@ TEST_F(LibraryAutoTest, SigintStopsTheRunCleanly) {
       0u)
       << report.substr(0, 200);
   EXPECT_EQ(reportLine(report, "books/b1999.txt"),
-            "books/b1999.txt\tout/b1999.txt.hdb\tnot done\t0\t0\t0\t\t");
+            "books/b1999.txt\tout/b1999.txt.hdb\tnot done\t0\t0\t0\t\t\t\t\t");
 }
 
 // The progress printer, written to memory.

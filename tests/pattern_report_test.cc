@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,6 @@ std::string chapters(const std::string& end = "\n") {
   return book;
 }
 
-std::string utf16(std::string_view text, bool littleEndian) {
-  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (char c : text) {
-    bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
-  }
-  return bytes;
-}
-
 std::string reportFor(const std::string& book, const std::string& patterns) {
   const BookLines lines(book);
   return reportPatterns(lines, "my book.txt", patterns, 80);
@@ -53,11 +46,6 @@ TEST(PatternReportTest, SaysWhyABookOrPatternFileIsNotReadAsMeant) {
     std::string patterns;
     std::string said;
   } cases[] = {
-      {"a UTF-16 book, little-endian", utf16(chapters(), true), "^CHAPTER\n",
-       "note: my book.txt is UTF-16 (little-endian), not a text of bytes: "},
-      {"a UTF-16 book, big-endian", utf16(chapters(), false), "^CHAPTER\n",
-       "  fix: convert it to UTF-8 first: iconv -f UTF-16 -t UTF-8 "
-       "'my book.txt' > 'my book-utf8.txt'\n"},
       {"a byte-order mark opens the pattern file", chapters(),
        "\xEF\xBB\xBF^CHAPTER\n",
        "note: the pattern file opens with a UTF-8 byte-order mark; leafmark "
@@ -123,8 +111,11 @@ std::vector<std::string> tocLines(const std::string& report) {
   std::vector<std::string> lines;
   std::size_t at = report.find("TOC as leafmark");
   at = report.find('\n', at);
+  // The TOC ends at the blank line above the check's lines, or with the
+  // report.
   while (at != std::string::npos && ++at < report.size()) {
     const std::size_t end = report.find('\n', at);
+    if (end == at) break;
     lines.push_back(report.substr(at, end - at));
     at = end;
   }
@@ -163,6 +154,34 @@ TEST(PatternReportTest, TocLinesUpByColumnsAndCutsBetweenCharacters) {
     // The widest title is whole where the terminal has room for it.
     const bool roomy = columns >= 80;
     EXPECT_EQ(toc.find(titles[4]) != std::string::npos, roomy) << toc;
+  }
+}
+
+// A text cut to the terminal's width is cut between escapes, never inside
+// one ("\xE3\x82\xBF\xE3\x82\xA4\\" would be half an escape).
+TEST(PatternReportTest, TocTextsAreNeverCutInsideAnEscape) {
+  std::string book;
+  for (int i = 0; i < 3; ++i) {
+    book +=
+        "\xE3\x82\xBF\xE3\x82\xA4\xE3\x82\xBF\xE3\x82\xA4\x01\x1b"
+        "[2J\tthe title goes on and on past any terminal's edge\n\n"
+        "Rain fell on the road north, and nobody came.\n\n";
+  }
+  for (std::size_t columns = 20; columns <= 60; ++columns) {
+    const BookLines lines(book);
+    const std::string report =
+        reportPatterns(lines, "b", "^\xE3\x82\xBF.*\n", columns);
+    for (const std::string& line : tocLines(report)) {
+      for (std::size_t at = line.find('\\'); at != std::string::npos;
+           at = line.find('\\', at + 1)) {
+        const std::string escape = line.substr(at, 4);
+        EXPECT_TRUE(escape.substr(0, 2) == "\\t" ||
+                    (escape.size() == 4 && escape[1] == 'x' &&
+                     std::isxdigit(static_cast<unsigned char>(escape[2])) &&
+                     std::isxdigit(static_cast<unsigned char>(escape[3]))))
+            << columns << ": " << line;
+      }
+    }
   }
 }
 

@@ -201,13 +201,15 @@ TEST(CutBookTest, EveryInstantOfACutEndsTheCommandWithTheMessage) {
   ::sigaction(SIGSEGV, &previous, nullptr);
 }
 
-// A book whose lines hold nothing but zeros, as a cut book reads past its
-// new end to lines found before the cut: no line is blank, every line
-// opens a block, and each block's end is found once.
-TEST(CutBookTest, ABookOfLinesOfZerosIsReadOnce) {
+// A book without a blank line (prose set without gaps, or a cut book
+// read past its end to the lines found before the cut): every line opens
+// a block, and each block's end is found once, not again for each of its
+// lines: that took the finder eighty times as long on this book, and
+// grew with the square of a longer one.
+TEST(CutBookTest, ABookWithoutBlankLinesIsReadOnce) {
   TempDir dir;
   std::string book;
-  for (int i = 0; i < 600000; ++i) book += std::string(8, '\0') + "\n";
+  for (int i = 0; i < 300000; ++i) book += "Some words of a line here.\n";
   writeBytes(dir.file("book.txt"), book);
   const ProgramRun run =
       runLeafmarkDbBinary({"auto", "book.txt", "Book", "book.hdb"}, dir.path());

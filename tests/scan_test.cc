@@ -2,6 +2,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <random>
 #include <string>
@@ -207,17 +209,6 @@ TEST(ScanTest, GivenTheLineFeedsGivesWhatItsOwnWalkGives) {
   }
 }
 
-TEST(ScanTest, EmptyBookWithoutStorage) {
-  for (const char* pattern : {"^a", "a", "x*"}) {
-    CompiledPattern compiled = CompiledPattern::compile(pattern);
-    ASSERT_TRUE(compiled.ok());
-    TocList list;
-    scanBook(compiled, std::string_view(), &list);
-    scanBookReference(compiled, std::string_view(), &list);
-    EXPECT_TRUE(list.empty()) << pattern;
-  }
-}
-
 TEST(AnchoringTest, KnowsWhenEveryMatchStartsAtALineStart) {
   const struct {
     const char* pattern;
@@ -397,6 +388,19 @@ void expectSameTocBothWays(std::string_view book,
   ASSERT_EQ(fast.text, reference.text) << what;
 }
 
+// The fast scan of `pattern` over `text` gives the reference scan's
+// entries; `what` names the text in a failure.
+void expectBothScansAgree(const char* pattern, std::string_view text,
+                          const std::string& what) {
+  CompiledPattern compiled = CompiledPattern::compile(pattern);
+  ASSERT_TRUE(compiled.ok()) << pattern;
+  TocList reference, fast;
+  scanBookReference(compiled, text, &reference);
+  scanBook(compiled, text, &fast);
+  EXPECT_EQ(formatTocText(fast), formatTocText(reference))
+      << pattern << " on " << what;
+}
+
 std::string describe(const std::vector<PatternLine>& lines,
                      std::string_view book) {
   std::string text = "patterns";
@@ -491,13 +495,8 @@ TEST(ScanEquivalenceTest,
   };
   for (const char* book : kBooks) {
     for (const char* pattern : kPatterns) {
-      CompiledPattern compiled = CompiledPattern::compile(pattern);
-      ASSERT_TRUE(compiled.ok()) << pattern;
-      TocList reference, fast;
-      scanBookReference(compiled, book, &reference);
-      scanBook(compiled, book, &fast);
-      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
-          << pattern << " on " << ::testing::PrintToString(std::string(book));
+      expectBothScansAgree(pattern, book,
+                           ::testing::PrintToString(std::string(book)));
     }
     std::vector<PatternLine> lines;
     for (const char* pattern : kPatterns) {
@@ -686,79 +685,104 @@ TEST(ScanTest, EveryPathStopsAtTheBooksLastByte) {
 }
 
 TEST(ScanTest, EveryPathGivesNothingForAnEmptyBook) {
-  // An empty book's bytes may be a null pointer: no path may touch them.
-  const char* const kPatterns[] = {"[a-z]+$",    "whale",     "^$",    ".*$",
-                                   "^CHAPTER.*", "sea.*ship", "[.!?]$"};
+  // An empty book's bytes may be a null pointer: no path of either scan
+  // may touch them.
+  const char* const kPatterns[] = {
+      "^a",    "a",         "x*",  "[a-z]+$", "^$",
+      "whale", "sea.*ship", ".*$", "[.!?]$",  "^CHAPTER.*"};
   for (const char* pattern : kPatterns) {
     CompiledPattern compiled = CompiledPattern::compile(pattern);
     ASSERT_TRUE(compiled.ok()) << pattern;
-    TocList list;
-    scanBook(compiled, std::string_view(), &list);
-    EXPECT_TRUE(list.empty()) << pattern;
+    TocList fast, reference;
+    scanBook(compiled, std::string_view(), &fast);
+    scanBookReference(compiled, std::string_view(), &reference);
+    EXPECT_TRUE(fast.empty()) << pattern;
+    EXPECT_TRUE(reference.empty()) << pattern;
   }
 }
 
-TEST(ScanEquivalenceTest, FastScanEqualsReferenceScanOnRealBooks) {
-  const std::string dir = testing::corpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no shared corpus here";
-  const char* const kBooks[] = {"pg2701.txt",  "43429-0.txt", "43790-0.txt",
-                                "pg12388.txt", "nqpmr10.txt", "jnglb10.txt",
-                                "31251-0.txt"};
-  const char* const kPatterns[] = {"^CHAPTER.*",
-                                   "^CHAPTER [0-9]+\\. .*$",
-                                   "^[A-Z][A-Z ]+[A-Z]\\.",
-                                   "\\<[A-Z][a-z]+\\>",
-                                   "[0-9]+",
-                                   "^ *[IVXLC]+\\.",
-                                   "Chapter|CHAPTER",
-                                   "^$",
-                                   "[a-z]$",
-                                   "[a-z]+$",
-                                   "(the|a|an) whale",
-                                   "[[:punct:]]$",
-                                   "[.!?]$",
-                                   "whale",
-                                   "[A-Z][a-z]+ [0-9]+"};
-  // Matches that may run over line ends cost the reference scan a pass over
-  // the rest of the book per line: these are compared on a part of each.
+// --- Real books --------------------------------------------------------
+
+// Books of each kind the scan meets, read whole: English with CR LF line
+// ends; LF line ends (one book has a single CR LF line among them); 8-bit
+// text, with CR LF and with LF; and the largest, one of them of few and
+// long lines.
+const char* const kRealBooks[] = {
+    "pg2701.txt",  "43429-0.txt",
+    "43790-0.txt", "pg12388.txt",
+    "nqpmr10.txt", "jnglb10.txt",
+    "31251-0.txt", "pg345.txt",
+    "pg120.txt",   "chesterton-brown.txt",
+    "11430-0.txt", "lalka.txt",
+    "800-8.txt",   "onegin.txt",
+    "6593-8.txt",  "pg2000.txt",
+    "3300-0.txt",  "idiot.txt",
+    "23950-0.txt",
+};
+
+// Each test runs on one book of the shared books' folder; without that
+// folder it skips, saying why.
+class RealBookTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    const testing::CorpusFolder corpus = testing::corpusFolder();
+    if (corpus.path.empty()) {
+      if (corpus.named) FAIL() << corpus.whyNone;
+      GTEST_SKIP() << corpus.whyNone;
+    }
+    FileContents read =
+        readWholeFile(corpus.path + "/" + GetParam(), kMaxBookSize);
+    ASSERT_EQ(read.status, ReadStatus::kOk)
+        << GetParam() << " in " << corpus.path << ": " << read.reason();
+    book_ = std::move(read.bytes);
+  }
+
+  std::string book_;
+};
+
+std::string testNameOf(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+TEST_P(RealBookTest, FastScanEqualsReferenceScan) {
+  const char* const kPatterns[] = {
+      "^CHAPTER.*", "^CHAPTER [0-9]+\\. .*$", "^[A-Z][A-Z ]+[A-Z]\\.",
+      "\\<[A-Z][a-z]+\\>", "[0-9]+", "^ *[IVXLC]+\\.", "Chapter|CHAPTER", "^$",
+      "[a-z]$", "[a-z]+$", "(the|a|an) whale", "[[:punct:]]$", "[.!?]$",
+      "whale", "[A-Z][a-z]+ [0-9]+",
+      // Bytes past ASCII: runs of them, an
+      // 8-bit capital opening a line, a
+      // two-byte UTF-8 letter opening one,
+      // and either ending one.
+      "[\x80-\xFF]+", "^[\xC0-\xDF][\xE0-\xFF]+", "^[\xC2-\xDF][\x80-\xBF]",
+      "[\x80-\xFF]$"};
   const char* const kLinePassingPatterns[] = {
       "sea.*ship", ".*$",       "^.*$", "Ahab.*Starbuck",
       "^[^a-z]+$", ".*whale.*", "the.*"};
+  // Matches that may run over line ends cost the reference scan a pass
+  // over the rest of the book per match: such patterns as match on many
+  // lines are compared on a part of it.
   constexpr std::size_t kPartSize = 20000;
-  for (const char* name : kBooks) {
-    FileContents book = readWholeFile(dir + "/" + name, kMaxEntryText << 26);
-    ASSERT_EQ(book.status, ReadStatus::kOk) << name;
-    for (const char* pattern : kPatterns) {
-      CompiledPattern compiled = CompiledPattern::compile(pattern);
-      ASSERT_TRUE(compiled.ok()) << pattern;
-      TocList reference, fast;
-      scanBookReference(compiled, book.bytes, &reference);
-      scanBook(compiled, book.bytes, &fast);
-      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
-          << name << " with " << pattern;
-    }
-    const std::string part =
-        book.bytes.substr(book.bytes.size() / 2, kPartSize);
-    for (const char* pattern : kLinePassingPatterns) {
-      CompiledPattern compiled = CompiledPattern::compile(pattern);
-      ASSERT_TRUE(compiled.ok()) << pattern;
-      TocList reference, fast;
-      scanBookReference(compiled, part, &reference);
-      scanBook(compiled, part, &fast);
-      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
-          << "part of " << name << " with " << pattern;
-    }
+  for (const char* pattern : kPatterns) {
+    expectBothScansAgree(pattern, book_, GetParam());
+  }
+  const std::string part = book_.substr(book_.size() / 2, kPartSize);
+  for (const char* pattern : kLinePassingPatterns) {
+    expectBothScansAgree(pattern, part, "part of " + std::string(GetParam()));
   }
 }
 
-TEST(ScanEquivalenceTest, ManyPatternsInOnePassEqualTheReferenceOnRealBooks) {
-  const std::string dir = testing::corpusDir();
-  if (dir.empty()) GTEST_SKIP() << "no shared corpus here";
-  const char* const kBooks[] = {"pg2701.txt",  "43429-0.txt", "43790-0.txt",
-                                "pg12388.txt", "nqpmr10.txt", "jnglb10.txt",
-                                "31251-0.txt"};
+PatternLine patternLineOf(const std::string& pattern) {
+  return {pattern + "\n", pattern, ""};
+}
+
+TEST_P(RealBookTest, ManyPatternsInOnePassEqualTheReference) {
   // Heading patterns of the kinds books ask for, some that find lines of
-  // prose, and shapes for each way of scanning.
+  // prose, and shapes for each way of scanning: over the whole book.
   std::vector<std::string> patterns = {
       "^CHAPTER [0-9]+\\..*",
       "^CHAPTER [IVXLC]+\\.?.*",
@@ -772,7 +796,6 @@ TEST(ScanEquivalenceTest, ManyPatternsInOnePassEqualTheReferenceOnRealBooks) {
       "^[A-Z][A-Z ]+[A-Z]\\.?\r",
       "^THE END",
       "^Epilogue",
-      "^  +[A-Z].*",
       "^$",
       "[a-z]+$",
       "[.!?]$",
@@ -782,8 +805,9 @@ TEST(ScanEquivalenceTest, ManyPatternsInOnePassEqualTheReferenceOnRealBooks) {
       "whale-ship",
       "(the|a|an) whale",
       "\\<[A-Z][a-z]+\\>",
-      "^.*$",
-      "Ahab.*Starbuck",
+      "^[\xC0-\xDF][\xE0-\xFF]+",
+      "^[\xC2-\xDF][\x80-\xBF].*",
+      "[\x80-\xFF]{2}$",
   };
   for (const char* word :
        {"LETTER", "ACT", "SCENE", "VOLUME", "Book", "Part", "STAVE", "CANTO"}) {
@@ -791,21 +815,28 @@ TEST(ScanEquivalenceTest, ManyPatternsInOnePassEqualTheReferenceOnRealBooks) {
   }
   std::vector<PatternLine> lines;
   for (const std::string& pattern : patterns) {
-    lines.push_back({pattern + "\n", pattern, ""});
+    lines.push_back(patternLineOf(pattern));
   }
-  // The reference scan of "^.*$" and the like costs a pass over the rest
-  // of the book per line: the books are compared on a part of each.
+  expectSameTocBothWays(book_, lines, GetParam());
+  // With patterns whose matches run over the ends of many lines, which
+  // cost the reference a pass over the rest of the text each, and one that
+  // costs the fast scan a search of each line per byte in books of long
+  // lines of bytes past ASCII: on parts of the book, its start and its end.
+  for (const char* pattern :
+       {"^  +[A-Z].*", "^.*$", "Ahab.*Starbuck", "[\x80-\xFF]+$"}) {
+    lines.push_back(patternLineOf(pattern));
+  }
   constexpr std::size_t kPartSize = 60000;
-  for (const char* name : kBooks) {
-    FileContents book = readWholeFile(dir + "/" + name, kMaxEntryText << 26);
-    ASSERT_EQ(book.status, ReadStatus::kOk) << name;
-    for (std::size_t from : {std::size_t{0}, book.bytes.size() / 3}) {
-      const std::string part = book.bytes.substr(from, kPartSize);
-      expectSameTocBothWays(
-          part, lines, std::string(name) + " from " + std::to_string(from));
-    }
+  const std::size_t last = book_.size() - std::min(book_.size(), kPartSize);
+  for (std::size_t from : {std::size_t{0}, last}) {
+    expectSameTocBothWays(
+        book_.substr(from, kPartSize), lines,
+        std::string(GetParam()) + " from " + std::to_string(from));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedBooks, RealBookTest,
+                         ::testing::ValuesIn(kRealBooks), testNameOf);
 
 }  // namespace
 }  // namespace leafmark

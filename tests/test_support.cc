@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +78,13 @@ bool fileExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool hasUnnamedFiles(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 namespace {
 
 std::string drain(int fd) {
@@ -90,16 +99,48 @@ std::string drain(int fd) {
   return bytes;
 }
 
-// Runs `program` as runProgram does; the child calls `becomeUser` (when
-// given) before it starts the program.
+// Where a child's standard output goes.
+enum class OutputTo { kPipe, kClosedPipe, kTerminal };
+
+// A pseudo-terminal `columns` wide that passes bytes as they are: the
+// main side in outPipe[0], the other in outPipe[1].
+void openTerminal(unsigned columns, int outPipe[2]) {
+  const int main = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (main < 0 || ::grantpt(main) != 0 || ::unlockpt(main) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  const int other = ::open(::ptsname(main), O_RDWR | O_NOCTTY);
+  if (other < 0) throw std::runtime_error("no pseudo-terminal");
+  struct termios mode;
+  ::tcgetattr(other, &mode);
+  ::cfmakeraw(&mode);
+  ::tcsetattr(other, TCSANOW, &mode);
+  struct winsize size = {};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = 24;
+  ::ioctl(other, TIOCSWINSZ, &size);
+  outPipe[0] = main;
+  outPipe[1] = other;
+}
+
+// Runs `program` as runProgram does, its standard output to `outputTo`;
+// the child calls `becomeUser` (when given) before it starts the program.
 ProgramRun runChild(const std::string& program,
                     const std::vector<std::string>& args,
                     const std::string& dir,
                     bool (*becomeUser)(unsigned, unsigned), unsigned uid,
-                    unsigned gid) {
+                    unsigned gid, OutputTo outputTo = OutputTo::kPipe,
+                    unsigned columns = 80) {
   int outPipe[2], errPipe[2];
-  if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
+  if (outputTo == OutputTo::kTerminal) {
+    openTerminal(columns, outPipe);
+  } else if (::pipe(outPipe) != 0) {
     throw std::runtime_error("pipe failed");
+  }
+  if (::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+  if (outputTo == OutputTo::kClosedPipe) {
+    ::close(outPipe[0]);
+    outPipe[0] = -1;
   }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -111,7 +152,7 @@ ProgramRun runChild(const std::string& program,
   if (child == 0) {
     ::dup2(outPipe[1], 1);
     ::dup2(errPipe[1], 2);
-    ::close(outPipe[0]);
+    if (outPipe[0] >= 0) ::close(outPipe[0]);
     ::close(errPipe[0]);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
@@ -124,7 +165,8 @@ ProgramRun runChild(const std::string& program,
   ::close(errPipe[1]);
   ProgramRun run;
   std::thread errors([&] { run.errors = drain(errPipe[0]); });
-  run.output = drain(outPipe[0]);
+  // A terminal's main side reads until the other side is gone (EIO).
+  if (outPipe[0] >= 0) run.output = drain(outPipe[0]);
   errors.join();
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -162,6 +204,19 @@ ProgramRun runProgramAs(unsigned uid, unsigned gid, const std::string& program,
   return runChild(copy, args, dir, becomeUser, uid, gid);
 }
 
+ProgramRun runProgramWithOutputClosed(const std::string& program,
+                                      const std::vector<std::string>& args,
+                                      const std::string& dir) {
+  return runChild(program, args, dir, nullptr, 0, 0, OutputTo::kClosedPipe);
+}
+
+ProgramRun runProgramOnTerminal(const std::string& program,
+                                const std::vector<std::string>& args,
+                                const std::string& dir, unsigned columns) {
+  return runChild(program, args, dir, nullptr, 0, 0, OutputTo::kTerminal,
+                  columns);
+}
+
 ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
                              const std::string& dir) {
   return runProgram(LEAFMARK_BINARY, args, dir);
@@ -197,9 +252,22 @@ std::uint32_t u32At(std::string_view bytes, std::size_t at) {
   return value;
 }
 
-std::string corpusDir() {
-  std::string dir = LEAFMARK_CORPUS_DIR;
-  return std::filesystem::is_directory(dir) ? dir : std::string();
+CorpusFolder corpusFolder() {
+  CorpusFolder folder;
+  const char* named = std::getenv("LEAFMARK_CORPUS_DIR");
+  folder.named = named != nullptr && *named != '\0';
+  const std::string path = folder.named ? named : LEAFMARK_CORPUS_DIR;
+  if (std::filesystem::is_directory(path)) {
+    folder.path = path;
+  } else if (folder.named) {
+    folder.whyNone =
+        "LEAFMARK_CORPUS_DIR names " + path + ", which is no folder";
+  } else {
+    folder.whyNone = "no shared books at " + path +
+                     ": set LEAFMARK_CORPUS_DIR, or configure with "
+                     "-DLEAFMARK_CORPUS_DIR=, to the folder that holds them";
+  }
+  return folder;
 }
 
 }  // namespace leafmark::testing

@@ -35,6 +35,9 @@ std::vector<std::string> strayNewFiles(const std::string& dir);
 std::string readBytes(const std::string& path);
 bool fileExists(const std::string& path);
 
+// Whether the file system of `dir` makes files without a name.
+bool hasUnnamedFiles(const std::string& dir);
+
 struct ProgramRun {
   int status = -1;     // exit status, 0 to 255; -1 when killed by a signal
   std::string output;  // standard output
@@ -52,6 +55,19 @@ ProgramRun runProgram(const std::string& program,
 ProgramRun runProgramAs(unsigned uid, unsigned gid, const std::string& program,
                         const std::vector<std::string>& args,
                         const std::string& dir);
+
+// The same with standard output a pipe that nobody reads: its read end is
+// closed before the program starts (as `| head -1` leaves it), so every
+// write there fails. The output is always empty.
+ProgramRun runProgramWithOutputClosed(const std::string& program,
+                                      const std::vector<std::string>& args,
+                                      const std::string& dir);
+
+// The same with standard output a terminal (a pseudo-terminal `columns`
+// wide, passing bytes as they are); the output is what the terminal got.
+ProgramRun runProgramOnTerminal(const std::string& program,
+                                const std::vector<std::string>& args,
+                                const std::string& dir, unsigned columns);
 
 // The same for the leafmark binary built beside the tests.
 ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
@@ -71,8 +87,17 @@ std::vector<std::uint32_t> offsetsAfterLineFeeds(std::string_view text);
 // The little-endian 32-bit number at `at`.
 std::uint32_t u32At(std::string_view bytes, std::size_t at);
 
-// Where the shared books are, or "" when they are not there.
-std::string corpusDir();
+// Where the shared books are: the folder the environment variable
+// LEAFMARK_CORPUS_DIR names, else the one the build was configured with
+// (cmake -DLEAFMARK_CORPUS_DIR=...). `path` is "" when there is none, and
+// `whyNone` then says so: a test skips with it, or fails when the variable
+// named a folder that is not there (`named`).
+struct CorpusFolder {
+  std::string path;
+  std::string whyNone;
+  bool named = false;
+};
+CorpusFolder corpusFolder();
 
 }  // namespace leafmark::testing
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "util/byte_scan.h"
+#include "util/not_text.h"
 
 namespace leafmark {
 namespace {
@@ -123,6 +124,11 @@ TEST(TextTest, CutsNeverSplitACharacter) {
       {"Fa\xE7on d\xE9j\xE0", 6, "Fa\xE7on "},  // 8-bit: cut at the limit
       {"caf\xE9 au", 4, "caf\xE9"},
       {"ab\xBF\xBF\xBF\xBFz", 5, "ab\xBF\xBF\xBF"},
+      // At an entry's 63 bytes, as titles are cut.
+      {std::string(62, 'a') + "\xC3\xA9" + "b", 63, std::string(62, 'a')},
+      {std::string(61, 'a') + "\xC3\xA9", 63,
+       std::string(61, 'a') + "\xC3\xA9"},
+      {"short", 63, "short"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(std::string(cutAtUtf8Boundary(c.text, c.limit)), c.cut)
@@ -139,13 +145,16 @@ TEST(TextTest, ByteOrderMarks) {
       startsWithUtf8ByteOrderMark("\xEF\xBB\xBF"
                                   "CHAPTER"));
   EXPECT_FALSE(startsWithUtf8ByteOrderMark("\xEF\xBB"));
-  EXPECT_EQ(utf16ByteOrderMark("\xFF\xFE"
-                               "C"),
-            Utf16ByteOrder::kLittleEndian);
-  EXPECT_EQ(utf16ByteOrderMark(std::string("\xFE\xFF\0C", 4)),
-            Utf16ByteOrder::kBigEndian);
-  EXPECT_EQ(utf16ByteOrderMark("\xFF"), Utf16ByteOrder::kNone);
-  EXPECT_EQ(utf16ByteOrderMark("\xEF\xBB\xBF"), Utf16ByteOrder::kNone);
+  const NotText little = findNotText(
+      "\xFF\xFE"
+      "C");
+  EXPECT_EQ(little.kind, NotTextKind::kUtf16);
+  EXPECT_EQ(little.order, ByteOrder::kLittleEndian);
+  const NotText big = findNotText(std::string("\xFE\xFF\0C", 4));
+  EXPECT_EQ(big.kind, NotTextKind::kUtf16);
+  EXPECT_EQ(big.order, ByteOrder::kBigEndian);
+  EXPECT_FALSE(findNotText("\xFF"));
+  EXPECT_FALSE(findNotText("\xEF\xBB\xBF"));
 }
 
 TEST(TextTest, TerminalEscapesControlsAndBadBytes) {
@@ -216,6 +225,49 @@ TEST(TextTest, CutsToADisplayWidthBetweenCharacters) {
   for (const auto& c : cases) {
     EXPECT_EQ(cutToDisplayWidth(c.text, c.columns), c.kept) << c.text;
   }
+}
+
+TEST(TextTest, ReportsEscapeBackslashesToo) {
+  EXPECT_EQ(escapeForReport("a\\x09b"), "a\\\\x09b");
+  EXPECT_EQ(escapeForReport("a\tb"), "a\\tb");
+  EXPECT_NE(escapeForReport("a\\tb"), escapeForReport("a\tb"));
+  EXPECT_EQ(escapeForReport("caf\xC3\xA9 \x1b"), "caf\xC3\xA9 \\x1b");
+}
+
+TEST(TextTest, DataLinesOnATerminalKeepTheirLineEnds) {
+  EXPECT_EQ(escapeLinesForTerminal("0 A\x1b[2J\r\n12 B\tC\r\n"),
+            "0 A\\x1b[2J\r\n12 B\\tC\r\n");
+  EXPECT_EQ(escapeLinesForTerminal("^X\n^Y\x07"), "^X\n^Y\\x07");
+  // A CR inside a line is no line end.
+  EXPECT_EQ(escapeLinesForTerminal("a\rb\n"), "a\\x0db\n");
+  EXPECT_EQ(escapeLinesForTerminal(""), "");
+}
+
+TEST(TextTest, ShownTextIsCutBetweenEscapes) {
+  const struct {
+    const char* shown;
+    std::size_t columns;
+    const char* kept;
+  } cases[] = {
+      {"\xE3\x82\xBF\xE3\x82\xA4\\x01b", 5, "\xE3\x82\xBF\xE3\x82\xA4"},
+      {"\xE3\x82\xBF\xE3\x82\xA4\\x01b", 8, "\xE3\x82\xBF\xE3\x82\xA4\\x01"},
+      {"a\\tb", 2, "a"},
+      {"a\\tb", 3, "a\\t"},
+      {"a\\\\b", 2, "a"},
+      {"CHAPTER I", 4, "CHAP"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cutShownToDisplayWidth(c.shown, c.columns), c.kept)
+        << c.shown << " in " << c.columns;
+  }
+}
+
+TEST(TextTest, ShellWordsAndCopyNames) {
+  EXPECT_EQ(shellWord("book.txt"), "book.txt");
+  EXPECT_EQ(shellWord("my book's.txt"), "'my book'\\''s.txt'");
+  EXPECT_EQ(shellWord("a\x1b.txt"), "'a\\x1b.txt'");
+  EXPECT_EQ(copyName("dir/book.txt", "-lf"), "dir/book-lf.txt");
+  EXPECT_EQ(copyName("dir.d/book", "-lf"), "dir.d/book-lf");
 }
 
 }  // namespace

@@ -45,6 +45,22 @@ bool looksLikeOption(std::string_view word) {
   return word.size() > 1 && word[0] == '-';
 }
 
+bool isHelpOption(std::string_view word) {
+  return word == kHelpOption || word == kHelpOptionAlias;
+}
+
+// The words before "--": those that may be options.
+std::vector<std::string> wordsBeforeOptionsEnd(
+    const std::vector<std::string>& args) {
+  return std::vector<std::string>(args.begin(),
+                                  std::find(args.begin(), args.end(), "--"));
+}
+
+// `word` without its leading dashes.
+std::string_view withoutDashes(std::string_view word) {
+  return word.substr(std::min(word.find_first_not_of('-'), word.size()));
+}
+
 // The form of operand `index`; a repeated last operand covers the rest.
 const OperandForm& operandForm(const CommandForm& form, std::size_t index) {
   return form.operands[std::min(index, form.operands.size() - 1)];
@@ -136,12 +152,14 @@ bool Invocation::hasOption(std::string_view name) const {
 }
 
 const std::string* Invocation::optionValue(std::string_view name) const {
-  const std::string* value = nullptr;
   for (const auto& option : options) {
-    if (option.first == name) value = &option.second;
+    if (option.first == name) return &option.second;
   }
-  return value;
+  return nullptr;
 }
+
+const char kHelpOption[] = "--help";
+const char kHelpOptionAlias[] = "-h";
 
 std::string formSynopsis(const CommandForm& form) {
   std::string synopsis = form.name;
@@ -165,23 +183,40 @@ std::string whatFormNeeds(const CommandForm& form) {
   return std::string(form.name) + " needs " + synopsis.substr(name + 1);
 }
 
-}  // namespace
+// "unknown option '--rep'; did you mean '--report'?" for a word that
+// no form of the command knows.
+std::string unknownOption(const CommandForm& form, std::string_view word,
+                          const std::vector<std::string>& options) {
+  std::string complaint =
+      std::string(form.name) + ": unknown option " + quoted(word);
+  const std::string nearest = nearestName(options, word);
+  if (!nearest.empty()) complaint += "; did you mean " + quoted(nearest) + "?";
+  return complaint;
+}
 
-std::string matchForm(const CommandForm& form,
-                      const std::vector<std::string>& args,
-                      Invocation* invocation) {
+// matchForm, with the options of all the command's forms for the
+// complaint about an unknown one.
+std::string matchFormOf(const CommandForm& form,
+                        const std::vector<std::string>& commandOptions,
+                        const std::vector<std::string>& args,
+                        Invocation* invocation) {
   *invocation = Invocation();
   invocation->form = &form;
   const std::string needs = whatFormNeeds(form);
-  bool optionsEnded = form.options.empty();
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (!optionsEnded && word == "--") {
       optionsEnded = true;
+    } else if (!optionsEnded && isHelpOption(word)) {
+      invocation->helpAsked = true;
+      return std::string();
     } else if (!optionsEnded && looksLikeOption(word)) {
       const OptionForm* option = findOption(form, word);
-      if (option == nullptr) {
-        return std::string(form.name) + ": unknown option " + quoted(word);
+      if (option == nullptr) return unknownOption(form, word, commandOptions);
+      if (invocation->hasOption(word)) {
+        return std::string(form.name) + ": option " + word +
+               " is given more than once";
       }
       std::string value;
       if (option->value != nullptr) {
@@ -212,6 +247,17 @@ std::string matchForm(const CommandForm& form,
   return std::string();
 }
 
+}  // namespace
+
+std::string matchForm(const CommandForm& form,
+                      const std::vector<std::string>& args,
+                      Invocation* invocation) {
+  std::vector<std::string> options;
+  for (const OptionForm& option : form.options) options.push_back(option.name);
+  options.push_back(kHelpOption);
+  return matchFormOf(form, options, args, invocation);
+}
+
 std::string matchCommandLine(const std::vector<CommandForm>& table,
                              const std::vector<std::string>& args,
                              Invocation* invocation) {
@@ -230,16 +276,28 @@ std::string matchCommandLine(const std::vector<CommandForm>& table,
     return complaint;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
+  const std::vector<std::string> mayBeOptions = wordsBeforeOptionsEnd(rest);
+  if (std::any_of(mayBeOptions.begin(), mayBeOptions.end(), isHelpOption)) {
+    *invocation = Invocation();
+    invocation->form = forms.front();
+    invocation->helpAsked = true;
+    return std::string();
+  }
+  const std::vector<std::string> options =
+      commandOptions(table, forms.front()->name);
   // A form whose option the line names comes first: "auto -o DIR BOOK"
-  // would otherwise fit `auto BOOK NAME DATABASE` with a book called "-o".
-  const CommandForm* named = formToBlame(forms, rest);
-  if (matchForm(*named, rest, invocation).empty()) return std::string();
+  // would otherwise be read as `auto BOOK NAME DATABASE` and refused.
+  const CommandForm* named = formToBlame(forms, mayBeOptions);
+  if (matchFormOf(*named, options, rest, invocation).empty()) {
+    return std::string();
+  }
   for (const CommandForm* form : forms) {
-    if (form != named && matchForm(*form, rest, invocation).empty()) {
+    if (form != named &&
+        matchFormOf(*form, options, rest, invocation).empty()) {
       return std::string();
     }
   }
-  return matchForm(*named, rest, invocation);
+  return matchFormOf(*named, options, rest, invocation);
 }
 
 std::string checkOutputsAreNotInputs(const Invocation& invocation) {
@@ -258,6 +316,23 @@ std::string checkOutputsAreNotInputs(const Invocation& invocation) {
     }
   }
   return std::string();
+}
+
+std::vector<std::string> outputsOf(const Invocation& invocation) {
+  const CommandForm& form = *invocation.form;
+  std::vector<std::string> outputs;
+  for (std::size_t i = 0; i < invocation.operands.size(); ++i) {
+    if (operandForm(form, i).role == OperandRole::kOutput) {
+      outputs.push_back(invocation.operands[i]);
+    }
+  }
+  for (const auto& [name, value] : invocation.options) {
+    const OptionForm* option = findOption(form, name);
+    if (option != nullptr && option->role == OperandRole::kOutput) {
+      outputs.push_back(value);
+    }
+  }
+  return outputs;
 }
 
 std::vector<std::string> commandNames(const std::vector<CommandForm>& table) {
@@ -292,15 +367,62 @@ std::string formatCommandList(const std::vector<CommandForm>& table,
   return text;
 }
 
+std::vector<std::string> commandOptions(const std::vector<CommandForm>& table,
+                                        std::string_view command) {
+  std::vector<std::string> options;
+  for (const CommandForm& form : table) {
+    if (command != form.name) continue;
+    for (const OptionForm& option : form.options) {
+      if (std::find(options.begin(), options.end(), option.name) ==
+          options.end()) {
+        options.push_back(option.name);
+      }
+    }
+  }
+  options.push_back(kHelpOption);
+  return options;
+}
+
+std::string formatCommandHelp(const std::vector<CommandForm>& table,
+                              std::string_view command,
+                              std::string_view program, std::size_t width) {
+  std::vector<CommandForm> forms;
+  for (const CommandForm& form : table) {
+    if (command == form.name) forms.push_back(form);
+  }
+  std::string text;
+  for (const CommandForm& form : forms) {
+    text += std::string(text.empty() ? "Usage: " : "  or:  ") +
+            std::string(program) + " " + formSynopsis(form) + "\n";
+  }
+  return text + "\n" + formatCommandList(forms, width);
+}
+
 std::string nearestName(const std::vector<std::string>& names,
                         std::string_view typed) {
+  const std::string_view letters = withoutDashes(typed);
+  // Another letter case, or the start of one name alone.
+  constexpr std::size_t kShortestStart = 2;
+  std::string started;
+  std::size_t starts = 0;
+  for (const std::string& name : names) {
+    if (equalsIgnoringAsciiCase(typed, name)) return name;
+    if (letters.size() >= kShortestStart && typed.size() < name.size() &&
+        name.compare(0, typed.size(), typed) == 0) {
+      started = name;
+      ++starts;
+    }
+  }
+  if (starts == 1) return started;
   constexpr std::size_t kMostEdits = 2;
   std::string nearest;
   std::size_t best = kMostEdits + 1;
   for (const std::string& name : names) {
-    const std::size_t distance = editDistance(typed, name);
+    const std::string_view nameLetters = withoutDashes(name);
+    const std::size_t distance =
+        editDistance(asciiLower(letters), asciiLower(nameLetters));
     // An edit or two, and at most one for every two letters of the name.
-    if (distance < best && 2 * distance <= name.size()) {
+    if (distance < best && 2 * distance <= nameLetters.size()) {
       best = distance;
       nearest = name;
     }

@@ -7,11 +7,15 @@
 //
 // A command may have several forms (`auto BOOK NAME DATABASE` and a form
 // with options, say); a command line runs the first form it fits, trying
-// first the first form that knows an option the line names. A form
-// without options takes every word as an operand, so a file may be called
-// "-x"; a form with options reads a word that starts with "-" (before a
-// "--") as an option, wherever it stands. A form may answer to a second
-// word too, its alias ("-h" for "--help"). Nothing here prints.
+// first the first form that knows an option the line names. Every form
+// reads a word that starts with "-" as an option, wherever it stands,
+// until a "--", which ends the options (so a file may be called "-x":
+// "info -- -x"); an option may be given once. Every command takes --help
+// (or -h) among its words, which asks for its own help instead of a run.
+// A word that is no command or option gets the nearest one when it looks
+// like a slip of it: a typo, another letter case ("AUTO"), the start of a
+// long one ("--vers"). A form may answer to a second word too, its alias
+// ("-h" for "--help"). Nothing here prints.
 #ifndef LEAFMARK_APP_COMMAND_TABLE_H_
 #define LEAFMARK_APP_COMMAND_TABLE_H_
 
@@ -47,6 +51,8 @@ struct OptionForm {
   const char* value;           // its value's name ("N"), or nullptr: a flag
   bool required;               // the form needs it
   const char* help = nullptr;  // one line for the usage text
+  // What the value is: kOutput for a file the command writes.
+  OperandRole role = OperandRole::kText;
 };
 
 class Console;
@@ -68,12 +74,15 @@ struct Invocation {
   const CommandForm* form = nullptr;
   std::vector<std::string> operands;
   std::vector<std::pair<std::string, std::string>> options;
+  // --help (or -h) was among the command's words: `form` is the command's
+  // first form, and the command's help is due instead of a run.
+  bool helpAsked = false;
   BookMapper mapBook = nullptr;  // set by the tool before it runs the form
 
   // The operand at `index`, or nullptr for an optional one not given.
   const std::string* operand(std::size_t index) const;
   bool hasOption(std::string_view name) const;
-  // The value given last for `name`, or nullptr.
+  // The value given for `name`, or nullptr.
   const std::string* optionValue(std::string_view name) const;
 };
 
@@ -98,6 +107,10 @@ std::string matchCommandLine(const std::vector<CommandForm>& table,
 // file: the complaint "will not overwrite the book OUT", or empty.
 std::string checkOutputsAreNotInputs(const Invocation& invocation);
 
+// The files the command line names for the command to write: its output
+// operands and the values of its output options, in the line's order.
+std::vector<std::string> outputsOf(const Invocation& invocation);
+
 // The command words of `table`, each once, in the table's order.
 std::vector<std::string> commandNames(const std::vector<CommandForm>& table);
 
@@ -106,8 +119,26 @@ std::vector<std::string> commandNames(const std::vector<CommandForm>& table);
 std::string formatCommandList(const std::vector<CommandForm>& table,
                               std::size_t width);
 
-// The command of `names` nearest to `typed`, when it is near enough to be
-// a typo of it (an edit or two, a swapped pair counting as one), or empty.
+// The options and their aliases every command takes besides its own.
+extern const char kHelpOption[];       // "--help"
+extern const char kHelpOptionAlias[];  // "-h"
+
+// The options the forms of `command` take, each once, in the table's
+// order, --help last.
+std::vector<std::string> commandOptions(const std::vector<CommandForm>& table,
+                                        std::string_view command);
+
+// The help of `command` alone: "Usage: PROGRAM " and each form's synopsis,
+// then the forms as formatCommandList lists them.
+std::string formatCommandHelp(const std::vector<CommandForm>& table,
+                              std::string_view command,
+                              std::string_view program, std::size_t width);
+
+// The name of `names` nearest to `typed`, when `typed` looks like a slip
+// of it: the same in another letter case, the start of it alone (two
+// letters at least), or an edit or two away (a swapped pair counting as
+// one, and at most one for every two letters). Leading dashes take no
+// part in the edits, so "-x" is a slip of no "-j". Empty when none is.
 std::string nearestName(const std::vector<std::string>& names,
                         std::string_view typed);
 

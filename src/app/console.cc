@@ -1,10 +1,13 @@
 #include "app/console.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "util/file_descriptor.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -40,8 +43,29 @@ std::size_t terminalColumns(std::FILE* stream) {
   return kUsualColumns;
 }
 
+bool namesATerminal(const std::string& path) {
+  // Only a character device is opened to ask: opening anything else could
+  // block (a FIFO) or do more than look.
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+    return false;
+  }
+  const FileDescriptor device(
+      ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  return device.get() >= 0 && ::isatty(device.get());
+}
+
 void Console::print(std::string_view text) const {
   std::fwrite(text.data(), 1, text.size(), out_);
+}
+
+void Console::printData(std::string_view bytes) const {
+  const int fd = ::fileno(out_);
+  if (fd >= 0 && ::isatty(fd)) {
+    print(escapeLinesForTerminal(bytes));
+  } else {
+    print(bytes);
+  }
 }
 
 void Console::report(std::string_view text) const {

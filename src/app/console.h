@@ -5,6 +5,10 @@
 // statuses: kExitOk, kExitFailed for a failure, kExitUsage for a command
 // line that makes no sense. terminalColumns() tells how wide a report may
 // draw on the terminal it goes to.
+//
+// Book text reaches a terminal only escaped: a data output printed to a
+// terminal is escaped line by line; piped or redirected, it keeps its
+// bytes.
 #ifndef LEAFMARK_APP_CONSOLE_H_
 #define LEAFMARK_APP_CONSOLE_H_
 
@@ -28,12 +32,20 @@ std::string cannotWrite(std::string_view path, std::string_view reason);
 // does not say), or 0 when it writes to no terminal.
 std::size_t terminalColumns(std::FILE* stream);
 
+// Whether `path` names a terminal (/dev/tty, or /dev/stdout when that is
+// one): data written there is escaped as printData escapes it.
+bool namesATerminal(const std::string& path);
+
 class Console {
  public:
   Console(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
   // A result, to standard output.
   void print(std::string_view text) const;
+  // A data output (a TOC text, a pattern file) to standard output: its
+  // bytes as they are, but on a terminal with the control bytes of each
+  // line escaped as the reports show book text (escapeLinesForTerminal).
+  void printData(std::string_view bytes) const;
   // A report on the work, to standard error.
   void report(std::string_view text) const;
   // "leafmark-db: <complaint>"; gives kExitFailed.

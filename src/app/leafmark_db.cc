@@ -1,11 +1,14 @@
 #include "app/leafmark_db.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
 
 #include "app/book_file.h"
+#include "app/check_command.h"
 #include "app/console.h"
+#include "app/device_name.h"
 #include "app/leafmark_run.h"
 #include "app/library_auto.h"
 #include "app/version.h"
@@ -14,7 +17,10 @@
 #include "headings/heading_finder.h"
 #include "headings/pattern_report.h"
 #include "headings/suggestion_report.h"
-#include "headings/title_finder.h"
+#include "headings/toc_check.h"
+#include "headings/toc_levels.h"
+#include "headings/toc_titles.h"
+#include "toc/compiled_pattern.h"
 #include "toc/match_memory.h"
 #include "toc/pattern_file.h"
 #include "toc/toc_list.h"
@@ -22,6 +28,7 @@
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
 #include "util/file_replacement.h"
+#include "util/not_text.h"
 #include "util/string_printf.h"
 #include "util/text.h"
 
@@ -34,17 +41,29 @@ const char kUsageIntro[] =
     "makes,\n"
     "and finds the headings of a book to make one without writing a "
     "pattern.\n"
+    "Each command takes --help for its own help; \"--\" ends its options.\n"
     "\n";
 
 constexpr std::size_t kUsageWidth = 79;
+constexpr char kProgramName[] = "leafmark-db";
+
+const char kLevelsOption[] = "--levels";
+const char kKeepOutsideOption[] = "--keep-outside";
+const char kStrictOption[] = "--strict";
 
 // A path or other word of the user's as a message shows it.
 std::string shown(std::string_view text) { return escapeForTerminal(text); }
 
-// Entry `at` of `entries` as reports show it: "offset text", escaped.
+// Entry `at` of `entries` as a line of the TOC text holds it: "offset
+// text".
+std::string entryLine(const TocList& entries, std::size_t at) {
+  return std::to_string(entries.offsetAt(at)) + " " +
+         std::string(entries.textAt(at));
+}
+
+// The same as reports show it, escaped.
 std::string shownEntry(const TocList& entries, std::size_t at) {
-  return shown(std::to_string(entries.offsetAt(at)) + " " +
-               std::string(entries.textAt(at)));
+  return shown(entryLine(entries, at));
 }
 
 // Why reading `path` failed: the system's reason, or the limit it broke.
@@ -148,57 +167,39 @@ std::string searchOutOfMemory(const MatchMemoryExhausted& failure,
       failure.lineNumber(), failure.lineOffset(), shown(path).c_str());
 }
 
-// Why a book gave no headings, with the way out when it is UTF-16: its
-// letters each have a zero byte beside them, so no heading can be found.
-std::string noHeadingsIn(const std::string& path,
-                         const Suggestion& suggestion) {
-  std::string complaint = "found no headings in " + shown(path);
-  if (suggestion.utf16 != Utf16ByteOrder::kNone) {
-    complaint +=
-        std::string(": it is UTF-16 text (") + byteOrderName(suggestion.utf16) +
-        "); convert it to UTF-8 first: " + utf16ConversionCommand(path);
-  }
-  return complaint;
+// The complaint that a book is no text, unless it changed while it was
+// read: a book cut short under the command reads as zeros, which is said
+// first.
+std::string notTextOrChanged(const std::string& path, const MappedFile& book,
+                             const std::string& complaint) {
+  const std::string changed = checkBookUnchanged(path, book);
+  return changed.empty() ? complaint : changed;
 }
 
-// Writes `bytes` to `outPath`, or to standard output when there is none.
+// Why a book gave no headings: it is no text (UTF-16, a gzip file...),
+// with the way to make one of it, or it has none that the finder sees.
+std::string noHeadingsIn(const std::string& path,
+                         const Suggestion& suggestion) {
+  if (suggestion.notText) return notTextComplaint(suggestion.notText, path);
+  return "found no headings in " + shown(path);
+}
+
+// Writes `bytes` to `outPath`, or to standard output when there is none;
+// escaped, when that is a terminal.
 int writeOutput(const std::string* outPath, const std::string& bytes,
                 const Console& console) {
   if (outPath == nullptr) {
-    console.print(bytes);
+    console.printData(bytes);
     return kExitOk;
   }
-  if (WriteResult written = replaceWholeFile(*outPath, bytes); !written) {
+  const bool terminal = namesATerminal(*outPath);
+  const std::string escaped = terminal ? escapeLinesForTerminal(bytes) : "";
+  const WriteResult written = replaceWholeFile(
+      *outPath, terminal ? std::string_view(escaped) : std::string_view(bytes));
+  if (!written) {
     return console.fail(cannotWrite(*outPath, written.reason()));
   }
   return kExitOk;
-}
-
-// The name a TOC database carries on the device: "TOC." followed by the
-// name given, cut at a character boundary to fit the header.
-struct DeviceName {
-  std::string error;    // why there is none (an empty name), or empty
-  std::string name;     // the name as the header holds it
-  std::string warning;  // how it was cut, or empty
-
-  bool ok() const { return error.empty(); }
-};
-
-DeviceName deviceNameFor(std::string_view name) {
-  DeviceName device;
-  if (name.empty()) {
-    device.error = "the device name is empty";
-    return device;
-  }
-  device.name = kTocPrefix + std::string(name);
-  if (device.name.size() > kMaxNameLength) {
-    const std::string_view cut = cutAtUtf8Boundary(device.name, kMaxNameLength);
-    device.warning = "the device name \"" + shown(device.name) +
-                     "\" is longer than " + std::to_string(kMaxNameLength) +
-                     " bytes; cut to \"" + shown(cut) + "\"";
-    device.name.resize(cut.size());
-  }
-  return device;
 }
 
 // A TOC packed into the device database, not yet written anywhere: the
@@ -302,26 +303,93 @@ std::size_t previewColumns(std::FILE* out) {
   return columns > 0 ? columns : kPreviewColumnsOffTerminal;
 }
 
+// Why leafmark would not run `pattern` as it is from a pattern file: it
+// would read it back as another pattern (or as none), or cannot compile
+// it. Empty when it would. The file is read back with leafmark's own
+// reader and each pattern compiled as leafmark compiles it.
+std::string whyNotInPatternFile(const std::string& pattern) {
+  const std::vector<PatternLine> read = splitPatternLines(pattern + "\n");
+  if (read.size() == 1 && read[0].pattern == pattern &&
+      read[0].fromNul.empty()) {
+    const CompiledPattern compiled = CompiledPattern::compile(pattern);
+    return compiled.ok() ? std::string()
+                         : "it does not compile: " + compiled.error();
+  }
+  if (pattern.find('\0') != pattern.npos) {
+    return "it holds a NUL byte, where leafmark would end it";
+  }
+  if (pattern.find(kPatternFileEnd) != pattern.npos) {
+    return "it holds a Ctrl-Z byte, where leafmark would end the file";
+  }
+  if (pattern.find('\n') != pattern.npos) {
+    return "it holds a line feed, which would make two patterns of it";
+  }
+  if (startsWithUtf8ByteOrderMark(pattern)) {
+    return "it opens with a UTF-8 byte-order mark, which leafmark skips";
+  }
+  if (!pattern.empty() && pattern.back() == '\r') {
+    return "it ends in a CR, which leafmark reads as part of the line end";
+  }
+  return "it is longer than the " + std::to_string(kMaxPieceLength - 1) +
+         " bytes leafmark reads as one pattern";
+}
+
+// The pattern file `suggest` writes: the patterns leafmark runs as they
+// are; each of the others is left out with a warning.
+std::string writablePatternFile(const Suggestion& suggestion,
+                                const Console& console) {
+  std::string file;
+  for (std::size_t i = 0; i < suggestion.patterns.size(); ++i) {
+    const std::string& pattern = suggestion.patterns[i].pattern;
+    const std::string why = whyNotInPatternFile(pattern);
+    if (why.empty()) {
+      file += pattern + "\n";
+    } else {
+      console.warn(
+          stringPrintf("pattern %zu is left out of the pattern file: %s", i + 1,
+                       why.c_str()));
+    }
+  }
+  return file;
+}
+
 int suggest(const Invocation& invocation, const Console& console) {
   const std::string& bookPath = invocation.operands[0];
   std::optional<MappedFile> book = readBook(invocation, console);
   if (!book) return kExitFailed;
   const BookLines lines(book->bytes());
   Suggestion suggestion = suggestPatterns(lines);
+  const std::string doubts =
+      suggestion.patterns.empty()
+          ? std::string()
+          : formatDoubts(checkToc(lines, suggestion.body,
+                                  bodyTocWithTitles(lines, suggestion)));
   const std::string changed = checkBookUnchanged(bookPath, *book);
   if (!changed.empty()) return console.fail(changed);
-  console.report(describeSuggestion(suggestion, lines));
+  console.report(describeSuggestion(suggestion, lines) + doubts);
   if (suggestion.patterns.empty()) {
     return console.fail(noHeadingsIn(bookPath, suggestion));
   }
-  return writeOutput(invocation.operand(1), suggestion.patternFile(), console);
+  const std::string file = writablePatternFile(suggestion, console);
+  if (file.empty()) {
+    return console.fail("no pattern found in " + shown(bookPath) +
+                        " can be written to a pattern file");
+  }
+  return writeOutput(invocation.operand(1), file, console);
 }
 
 int tryPatterns(const Invocation& invocation, const Console& console) {
   const std::string& bookPath = invocation.operands[0];
   const std::string& patternPath = invocation.operands[1];
+  LevelForm form;
+  if (!readLevelsOption(invocation, console, &form)) return kExitUsage;
   std::optional<MappedFile> book = readBook(invocation, console);
   if (!book) return kExitFailed;
+  // Patterns are run on bytes: on a book that is no text they say nothing.
+  if (const NotText notText = findNotText(book->bytes())) {
+    return console.fail(
+        notTextOrChanged(bookPath, *book, notTextComplaint(notText, bookPath)));
+  }
   FileContents patterns = readWholeFile(patternPath, kMaxPatternFileSize);
   if (patterns.status != ReadStatus::kOk) {
     return console.fail(readFailure(patternPath, patterns.status,
@@ -329,8 +397,11 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
                                     "the largest pattern file leafmark reads"));
   }
   const BookLines lines(book->bytes());
-  reportPatterns(lines, bookPath, patterns.bytes, previewColumns(console.out()),
-                 [&](std::string_view piece) { console.print(piece); });
+  std::optional<LevelForm> levels;
+  if (invocation.hasOption(kLevelsOption)) levels = form;
+  reportPatterns(
+      lines, bookPath, patterns.bytes, previewColumns(console.out()),
+      [&](std::string_view piece) { console.print(piece); }, levels);
   // The report is out by now; the check says it cannot be trusted.
   const std::string changed = checkBookUnchanged(bookPath, *book);
   if (!changed.empty()) return console.fail(changed);
@@ -355,9 +426,34 @@ std::string checkEntriesInBook(const ParsedTocText& parsed,
   return std::string();
 }
 
+// What titles left out, for standard error: "left out 12 entries outside
+// the body ...".
+std::string describeLeftOut(const RetitledToc& titled) {
+  std::string report;
+  if (titled.outside > 0) {
+    report += "left out " + countOfEntries(titled.outside) +
+              " outside the body (front matter, contents list, license); "
+              "--keep-outside keeps them\n";
+  }
+  if (titled.noHeading > 0) {
+    report += "left out " + countOfEntries(titled.noHeading) +
+              " of the suggested patterns on lines that are no headings, as "
+              "auto leaves them out; an entry whose text is edited stays\n";
+  }
+  if (titled.repeated > 0) {
+    report += "left out " + countOfEntries(titled.repeated) +
+              " of the suggested patterns on the line of a heading that has "
+              "its entry, as auto leaves them out; an entry whose text is "
+              "edited stays\n";
+  }
+  return report;
+}
+
 int titles(const Invocation& invocation, const Console& console) {
   const std::string& bookPath = invocation.operands[0];
   const std::string& tocPath = invocation.operands[1];
+  LevelForm form;
+  if (!readLevelsOption(invocation, console, &form)) return kExitUsage;
   std::optional<MappedFile> book = readBook(invocation, console);
   if (!book) return kExitFailed;
   std::optional<ParsedTocText> parsed = loadTocText(tocPath, console);
@@ -366,16 +462,30 @@ int titles(const Invocation& invocation, const Console& console) {
       checkEntriesInBook(*parsed, tocPath, bookPath, book->bytes().size());
   if (!complaint.empty()) return console.fail(complaint);
   const BookLines lines(book->bytes());
-  const std::string titled = formatTocText(addTitles(lines, parsed->entries));
+  // The finder's own run on the book gives the titles, levels and body.
+  const Suggestion suggestion = suggestPatterns(lines);
+  if (suggestion.notText) {
+    return console.fail(
+        notTextOrChanged(bookPath, *book, noHeadingsIn(bookPath, suggestion)));
+  }
+  const RetitledToc titled =
+      retitleToc(lines, suggestion, parsed->entries,
+                 invocation.hasOption(kKeepOutsideOption));
+  const std::string text =
+      formatTocText(tocInForm(titled.entries, form, lines));
   complaint = checkBookUnchanged(bookPath, *book);
   if (!complaint.empty()) return console.fail(complaint);
-  return writeOutput(invocation.operand(2), titled, console);
+  console.report(describeLeftOut(titled));
+  return writeOutput(invocation.operand(2), text, console);
 }
 
 int autoToc(const Invocation& invocation, const Console& console) {
   const std::vector<std::string>& operands = invocation.operands;
-  AutoOutcome outcome = autoOneBook(operands[0], operands[1], operands[2],
-                                    nullptr, invocation.mapBook);
+  LevelForm form;
+  if (!readLevelsOption(invocation, console, &form)) return kExitUsage;
+  AutoOutcome outcome = autoOneBook(operands[0], deviceNameFor(operands[1]),
+                                    operands[2], nullptr, invocation.mapBook,
+                                    form, invocation.hasOption(kStrictOption));
   console.report(outcome.report);
   if (!outcome.nameWarning.empty()) console.warn(outcome.nameWarning);
   if (!outcome.ok()) return console.fail(outcome.error);
@@ -421,7 +531,32 @@ const OperandForm kNameOperand = {"NAME", OperandRole::kText};
 const OperandForm kOptionalOutput = {"OUT", OperandRole::kOutput,
                                      OperandCount::kOptional};
 
+const OptionForm kLevelsForm = {
+    kLevelsOption, "FORM", false,
+    "the TOC's levels: flat (the default), indent (two spaces a level down) "
+    "or path (\"BOOK II / CHAPTER I\" where a text repeats)"};
+const OptionForm kStrictForm = {
+    kStrictOption, nullptr, false,
+    "fail, writing no database, when the check finds the TOC in doubt"};
+const OptionForm kLibraryStrictForm = {
+    kStrictOption, nullptr, false,
+    "fail each book whose TOC the check finds in doubt"};
+const OptionForm kTryLevelsForm = {
+    kLevelsOption, "FORM", false,
+    "show the TOC as titles --levels FORM would make it of leafmark's"};
+
 }  // namespace
+
+bool readLevelsOption(const Invocation& invocation, const Console& console,
+                      LevelForm* form) {
+  *form = LevelForm::kFlat;
+  const std::string* name = invocation.optionValue(kLevelsOption);
+  if (name == nullptr || parseLevelForm(*name, form)) return true;
+  console.usageError(stringPrintf("%s: %s needs %s, not '%s'",
+                                  invocation.form->name, kLevelsOption,
+                                  kLevelFormNames, shown(*name).c_str()));
+  return false;
+}
 
 const std::vector<CommandForm>& leafmarkDbCommands() {
   static const std::vector<CommandForm> commands = {
@@ -446,7 +581,7 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        info},
       {"auto",
        kHeadingWork,
-       {},
+       {kLevelsForm, kStrictForm},
        {kBookOperand, kNameOperand, kDatabaseOutput},
        "find the headings of BOOK, add their titles and pack the TOC into "
        "DATABASE, in one run",
@@ -456,8 +591,10 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        {{"-j", "N", false,
          "make N databases at once (default: one per processor)"},
         {"--report", "FILE", false,
-         "write a tab-separated line per book to FILE"},
+         "write a tab-separated line per book to FILE", OperandRole::kOutput},
         {"-r", nullptr, false, "take the books of subfolders too"},
+        kLevelsForm,
+        kLibraryStrictForm,
         {"-o", "DIR", true, "the folder the databases go to"}},
        {{"BOOK", OperandRole::kInput, OperandCount::kMany, "the book"}},
        "the same for every BOOK, into DIR/NAME.hdb, NAME being the book's "
@@ -473,7 +610,7 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        suggest},
       {"try",
        kHeadingWork,
-       {},
+       {kTryLevelsForm},
        {kBookOperand,
         {"PATTERNFILE", OperandRole::kInput, OperandCount::kOne,
          "the pattern file"}},
@@ -482,11 +619,23 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        tryPatterns},
       {"titles",
        kHeadingWork,
-       {},
+       {{kKeepOutsideOption, nullptr, false,
+         "keep the entries outside the book's body (front matter, contents "
+         "list, license), which are left out"},
+        kLevelsForm},
        {kBookOperand, kTocFileOperand, kOptionalOutput},
        "add to the headings of a TOC text the titles that follow them in "
-       "BOOK; to OUT or standard output",
+       "BOOK, as auto adds them; to OUT or standard output",
        titles},
+      {"check",
+       kHeadingWork,
+       {},
+       {kBookOperand,
+        {"TOC", OperandRole::kInput, OperandCount::kOne, "the TOC"}},
+       "say where TOC (a TOC text file or a database, whoever made it) is in "
+       "doubt for BOOK, a \"check:\" line for each; exit 0 when none, 1 "
+       "when any, 2 on trouble",
+       runCheck},
       {"--help", kOptionWork, {}, {}, "show this help and exit", help, "-h"},
       {"--version", kOptionWork, {}, {}, "show the version and exit", version},
   };
@@ -497,19 +646,42 @@ std::string leafmarkDbUsage() {
   return kUsageIntro + formatCommandList(leafmarkDbCommands(), kUsageWidth);
 }
 
+// What auto leaves out of the entries its patterns give, and why, when
+// it leaves out any: "TOC: 1 entry of the 1000000 the patterns give; left
+// out: 999999 of pattern 1 on lines of the body that are no headings".
+std::string describeAutoLeftOut(const Suggestion& suggestion,
+                                std::size_t written) {
+  std::size_t given = 0;
+  std::string parts;
+  auto add = [&](std::size_t count, std::size_t pattern, const char* where) {
+    if (count == 0) return;
+    parts += stringPrintf("%s%zu of pattern %zu %s", parts.empty() ? "" : ", ",
+                          count, pattern, where);
+  };
+  for (std::size_t p = 0; p < suggestion.patterns.size(); ++p) {
+    const SuggestedPattern& pattern = suggestion.patterns[p];
+    given += pattern.entries.size();
+    add(pattern.outside, p + 1, "outside the body");
+    add(pattern.stray, p + 1, "on lines of the body that are no headings");
+  }
+  if (parts.empty()) return std::string();
+  return stringPrintf("TOC: %s of the %zu the patterns give; left out: %s\n",
+                      countOfEntries(written).c_str(), given, parts.c_str());
+}
+
 namespace {
 
 AutoOutcome makeDatabaseOfBook(const std::string& bookPath,
-                               std::string_view name,
+                               const DeviceName& device,
                                const std::string& databasePath,
                                const std::atomic<bool>* stop,
-                               BookMapper mapBook) {
+                               BookMapper mapBook, LevelForm levels,
+                               bool strict) {
   AutoOutcome outcome;
   auto stopped = [&] {
     outcome.stopped = stop != nullptr && stop->load();
     return outcome.stopped;
   };
-  const DeviceName device = deviceNameFor(name);
   outcome.error = device.error;
   if (!outcome.ok() || stopped()) return outcome;
   std::optional<MappedFile> book = readBook(bookPath, mapBook, &outcome.error);
@@ -528,10 +700,21 @@ AutoOutcome makeDatabaseOfBook(const std::string& bookPath,
     outcome.error = noHeadingsIn(bookPath, suggestion);
     return outcome;
   }
-  const TocList toc = bodyTocWithTitles(lines, suggestion);
+  const std::vector<TitledEntry> entries = bodyTocEntries(lines, suggestion);
+  const TocList toc = tocInForm(entries, levels, lines);
+  outcome.report += describeAutoLeftOut(suggestion, toc.size());
+  outcome.doubts = checkToc(lines, suggestion.body, toc);
+  outcome.report += formatDoubts(outcome.doubts);
   PackedToc packed = packToc(formatTocText(toc), device);
   outcome.error = checkBookUnchanged(bookPath, *book);
   if (!outcome.ok()) return outcome;
+  if (strict && !outcome.doubts.empty()) {
+    outcome.error = stringPrintf(
+        "--strict: %zu %s about the TOC of %s; no database written",
+        outcome.doubts.size(), outcome.doubts.size() == 1 ? "doubt" : "doubts",
+        shown(bookPath).c_str());
+    return outcome;
+  }
   if (!packed.ok()) {
     outcome.error = packed.error;
     return outcome;
@@ -547,20 +730,23 @@ AutoOutcome makeDatabaseOfBook(const std::string& bookPath,
   }
   outcome.summary = packed.summary;
   outcome.entries = toc.size();
+  outcome.levels = levelDigits(entries);
   if (!toc.empty()) {
-    outcome.firstEntry = shownEntry(toc, 0);
-    outcome.lastEntry = shownEntry(toc, toc.size() - 1);
+    outcome.firstEntry = entryLine(toc, 0);
+    outcome.lastEntry = entryLine(toc, toc.size() - 1);
   }
   return outcome;
 }
 
 }  // namespace
 
-AutoOutcome autoOneBook(const std::string& bookPath, std::string_view name,
+AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
                         const std::string& databasePath,
-                        const std::atomic<bool>* stop, BookMapper mapBook) {
+                        const std::atomic<bool>* stop, BookMapper mapBook,
+                        LevelForm levels, bool strict) {
   try {
-    return makeDatabaseOfBook(bookPath, name, databasePath, stop, mapBook);
+    return makeDatabaseOfBook(bookPath, device, databasePath, stop, mapBook,
+                              levels, strict);
   } catch (const MatchMemoryExhausted& failure) {
     AutoOutcome outcome;
     outcome.error = searchOutOfMemory(failure, bookPath);
@@ -578,10 +764,25 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
     std::string complaint =
         matchCommandLine(leafmarkDbCommands(), words, &invocation);
     if (!complaint.empty()) return console.usageError(complaint);
+    if (invocation.helpAsked && invocation.form->run != help) {
+      console.print(formatCommandHelp(leafmarkDbCommands(),
+                                      invocation.form->name, kProgramName,
+                                      kUsageWidth));
+      return checkStandardOutput(kExitOk, console);
+    }
     invocation.mapBook = mapBook;
     complaint = checkOutputsAreNotInputs(invocation);
     if (!complaint.empty()) return console.fail(complaint);
-    return checkStandardOutput(invocation.form->run(invocation, console),
+    // An output that is standard output itself (/dev/stdout, or the file
+    // standard output was sent to) gets it alone: what the command would
+    // print there goes to standard error instead.
+    const std::vector<std::string> outputs = outputsOf(invocation);
+    const bool outputIsOwn = std::any_of(
+        outputs.begin(), outputs.end(), [&](const std::string& path) {
+          return holdsOutputOf(::fileno(out), path);
+        });
+    const Console runConsole = outputIsOwn ? Console(err, err) : console;
+    return checkStandardOutput(invocation.form->run(invocation, runConsole),
                                console);
   } catch (const MatchMemoryExhausted& failure) {
     // Only the commands that read a book scan one, and it comes first.

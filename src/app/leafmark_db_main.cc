@@ -10,6 +10,10 @@
 #include "app/library_auto.h"
 
 int main(int argc, char** argv) {
+  // A reader that closes the pipe makes the writes fail, which the run
+  // reports, rather than ending it mid-way (a library run's databases
+  // half made).
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv, argv + argc);
   const int status = leafmark::runLeafmarkDb(args, stdout, stderr);
   // A run that a signal stopped ends by that signal, once it has cleaned

@@ -1,8 +1,10 @@
 #include "app/leafmark_run.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "app/book_file.h"
 #include "app/run_settings.h"
@@ -45,29 +47,61 @@ void print(std::FILE* out, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), out);
 }
 
-void printSettings(const RunSettings& settings, std::FILE* out) {
-  if (settings.writesDatabase) {
-    print(out,
-          stringPrintf("Source Text File: %s\nHelio File Name: %s\nHDB "
-                       "Destination File: %s\n",
-                       settings.sourcePath.c_str(), settings.deviceName.c_str(),
-                       settings.destinationPath.c_str()));
-  } else {
-    print(out, stringPrintf("Source Text File: %s\nDestination TOC File: %s\n",
-                            settings.sourcePath.c_str(),
-                            settings.destinationPath.c_str()));
+// Where the run's messages go. A write there that fails ends the
+// printing, not the run: nothing more is written to it, and the errno of
+// the failure is kept for the end of the run.
+class Messages {
+ public:
+  explicit Messages(std::FILE* to) : to_(to) {}
+
+  void print(std::string_view text) {
+    if (error_ != 0 || text.empty()) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), to_) != text.size()) {
+      failed();
+    }
   }
-  print(out, stringPrintf("Regular Expression File: %s\n\n",
-                          settings.patternPath.c_str()));
+
+  // Sends what is buffered on, before a line goes to another stream.
+  void flush() {
+    errno = 0;
+    if (error_ == 0 && std::fflush(to_) != 0) failed();
+  }
+
+  std::FILE* stream() const { return to_; }
+  // The errno of the write that failed, or 0.
+  int error() const { return error_; }
+
+ private:
+  void failed() { error_ = errno != 0 ? errno : EIO; }
+
+  std::FILE* to_;
+  int error_ = 0;
+};
+
+void printSettings(const RunSettings& settings, Messages& out) {
+  if (settings.writesDatabase) {
+    out.print(
+        stringPrintf("Source Text File: %s\nHelio File Name: %s\nHDB "
+                     "Destination File: %s\n",
+                     settings.sourcePath.c_str(), settings.deviceName.c_str(),
+                     settings.destinationPath.c_str()));
+  } else {
+    out.print(stringPrintf("Source Text File: %s\nDestination TOC File: %s\n",
+                           settings.sourcePath.c_str(),
+                           settings.destinationPath.c_str()));
+  }
+  out.print(stringPrintf("Regular Expression File: %s\n\n",
+                         settings.patternPath.c_str()));
 }
 
 // The header holds the first kMaxNameLength bytes of the device name, as
 // it always has, cut wherever they end; the user is told on `err`.
-void warnOfCutDeviceName(const RunSettings& settings, std::FILE* out,
+void warnOfCutDeviceName(const RunSettings& settings, Messages& out,
                          std::FILE* err) {
   const std::string& name = settings.deviceName;
   if (!settings.writesDatabase || name.size() <= kMaxNameLength) return;
-  std::fflush(out);
+  out.flush();
   print(err, stringPrintf(
                  "leafmark: warning: device name %s is longer than %zu bytes: "
                  "the database names it %s\n",
@@ -90,8 +124,9 @@ Failure checkDestination(const RunSettings& settings) {
   return std::nullopt;
 }
 
-Failure readBook(const RunSettings& settings, MappedFile* book) {
-  *book = loadBook(settings.sourcePath);
+Failure readBook(const RunSettings& settings, BookMapper mapBook,
+                 MappedFile* book) {
+  *book = loadBook(settings.sourcePath, mapBook);
   if (book->status() == ReadStatus::kTooLarge) {
     return failure(
         stringPrintf("Source text file %s is larger than %zu bytes\n",
@@ -106,7 +141,7 @@ Failure readBook(const RunSettings& settings, MappedFile* book) {
 }
 
 Failure buildTocList(const RunSettings& settings, std::string_view book,
-                     ScanFunction scan, std::FILE* out, TocList* list) {
+                     ScanFunction scan, Messages& out, TocList* list) {
   FileContents patterns =
       readWholeFile(settings.patternPath, kMaxPatternFileSize);
   if (patterns.status == ReadStatus::kTooLarge) {
@@ -121,7 +156,7 @@ Failure buildTocList(const RunSettings& settings, std::string_view book,
   }
   *list = buildToc(
       book, splitPatternLines(patterns.bytes),
-      [out](const std::string& message) { print(out, message); }, scan);
+      [&out](const std::string& message) { out.print(message); }, scan);
   return std::nullopt;
 }
 
@@ -167,7 +202,7 @@ Failure packTocDatabase(const RunSettings& settings, FileReplacement* output,
 // The destination receives the TOC text or, with -zhdb, the database made
 // from it, whole: until the end it holds what it held before.
 Failure saveToc(const RunSettings& settings, const TocList& list,
-                std::FILE* out) {
+                CommitHook beforeCommit, Messages& out) {
   FileReplacement output(settings.destinationPath);
   auto append = [&output](std::string_view piece) {
     return output.append(piece);
@@ -181,20 +216,21 @@ Failure saveToc(const RunSettings& settings, const TocList& list,
       return failure;
     }
   }
+  if (beforeCommit != nullptr) beforeCommit();
   if (!output.commit()) return unableToWrite(settings, output);
-  print(out, summary);
+  out.print(summary);
   return std::nullopt;
 }
 
 Failure runPhases(const RunSettings& settings, ScanFunction scan,
-                  std::FILE* out) {
+                  BookMapper mapBook, CommitHook beforeCommit, Messages& out) {
   if (Failure failure = checkDestination(settings)) return failure;
 
-  print(out, "Reading source...\n");
+  out.print("Reading source...\n");
   MappedFile book;
-  if (Failure failure = readBook(settings, &book)) return failure;
+  if (Failure failure = readBook(settings, mapBook, &book)) return failure;
 
-  print(out, "Generating TOC...\n");
+  out.print("Generating TOC...\n");
   TocList list;
   if (Failure failure =
           buildTocList(settings, book.bytes(), scan, out, &list)) {
@@ -202,34 +238,53 @@ Failure runPhases(const RunSettings& settings, ScanFunction scan,
   }
   if (Failure failure = checkBookUnchanged(settings, book)) return failure;
 
-  print(out, "Saving TOC...\n");
-  return saveToc(settings, list, out);
+  out.print("Saving TOC...\n");
+  return saveToc(settings, list, beforeCommit, out);
 }
 
-}  // namespace
+// The run's exit status once its messages are out: a write to standard
+// output that failed fails a run that was fine so far, with the reason on
+// standard error; but a pipe whose reader went away (`| head -1`) only
+// took what it wanted, and fails nothing.
+int finishMessages(int status, Messages& out, std::FILE* err) {
+  out.flush();
+  const int error = out.error();
+  if (error == 0 || error == EPIPE) return status;
+  print(err, "leafmark: cannot write standard output: " + systemReason(error) +
+                 "\n");
+  return kExitFailure;
+}
 
-int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
-                std::FILE* err, ScanFunction scan) {
+// What the run prints, and its exit status before its messages are out.
+int run(const std::vector<std::string>& args, Messages& out, std::FILE* err,
+        ScanFunction scan, BookMapper mapBook, CommitHook beforeCommit) {
   switch (informationRequested(args)) {
     case InformationRequest::kHelp:
-      print(out, kLeafmarkHelpText);
+      out.print(kLeafmarkHelpText);
       return kExitSuccess;
     case InformationRequest::kVersion:
-      print(out, kLeafmarkVersionText);
+      out.print(kLeafmarkVersionText);
       return kExitSuccess;
     case InformationRequest::kNone:
       break;
   }
   std::optional<RunSettings> settings = parseArguments(args);
   if (!settings) {
-    print(out, kUsageText);
+    out.print(kUsageText);
     return kExitFailure;
   }
-  printSettings(*settings, out);
-  warnOfCutDeviceName(*settings, out, err);
+  // A destination that is standard output itself (-zhdb BOOK NAME
+  // /dev/stdout, or the file standard output was sent to) gets the file
+  // alone there: the messages go to standard error.
+  Messages toErr(err);
+  Messages& messages =
+      holdsOutputOf(::fileno(out.stream()), settings->destinationPath) ? toErr
+                                                                       : out;
+  printSettings(*settings, messages);
+  warnOfCutDeviceName(*settings, messages, err);
   Failure fatal;
   try {
-    fatal = runPhases(*settings, scan, out);
+    fatal = runPhases(*settings, scan, mapBook, beforeCommit, messages);
   } catch (const MatchMemoryExhausted& exhausted) {
     fatal = failure(stringPrintf(
         "Regular expression %s needs more than %zu MiB of memory on line %zu "
@@ -241,14 +296,24 @@ int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
     fatal = failure("Out of memory\n");
   }
   if (!fatal) return kExitSuccess;
-  print(out, fatal->message);
+  messages.print(fatal->message);
   if (!fatal->reason.empty()) {
-    std::fflush(out);
+    messages.flush();
     print(err, stringPrintf("leafmark: %s: %s\n",
                             escapeForTerminal(fatal->path).c_str(),
                             fatal->reason.c_str()));
   }
   return kExitFailure;
+}
+
+}  // namespace
+
+int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
+                std::FILE* err, ScanFunction scan, BookMapper mapBook,
+                CommitHook beforeCommit) {
+  Messages messages(out);
+  const int status = run(args, messages, err, scan, mapBook, beforeCommit);
+  return finishMessages(status, messages, err);
 }
 
 }  // namespace leafmark

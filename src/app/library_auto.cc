@@ -19,6 +19,7 @@
 
 #include "app/command_table.h"
 #include "app/console.h"
+#include "app/leafmark_db.h"
 #include "app/library_books.h"
 #include "app/library_progress.h"
 #include "util/byte_file.h"
@@ -153,8 +154,12 @@ class Handover {
 class Workers {
  public:
   Workers(const std::vector<LibraryBook>& books, BookMapper mapBook,
-          Handover* handover)
-      : books_(books), mapBook_(mapBook), handover_(handover) {}
+          LevelForm levels, bool strict, Handover* handover)
+      : books_(books),
+        mapBook_(mapBook),
+        levels_(levels),
+        strict_(strict),
+        handover_(handover) {}
   ~Workers() {
     stop_ = true;
     for (std::thread& thread : threads_) thread.join();
@@ -182,13 +187,16 @@ class Workers {
     for (;;) {
       const std::size_t book = next_.fetch_add(1);
       if (book >= books_.size() || stop_) break;
-      handover_->put(book, makeBookDatabase(books_[book], stop_, mapBook_));
+      handover_->put(book, makeBookDatabase(books_[book], stop_, mapBook_,
+                                            levels_, strict_));
     }
     handover_->workerEnded();
   }
 
   const std::vector<LibraryBook>& books_;
   BookMapper mapBook_;
+  LevelForm levels_;
+  bool strict_;
   Handover* handover_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stop_{false};
@@ -225,12 +233,12 @@ struct RunEnd {
 // through `progress` as it comes, until all are done or a signal stops
 // the run.
 RunEnd makeDatabases(const std::vector<LibraryBook>& books, unsigned jobs,
-                     BookMapper mapBook, SignalWatch* signals,
-                     LibraryProgress* progress, std::FILE* err,
-                     std::vector<BookOutcome>* outcomes) {
+                     BookMapper mapBook, LevelForm levels, bool strict,
+                     SignalWatch* signals, LibraryProgress* progress,
+                     std::FILE* err, std::vector<BookOutcome>* outcomes) {
   RunEnd end;
   Handover handover;
-  Workers workers(books, mapBook, &handover);
+  Workers workers(books, mapBook, levels, strict, &handover);
   const unsigned started = workers.start(jobs, &end.error);
   if (started == 0) return end;
   end.error.clear();
@@ -287,8 +295,9 @@ int runLibrary(const LibraryOptions& options, const Console& console) {
   LibraryProgress progress(err, terminalColumns(err), secondsNow, books.size(),
                            totalSize(books));
   std::vector<BookOutcome> outcomes(books.size());
-  const RunEnd end = makeDatabases(books, jobs, options.mapBook, &signals,
-                                   &progress, err, &outcomes);
+  const RunEnd end =
+      makeDatabases(books, jobs, options.mapBook, options.levels,
+                    options.strict, &signals, &progress, err, &outcomes);
   progress.clear();
   if (!end.error.empty()) {
     return console.fail("cannot start a thread: " + end.error);
@@ -316,12 +325,16 @@ int runLibraryAuto(const Invocation& invocation, const Console& console) {
     options.reportPath = *report;
   }
   options.recursive = invocation.hasOption("-r");
+  options.strict = invocation.hasOption("--strict");
   options.mapBook = invocation.mapBook;
   const std::string* jobs = invocation.optionValue("-j");
   if (jobs != nullptr && !parseJobs(*jobs, &options.jobs)) {
     return console.usageError(
         stringPrintf("auto: -j needs a number from 1 to %u, not '%s'", kMaxJobs,
                      escapeForTerminal(*jobs).c_str()));
+  }
+  if (!readLevelsOption(invocation, console, &options.levels)) {
+    return kExitUsage;
   }
   return runLibrary(options, console);
 }

@@ -1,10 +1,13 @@
 // `leafmark-db auto` over a whole library:
 //
-//   leafmark-db auto [-j N] [--report FILE] [-r] -o DIR BOOK...
+//   leafmark-db auto [-j N] [--report FILE] [-r] [--levels FORM] -o DIR
+//                    BOOK...
 //
 // makes DIR/NAME.hdb for every book (NAME its file name), the database
 // `auto BOOK NAME DIR/NAME.hdb` makes, on N worker threads (one per
 // processor unless told). The run guarantees:
+//   - no two databases carry one device name: a name whose cut would be
+//     another's too gets a tail of its own (device_name.h), and a warning;
 //   - nothing at all is written when two books would write one database,
 //     a database or the report would be one of the books, or the report
 //     cannot be made;
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "app/book_file.h"
+#include "headings/toc_levels.h"
 
 namespace leafmark {
 
@@ -32,8 +36,10 @@ struct LibraryOptions {
   std::string outputDir;
   std::string reportPath;  // "" for no report
   bool recursive = false;
-  unsigned jobs = 0;                  // 0 for one per processor
-  BookMapper mapBook = mapWholeFile;  // how each book is read
+  bool strict = false;                  // a TOC in doubt fails its book
+  unsigned jobs = 0;                    // 0 for one per processor
+  LevelForm levels = LevelForm::kFlat;  // of each database's TOC
+  BookMapper mapBook = mapWholeFile;    // how each book is read
 };
 
 // The most worker threads -j takes.
@@ -48,8 +54,9 @@ class Console;
 int runLibrary(const LibraryOptions& options, const Console& console);
 
 // The same for a command line the command table matched to the form
-// (-j N, --report FILE, -r, -o DIR, BOOK...); 2 for a -j that is not a
-// number from 1 to kMaxJobs.
+// (-j N, --report FILE, -r, --levels FORM, --strict, -o DIR, BOOK...); 2
+// for a -j that is not a number from 1 to kMaxJobs, or a FORM that is
+// none.
 int runLibraryAuto(const Invocation& invocation, const Console& console);
 
 // The exit status for a run stopped by `signal`, and the signal of such a

@@ -147,6 +147,12 @@ std::vector<LibraryBook> listBooks(const std::vector<std::string>& inputs,
                  outputDir));
     }
   }
+  std::vector<std::string> names;
+  for (const LibraryBook& book : books) names.push_back(book.name);
+  std::vector<DeviceName> devices = distinctDeviceNames(names);
+  for (std::size_t i = 0; i < books.size(); ++i) {
+    books[i].device = std::move(devices[i]);
+  }
   return books;
 }
 
@@ -204,21 +210,42 @@ BookOutcome outcomeOf(const AutoOutcome& made) {
   outcome.warnings = made.warnings.size() + !made.nameWarning.empty();
   outcome.firstEntry = made.firstEntry;
   outcome.lastEntry = made.lastEntry;
+  outcome.levels = made.levels;
+  outcome.warningTexts = made.warnings;
+  if (!made.nameWarning.empty()) {
+    outcome.warningTexts.push_back(made.nameWarning);
+  }
+  outcome.doubts = made.doubts;
   return outcome;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+  std::string text;
+  for (const std::string& piece : texts) {
+    if (!text.empty()) text += "; ";
+    text += piece;
+  }
+  return text;
+}
+
+// The check column: "ok" for a TOC that was checked and is in no doubt.
+std::string checkOf(const BookOutcome& outcome) {
+  if (!outcome.doubts.empty()) return joined(outcome.doubts);
+  return outcome.status == BookStatus::kDone ? "ok" : "";
 }
 
 }  // namespace
 
 BookOutcome makeBookDatabase(const LibraryBook& book,
-                             const std::atomic<bool>& stop,
-                             BookMapper mapBook) {
+                             const std::atomic<bool>& stop, BookMapper mapBook,
+                             LevelForm levels, bool strict) {
   if (!book.complaint.empty()) return failure(book.complaint);
   // A book that is a pipe no program writes to is not waited for past a
   // stop.
   const StopWaitingWhen waits(stop);
   try {
-    return outcomeOf(
-        autoOneBook(book.path, book.name, book.database, &stop, mapBook));
+    return outcomeOf(autoOneBook(book.path, book.device, book.database, &stop,
+                                 mapBook, levels, strict));
   } catch (const std::bad_alloc&) {
     return failure("out of memory with " + escapeForTerminal(book.path));
   }
@@ -228,15 +255,18 @@ std::string formatReport(const std::vector<LibraryBook>& books,
                          const std::vector<BookOutcome>& outcomes) {
   std::string report =
       "book\tdatabase\tstatus\tentries\tpatterns\twarnings\tfirst "
-      "entry\tlast entry\n";
+      "entry\tlast entry\tlevels\tcheck\twarning texts\n";
   for (std::size_t i = 0; i < books.size(); ++i) {
     const BookOutcome& outcome = outcomes[i];
     report += stringPrintf(
-        "%s\t%s\t%s\t%zu\t%zu\t%zu\t%s\t%s\n",
-        escapeForTerminal(books[i].path).c_str(),
-        escapeForTerminal(books[i].database).c_str(), statusOf(outcome).c_str(),
+        "%s\t%s\t%s\t%zu\t%zu\t%zu\t%s\t%s\t%s\t%s\t%s\n",
+        escapeForReport(books[i].path).c_str(),
+        escapeForReport(books[i].database).c_str(), statusOf(outcome).c_str(),
         outcome.entries, outcome.patterns, outcome.warnings,
-        outcome.firstEntry.c_str(), outcome.lastEntry.c_str());
+        escapeForReport(outcome.firstEntry).c_str(),
+        escapeForReport(outcome.lastEntry).c_str(), outcome.levels.c_str(),
+        checkOf(outcome).c_str(),
+        escapeForTerminal(joined(outcome.warningTexts)).c_str());
   }
   return report;
 }

@@ -42,6 +42,9 @@ std::string describeDone(const LibraryBook& book, const BookOutcome& outcome) {
   if (outcome.warnings > 0) {
     line += ", " + countOf(outcome.warnings, "warning", "warnings");
   }
+  if (!outcome.doubts.empty()) {
+    line += ", " + countOf(outcome.doubts.size(), "doubt", "doubts");
+  }
   return line;
 }
 
@@ -61,6 +64,7 @@ void LibraryProgress::finished(const LibraryBook& book,
   tally_.bytesDone += book.size;
   lastBook_ = escapeForTerminal(book.name.empty() ? book.path : book.name);
   const bool failed = outcome.status == BookStatus::kFailed;
+  if (!outcome.doubts.empty()) ++tally_.toLookAt;
   if (failed) {
     ++tally_.failed;
   } else {
@@ -97,7 +101,7 @@ void LibraryProgress::draw(bool now) {
   // The last column stays free: a line that fills it wraps on some
   // terminals, and "\r" would then go back to the wrong row.
   const std::string full = line();
-  const std::string_view text = cutToDisplayWidth(full, columns_ - 1);
+  const std::string_view text = cutShownToDisplayWidth(full, columns_ - 1);
   const std::size_t width = displayWidth(text);
   const int padding =
       static_cast<int>(drawnWidth_ > width ? drawnWidth_ - width : 0);
@@ -131,10 +135,15 @@ std::string formatSummary(const LibraryTally& tally, double seconds,
   const std::string time = seconds < kSecondsPerMinute
                                ? stringPrintf("%.2f s", seconds)
                                : formatDuration(seconds);
+  const std::string toLookAt =
+      tally.toLookAt == 0
+          ? std::string()
+          : countOf(tally.toLookAt, "book", "books") + " to look at, ";
   return stringPrintf(
-      "%s%zu of %zu books done, %zu failed, %zu with warnings, %s in %s\n",
+      "%s%zu of %zu books done, %zu failed, %zu with warnings, %s%s in %s\n",
       interrupted ? "interrupted: " : "", tally.done, tally.books, tally.failed,
-      tally.withWarnings, countOfEntries(tally.entries).c_str(), time.c_str());
+      tally.withWarnings, toLookAt.c_str(),
+      countOfEntries(tally.entries).c_str(), time.c_str());
 }
 
 }  // namespace leafmark

@@ -28,6 +28,7 @@ struct LibraryTally {
   std::size_t done = 0;
   std::size_t failed = 0;
   std::size_t withWarnings = 0;  // of the books done
+  std::size_t toLookAt = 0;      // books whose TOC is in doubt
   std::size_t entries = 0;       // in the databases written
   std::uint64_t bytesDone = 0;   // of the books done or failed
 };
@@ -72,8 +73,9 @@ class LibraryProgress {
 };
 
 // "190 of 200 books done, 10 failed, 12 with warnings, 4321 entries in
-// 3.2 s", with "interrupted: " in front when the run was stopped, and a
-// line end.
+// 3.2 s", with "3 books to look at" before the entries when the check
+// found any TOC in doubt, "interrupted: " in front when the run was
+// stopped, and a line end.
 std::string formatSummary(const LibraryTally& tally, double seconds,
                           bool interrupted);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "headings/heading_families.h"
+#include "headings/heading_levels.h"
 #include "headings/title_finder.h"
 #include "util/string_printf.h"
 #include "util/text.h"
@@ -27,7 +29,7 @@ bool printedAgainBelow(const BookLines& lines, const Candidate& candidate) {
 // mixed case) when most of its family's lines that need one have one.
 std::vector<std::string> familyTitles(const CandidateLines& candidates,
                                       const Family& family,
-                                      const IsHeadingLine& isHeading) {
+                                      const TitleSetting& setting) {
   const BookLines& lines = candidates.lines();
   std::vector<std::string> titles(family.members.size());
   if (!rulesFor(family.kind).takesTitleBelow) return titles;
@@ -38,7 +40,7 @@ std::vector<std::string> familyTitles(const CandidateLines& candidates,
     if (candidate.shape && candidate.shape->hasTitle) continue;
     ++needing;
     if (printedAgainBelow(lines, candidate)) continue;
-    below[m] = titleBelow(lines, candidate.line, isHeading);
+    below[m] = titleBelow(setting, candidate.line);
     if (below[m].strength != TitleStrength::kNone) ++titled;
   }
   const bool weakAgreed = titled * 2 > needing;
@@ -71,8 +73,8 @@ std::string Suggestion::patternFile() const {
 
 Suggestion suggestPatterns(const BookLines& lines) {
   Suggestion suggestion;
-  suggestion.utf16 = utf16ByteOrderMark(lines.book());
-  if (suggestion.utf16 != Utf16ByteOrder::kNone) return suggestion;
+  suggestion.notText = findNotText(lines.book());
+  if (suggestion.notText) return suggestion;
   suggestion.body = findBody(lines);                              // stage 1
   const CandidateLines candidates(lines, suggestion.body);        // stages 2, 3
   const std::vector<Family> families = findFamilies(candidates);  // 4 to 7
@@ -82,11 +84,12 @@ Suggestion suggestPatterns(const BookLines& lines) {
       headingLine[candidates[index].line] = true;
     }
   }
-  const IsHeadingLine isHeading = [&](std::size_t line) {
-    return headingLine[line];
-  };
+  const TitleSetting titleSetting(
+      lines, suggestion.body.firstLine, suggestion.body.endLine,
+      [&](std::size_t line) { return headingLine[line]; });
   const std::vector<CheckedPatterns> checked =
       writePatterns(candidates, families);  // stage 9
+  const std::vector<int> levels = nestedLevels(candidates, families);
 
   // Each family's patterns, in order, less those that add no entry; and
   // each family's headings, with their titles (stage 8), where its
@@ -97,7 +100,7 @@ Suggestion suggestPatterns(const BookLines& lines) {
     const Family& family = families[f];
     const CheckedPatterns& check = checked[f];
     const std::vector<std::string> titles =
-        familyTitles(candidates, family, isHeading);
+        familyTitles(candidates, family, titleSetting);
     std::map<std::size_t, std::size_t> member;  // line -> member
     for (std::size_t m = 0; m < family.members.size(); ++m) {
       member[candidates[family.members[m]].line] = m;
@@ -132,7 +135,7 @@ Suggestion suggestPatterns(const BookLines& lines) {
             heading.line = line;
             heading.offset = offset;
             heading.pattern = number;
-            heading.level = family.level;
+            heading.level = levels[f];
             heading.title = titles[it->second];
             headings.push_back(std::move(heading));
             member.erase(it);
@@ -156,9 +159,16 @@ Suggestion suggestPatterns(const BookLines& lines) {
   return suggestion;
 }
 
-TocList bodyTocWithTitles(const BookLines& lines,
-                          const Suggestion& suggestion) {
-  const BookEncoding encoding = lines.encoding();
+std::string_view headingTextOf(const BookLines& lines, std::size_t line,
+                               std::string_view match) {
+  if (match.size() < kMaxEntryText) return match;
+  const std::string_view text = lines.text(line);
+  const std::size_t at = text.find(match);
+  return at == std::string_view::npos ? match : text.substr(at);
+}
+
+std::vector<std::optional<std::string_view>> headingMatches(
+    const Suggestion& suggestion) {
   // Each pattern's entries, read once: offset and text, by offset.
   using Entries = std::vector<std::pair<std::uint32_t, std::string_view>>;
   std::vector<Entries> byPattern(suggestion.patterns.size());
@@ -168,23 +178,49 @@ TocList bodyTocWithTitles(const BookLines& lines,
           byPattern[p].emplace_back(offset, text);
         });
   }
-  TocList toc;
+  std::vector<std::optional<std::string_view>> matches;
+  matches.reserve(suggestion.headings.size());
   for (const FoundHeading& heading : suggestion.headings) {
     const Entries& entries = byPattern[heading.pattern];
     auto it = std::lower_bound(
         entries.begin(), entries.end(), heading.offset,
         [](const std::pair<std::uint32_t, std::string_view>& entry,
            std::uint32_t offset) { return entry.first < offset; });
-    if (it == entries.end() || it->first != heading.offset) continue;
-    std::string_view text = it->second;
-    // A match that filled the entry is cut; take the line again, to cut it
-    // at a word.
-    if (text.size() == kMaxEntryText) {
-      const std::string_view line = lines.text(heading.line);
-      const std::size_t at = line.find(text);
-      if (at != std::string_view::npos) text = line.substr(at);
+    matches.emplace_back();
+    if (it != entries.end() && it->first == heading.offset) {
+      matches.back() = it->second;
     }
-    toc.add(heading.offset, titledEntry(text, heading.title, encoding));
+  }
+  return matches;
+}
+
+std::vector<TitledEntry> bodyTocEntries(const BookLines& lines,
+                                        const Suggestion& suggestion) {
+  const std::vector<std::optional<std::string_view>> matches =
+      headingMatches(suggestion);
+  std::vector<TitledEntry> toc;
+  for (std::size_t h = 0; h < suggestion.headings.size(); ++h) {
+    if (!matches[h]) continue;
+    const FoundHeading& heading = suggestion.headings[h];
+    TitledEntry entry;
+    entry.offset = heading.offset;
+    // Trimmed at both ends, titled or not: auto's entries as they have
+    // always been.
+    entry.heading = std::string(
+        trimBlanks(headingTextOf(lines, heading.line, *matches[h])));
+    entry.title = heading.title;
+    entry.level = heading.level;
+    toc.push_back(std::move(entry));
+  }
+  return toc;
+}
+
+TocList bodyTocWithTitles(const BookLines& lines,
+                          const Suggestion& suggestion) {
+  TocList toc;
+  for (const TitledEntry& entry : bodyTocEntries(lines, suggestion)) {
+    toc.add(entry.offset,
+            titledEntry(entry.heading, entry.title, lines.encoding()));
   }
   return toc;
 }

@@ -8,14 +8,15 @@
 //                  (book_lines.h)
 //   2. candidates  the lines that open a block of the body; those of a
 //                  title page above the contents list only part blocks
-//                  (heading_families.h)
+//                  (heading_candidates.h)
 //   3. shapes      what each says of itself: "CHAPTER IV.", "Erstes
 //                  Kapitel", "XII.", "PREFACE" (heading_shape.h, with the
 //                  words of vocabulary.h read as words.h reads them)
 //   4. families    candidates of one shape grouped: one heading word, one
 //                  kind of bare number, the headings by name, lines in
 //                  capitals, titles the contents list names, lines opening
-//                  with one recurring word (heading_families.h)
+//                  with one recurring word (heading_families.h, which
+//                  names the file of each later stage)
 //   5. accepted    the families that read as headings: numbers that count
 //                  up (or carry on another family's count), lines spread
 //                  through the body, each opening a section of text; the
@@ -28,7 +29,8 @@
 //                  of notes) and numbers inside a chapter left out
 //   7. levels      books, parts and acts before chapters
 //   8. titles      the title each heading takes from below, decided for
-//                  its family as a whole (title_finder.h)
+//                  its family as a whole (title_finder.h; what stands
+//                  there and is no title, no_title.h)
 //   9. patterns    a pattern per family, checked with the real scan over
 //                  the whole book, exactly as leafmark runs it
 //                  (heading_patterns.h)
@@ -38,6 +40,7 @@
 #define LEAFMARK_HEADINGS_HEADING_FINDER_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,7 @@
 #include "headings/heading_shape.h"
 #include "toc/pattern_syntax.h"
 #include "toc/toc_list.h"
+#include "util/not_text.h"
 #include "util/text.h"
 
 namespace leafmark {
@@ -76,8 +80,9 @@ struct Suggestion {
   std::vector<SuggestedPattern> patterns;
   std::vector<FoundHeading> headings;  // in book order
   std::vector<std::string> warnings;
-  // A UTF-16 book, by its byte-order mark: nothing else is looked for.
-  Utf16ByteOrder utf16 = Utf16ByteOrder::kNone;
+  // A book whose bytes are no text (UTF-16, a gzip file...): nothing
+  // else is looked for.
+  NotText notText;
 
   // The pattern file: one pattern per line, LF line ends.
   std::string patternFile() const;
@@ -85,10 +90,37 @@ struct Suggestion {
 
 Suggestion suggestPatterns(const BookLines& lines);
 
+// An entry of the TOC auto makes, before its text is cut to an entry's
+// size: the heading as the scan gave its entry, the title added after it,
+// and the heading's level.
+struct TitledEntry {
+  std::uint32_t offset = 0;
+  std::string heading;
+  std::string title;
+  int level = kChapterLevel;
+};
+
+// The heading text of an entry on the line `line` whose scan gave it the
+// entry text `match`: the match, or, when the match filled the entry and
+// so was cut, the line from the match on, for the title's cut to fall at
+// a word.
+std::string_view headingTextOf(const BookLines& lines, std::size_t line,
+                               std::string_view match);
+
+// For each of the suggestion's headings, in order, the entry text its
+// pattern gives it; nothing for a heading its pattern gives no entry.
+std::vector<std::optional<std::string_view>> headingMatches(
+    const Suggestion& suggestion);
+
 // The TOC that auto packs: for each heading found, the entry leafmark
 // writes for it with the suggested patterns, its title added (what
 // leafmark also writes outside the body, or on lines that are no
 // headings, is left out).
+std::vector<TitledEntry> bodyTocEntries(const BookLines& lines,
+                                        const Suggestion& suggestion);
+
+// The same as a TOC, each text joined to its title and cut
+// (titledEntry).
 TocList bodyTocWithTitles(const BookLines& lines, const Suggestion& suggestion);
 
 // "1 entry", "2 entries": how the reports count.

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "headings/heading_finder.h"
+#include "headings/toc_check.h"
+#include "headings/toc_levels.h"
+#include "headings/toc_titles.h"
 #include "toc/compiled_pattern.h"
 #include "toc/pattern_file.h"
 #include "toc/pattern_syntax.h"
@@ -71,33 +74,6 @@ BookFacts factsOf(const BookLines& lines, const BookBody& body,
   return facts;
 }
 
-// `path` as a shell word, shown on a terminal.
-std::string shellWord(std::string_view path) {
-  constexpr std::string_view kPlain =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/+,:@-";
-  if (!path.empty() && path.find_first_not_of(kPlain) == path.npos) {
-    return escapeForTerminal(path);
-  }
-  std::string quoted = "'";
-  for (char c : path)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return escapeForTerminal(quoted + "'");
-}
-
-// The name of a converted copy of `path`: "book.txt" gives "book-lf.txt".
-std::string copyName(std::string_view path, std::string_view suffix) {
-  std::string name(path);
-  const std::size_t dot = name.rfind('.');
-  const std::size_t slash = name.rfind('/');
-  const std::size_t base = slash == name.npos ? 0 : slash + 1;
-  if (dot != name.npos && dot > base) {
-    name.insert(dot, suffix);
-  } else {
-    name += suffix;
-  }
-  return name;
-}
-
 // "138,903".
 std::string withThousands(std::size_t value) {
   std::string digits = std::to_string(value);
@@ -112,19 +88,8 @@ std::string shownEntry(std::uint32_t offset, std::string_view text) {
 }
 
 // What is wrong with the inputs as a whole.
-std::string inputNotes(const BookFacts& book, std::string_view bookBytes,
-                       std::string_view patternFile) {
+std::string inputNotes(std::string_view patternFile) {
   std::string notes;
-  const Utf16ByteOrder order = utf16ByteOrderMark(bookBytes);
-  if (order != Utf16ByteOrder::kNone) {
-    notes += "note: " + escapeForTerminal(book.path) + " is UTF-16 (" +
-             byteOrderName(order) +
-             "), not a text of bytes: leafmark matches patterns "
-             "against its bytes, where every letter has a zero byte beside "
-             "it, so no pattern of words finds anything\n"
-             "  fix: convert it to UTF-8 first: " +
-             utf16ConversionCommand(book.path) + "\n";
-  }
   if (startsWithUtf8ByteOrderMark(patternFile)) {
     notes +=
         "note: the pattern file opens with a UTF-8 byte-order mark; "
@@ -344,20 +309,43 @@ std::string problemsOf(const PatternResult& result, const BookLines& lines,
   return problems;
 }
 
+// The pattern line as the report shows it: whole, a NUL in it and what
+// follows the NUL included, escaped.
+std::string shownPatternLine(const PatternLine& line) {
+  if (line.fromNul.empty()) return escapeForTerminal(line.pattern);
+  std::string shown = line.shown();
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) {
+    shown.pop_back();
+  }
+  return shown;
+}
+
+// A NUL in the line: leafmark reads the pattern only up to it.
+std::string nulProblem(const PatternLine& line) {
+  if (line.fromNul.empty()) return "";
+  return "  problem: it holds a NUL byte, where leafmark ends the pattern: it "
+         "runs \"" +
+         escapeForTerminal(line.pattern) +
+         "\"\n"
+         "  fix: take the NUL out of the line\n";
+}
+
 std::string describePattern(std::size_t number, const PatternResult& result,
                             const BookLines& lines, const BookBody& body,
                             const BookFacts& book) {
+  const PatternLine& line = *result.line;
   std::string text = "pattern " + std::to_string(number) + ": " +
-                     escapeForTerminal(result.line->pattern) + "\n";
+                     shownPatternLine(line) + "\n";
   if (!result.error.empty()) {
-    return text + "  problem: it does not compile: " + result.error + "\n";
+    return text + nulProblem(line) +
+           "  problem: it does not compile: " + result.error + "\n";
   }
   const TocList& entries = result.entries;
   text += "  " + countOfEntries(entries.size()) + "\n";
   for (std::size_t i = 0; i < entries.size() && i < kEntriesShown; ++i) {
     text += "    " + shownEntry(entries.offsetAt(i), entries.textAt(i)) + "\n";
   }
-  return text + problemsOf(result, lines, body, book);
+  return text + nulProblem(line) + problemsOf(result, lines, body, book);
 }
 
 // How the TOC's lines are laid out in `columns` columns: the offsets
@@ -374,7 +362,7 @@ std::string tocLine(const TocLayout& layout, std::uint32_t offset,
                     std::string_view text, std::size_t stretch) {
   const std::string digits = std::to_string(offset);
   const std::string shown = escapeForTerminal(text);
-  const std::string_view cut = cutToDisplayWidth(shown, layout.textWidth);
+  const std::string_view cut = cutShownToDisplayWidth(shown, layout.textWidth);
   const std::size_t bar =
       (stretch * layout.barWidth + layout.longestStretch - 1) /
       layout.longestStretch;
@@ -392,7 +380,7 @@ std::string tocLine(const TocLayout& layout, std::uint32_t offset,
 // per entry with a bar for the stretch of book up to the next entry (for
 // the last, up to the end of the body, or of the book past it).
 void writeToc(const std::vector<const TocList*>& lists, const BookFacts& book,
-              std::size_t columns, ReportWriter& out) {
+              std::size_t columns, std::string_view maker, ReportWriter& out) {
   auto stretchEnd = [&](std::uint32_t offset) {
     return offset < book.bodyEnd ? book.bodyEnd : book.size;
   };
@@ -408,7 +396,7 @@ void writeToc(const std::vector<const TocList*>& lists, const BookFacts& book,
         previous = offset;
         widest = std::max(widest, displayWidth(escapeForTerminal(text)));
       });
-  out << "\nTOC as leafmark would write it, " << countOfEntries(count) << ":\n";
+  out << "\nTOC as " << maker << ", " << countOfEntries(count) << ":\n";
   if (count == 0) return;
   layout.longestStretch =
       std::max(layout.longestStretch, stretchEnd(previous) - previous);
@@ -439,12 +427,15 @@ void writeToc(const std::vector<const TocList*>& lists, const BookFacts& book,
                  stretchEnd(pendingOffset) - pendingOffset);
 }
 
-}  // namespace
-
-std::string utf16ConversionCommand(std::string_view bookPath) {
-  return "iconv -f UTF-16 -t UTF-8 " + shellWord(bookPath) + " > " +
-         shellWord(copyName(bookPath, "-utf8"));
+// The check's lines for the TOC shown, after a blank line; nothing when
+// it has no doubt.
+void writeDoubts(const BookLines& lines, const BookBody& body,
+                 const CheckedToc& toc, ReportWriter& out) {
+  const std::string doubts = formatDoubts(checkToc(lines, body, toc));
+  if (!doubts.empty()) out << "\n" << doubts;
 }
+
+}  // namespace
 
 bool hasLineEndAnchor(std::string_view pattern) {
   return patternHasLineEndAnchor(pattern);
@@ -452,11 +443,11 @@ bool hasLineEndAnchor(std::string_view pattern) {
 
 void reportPatterns(const BookLines& lines, std::string_view bookPath,
                     std::string_view patternFile, std::size_t columns,
-                    const ReportSink& print) {
+                    const ReportSink& print, std::optional<LevelForm> levels) {
   const BookBody body = findBody(lines);
   const BookFacts book = factsOf(lines, body, bookPath);
   ReportWriter out(print);
-  out << inputNotes(book, lines.book(), patternFile);
+  out << inputNotes(patternFile);
 
   const std::vector<PatternLine> patternLines = splitPatternLines(patternFile);
   const std::string_view scanned = lines.book();
@@ -478,14 +469,39 @@ void reportPatterns(const BookLines& lines, std::string_view bookPath,
   for (std::size_t i = 0; i < results.size(); ++i) {
     out << describePattern(i + 1, results[i], lines, body, book);
   }
-  writeToc(lists, book, columns, out);
+  // The TOC shown is checked: leafmark's own, or the one titles makes of
+  // it with the finder's run on the book.
+  CheckedToc checked(lines);
+  if (!levels) {
+    writeToc(lists, book, columns, "leafmark would write it", out);
+    forEachMergedEntry(lists, [&](std::uint32_t offset, std::string_view text,
+                                  std::size_t) { checked.add(offset, text); });
+    writeDoubts(lines, body, checked, out);
+    return;
+  }
+  TocList written;
+  forEachMergedEntry(lists, [&](std::uint32_t offset, std::string_view text,
+                                std::size_t) { written.add(offset, text); });
+  const RetitledToc titled =
+      retitleToc(lines, suggestPatterns(lines), written, false);
+  const TocList toc = tocInForm(titled.entries, *levels, lines);
+  writeToc({&toc}, book, columns,
+           std::string("titles --levels ") + levelFormName(*levels) +
+               " would make it",
+           out);
+  toc.forEachEntry([&](std::uint32_t offset, std::string_view text) {
+    checked.add(offset, text);
+  });
+  writeDoubts(lines, body, checked, out);
 }
 
 std::string reportPatterns(const BookLines& lines, std::string_view bookPath,
-                           std::string_view patternFile, std::size_t columns) {
+                           std::string_view patternFile, std::size_t columns,
+                           std::optional<LevelForm> levels) {
   std::string report;
-  reportPatterns(lines, bookPath, patternFile, columns,
-                 [&](std::string_view piece) { report += piece; });
+  reportPatterns(
+      lines, bookPath, patternFile, columns,
+      [&](std::string_view piece) { report += piece; }, levels);
   return report;
 }
 

@@ -1,16 +1,21 @@
-// What `leafmark-db try` tells of a pattern file run on a book. First what
-// is wrong with the inputs as a whole: a UTF-16 book, a pattern file that
-// opens with a byte-order mark (no part of a pattern) or holds lines
-// longer than leafmark reads at once. Then, per pattern, its line, its
-// entries (how many, and the first few) and what is wrong with it: it does
-// not compile; it holds a NUL; it needs an LF the book does not have ("$"
+// What `leafmark-db try` tells of a pattern file run on a book (one that
+// is a text: a book that is none, UTF-16 say, is refused before; see
+// util/not_text.h). First what is wrong with the inputs as a whole: a
+// pattern file that opens with a byte-order mark (no part of a pattern) or
+// holds lines longer than leafmark reads at once. Then, per pattern, its line,
+// its entries (how many, and the first few) and what is wrong with it: it does
+// not compile; it holds a NUL (shown, and where leafmark ends the
+// pattern); it needs an LF the book does not have ("$"
 // in a CR LF book, "^" and "$" in a book of lone CRs); the book's
 // byte-order mark keeps its "^" off the first line; it finds nothing; it
 // matches outside the body; another pattern gives the same entries; an
 // entry's cut splits a UTF-8 character, with the fix where one is plain.
-// Then the TOC leafmark would write, each entry with a bar as long as the
-// stretch of book it covers (the last up to the body's end), so that a
-// missed chapter shows as a bar twice as long as its neighbours.
+// Then the TOC leafmark would write (or, asked, the one titles makes of
+// it), each entry with a bar as long as the stretch of book it covers (the
+// last up to the body's end), so that a missed chapter shows as a bar
+// twice as long as its neighbours; its texts are cut to the columns given
+// between characters, never inside an escape. Last, after a blank line,
+// the check's lines for that TOC (toc_check.h).
 //
 // The scan is leafmark's own, run once per pattern; the TOC is the merge of
 // what the patterns gave, not a second scan, and the report is handed out
@@ -22,29 +27,30 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "headings/book_lines.h"
+#include "headings/toc_levels.h"
 
 namespace leafmark {
 
 using ReportSink = std::function<void(std::string_view)>;
 
-// The command that converts the UTF-16 book at `bookPath` to UTF-8, as a
-// shell line to copy ("iconv -f UTF-16 -t UTF-8 book.txt > book-utf8.txt").
-std::string utf16ConversionCommand(std::string_view bookPath);
-
 // The report for the pattern file `patternFile` on the book `lines`, whose
 // path (for the fixes that name it) is `bookPath`, fitted to `columns`;
-// handed to `print` in pieces.
+// handed to `print` in pieces. With `levels`, the TOC shown is the one
+// `titles --levels` makes of leafmark's (toc_titles.h, toc_levels.h).
 void reportPatterns(const BookLines& lines, std::string_view bookPath,
                     std::string_view patternFile, std::size_t columns,
-                    const ReportSink& print);
+                    const ReportSink& print,
+                    std::optional<LevelForm> levels = std::nullopt);
 
 // The same report, whole.
 std::string reportPatterns(const BookLines& lines, std::string_view bookPath,
-                           std::string_view patternFile, std::size_t columns);
+                           std::string_view patternFile, std::size_t columns,
+                           std::optional<LevelForm> levels = std::nullopt);
 
 // Whether `pattern` holds a "$" that the syntax reads as an anchor.
 bool hasLineEndAnchor(std::string_view pattern);

@@ -47,9 +47,9 @@ std::string describeLists(const BookBody& body) {
 
 std::string describeSuggestion(const Suggestion& suggestion,
                                const BookLines& lines) {
-  // Of a UTF-16 book there is nothing to tell but what it is, which the
-  // complaint that no heading was found says.
-  if (suggestion.utf16 != Utf16ByteOrder::kNone) return std::string();
+  // Of a book that is no text there is nothing to tell but what it is,
+  // which the complaint says.
+  if (suggestion.notText) return std::string();
   std::string report = describeBody(suggestion.body, lines);
   report += describeLists(suggestion.body);
   for (std::size_t i = 0; i < suggestion.patterns.size(); ++i) {

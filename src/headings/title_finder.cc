@@ -1,8 +1,12 @@
 #include "headings/title_finder.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "headings/heading_shape.h"
+#include "headings/no_title.h"
 #include "headings/vocabulary.h"
 #include "util/text.h"
 
@@ -68,23 +72,23 @@ bool isCapitalised(std::string_view text, BookEncoding encoding) {
   return true;
 }
 
+// `text` without its italics marks, each run of blanks one space: "The
+// miller is out.  We wait" reads "The miller is out. We wait".
 std::string withoutItalicMarks(std::string_view text) {
   std::string kept;
   for (char c : text) {
-    if (c != '_') kept += c;
+    if (c == '_') continue;
+    if (c == '\t') c = ' ';
+    if (c == ' ' && !kept.empty() && kept.back() == ' ') continue;
+    kept += c;
   }
   return std::string(trimBlanks(kept));
 }
 
-// The end of the block of non-blank lines from `first`.
-std::size_t blockEnd(const BookLines& lines, std::size_t first) {
-  std::size_t end = first;
-  while (end < lines.size() && !lines.isBlank(end)) ++end;
-  return end;
-}
-
+// How a block of lines reads as a title: [first, end), set apart from the
+// text below by a wider gap than the book's paragraphs when `setApart`.
 TitleStrength strengthOf(const BookLines& lines, std::size_t first,
-                         std::size_t end) {
+                         std::size_t end, bool setApart) {
   const BookEncoding encoding = lines.encoding();
   std::size_t total = 0;
   bool capitals = true, italic = true;
@@ -97,7 +101,10 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
     capitals = capitals && (textCase == TextCase::kCapitals ||
                             textCase == TextCase::kNoCase);
   }
-  if (total > kThresholds.maxTitleLength) return TitleStrength::kNone;
+  if (total >
+      (setApart ? kThresholds.maxSummaryLength : kThresholds.maxTitleLength)) {
+    return TitleStrength::kNone;
+  }
   std::string_view firstText = trimBlanks(lines.text(first));
   std::string_view lastText = trimBlanks(lines.text(end - 1));
   italic = firstText.front() == '_' &&
@@ -132,8 +139,9 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
   }
   const char last = lastText.back();
   // One line, or a title that wraps onto the next lines and ends as a
-  // title does, with no full stop (a short paragraph ends with one).
-  const bool endsAsTitle = end - first == 1
+  // title does, with no full stop (a short paragraph ends with one); a
+  // summary set apart from the text ends as its sentences do.
+  const bool endsAsTitle = end - first == 1 || setApart
                                ? last != ':' && last != ',' && last != ';'
                                : isAsciiUpper(last) || isAsciiLower(last) ||
                                      isAsciiDigit(last) ||
@@ -148,36 +156,170 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
   return TitleStrength::kNone;
 }
 
+// Whether the line after a heading, in the heading's own block, is a
+// title with the first paragraph straight after it: a short line, and a
+// paragraph's line below it (one longer than a title's, or the start of a
+// paragraph of prose).
+bool titleLineOverText(const BookLines& lines, std::size_t line,
+                       std::size_t blockEnd) {
+  if (line + 1 >= blockEnd ||
+      trimBlanks(lines.text(line)).size() >= kThresholds.proseWidth) {
+    return false;
+  }
+  return trimBlanks(lines.text(line + 1)).size() >
+             kThresholds.maxTitleLineLength ||
+         isProse(lines, line + 1, blockEnd);
+}
+
 }  // namespace
 
-TitleBelow titleBelow(const BookLines& lines, std::size_t heading,
-                      const IsHeadingLine& isHeading) {
+std::size_t paragraphGap(const BookLines& lines, std::size_t first,
+                         std::size_t end) {
+  // Gaps are counted up to this many blank lines.
+  constexpr std::size_t kMaxGap = 9;
+  std::size_t gaps[kMaxGap + 1] = {};
+  std::size_t blanks = 0, run = 0;
+  bool text = false;
+  for (std::size_t line = first; line < end; ++line) {
+    if (lines.isBlank(line)) {
+      ++blanks;
+      ++run;
+      continue;
+    }
+    if (run > 0 && text) ++gaps[std::min(run, kMaxGap)];
+    run = 0;
+    text = true;
+  }
+  if (blanks * kThresholds.blankPoorRatio < end - first) return 0;
+  std::size_t gap = 0;
+  for (std::size_t size = 1; size <= kMaxGap; ++size) {
+    if (gaps[size] > gaps[gap]) gap = size;
+  }
+  return gap;
+}
+
+std::size_t TitleSetting::paragraphGap() const {
+  if (!paragraphGap_) {
+    paragraphGap_ = leafmark::paragraphGap(lines_, first_, end_);
+  }
+  return *paragraphGap_;
+}
+
+std::size_t TitleSetting::blockEnd(std::size_t first) const {
+  std::size_t end = first;
+  while (end < lines_.size() && !lines_.isBlank(end)) ++end;
+  return end;
+}
+
+std::size_t TitleSetting::blanksFrom(std::size_t line) const {
+  std::size_t blanks = 0;
+  while (line + blanks < lines_.size() &&
+         blanks < kThresholds.titleSearchLines &&
+         lines_.isBlank(line + blanks)) {
+    ++blanks;
+  }
+  return blanks;
+}
+
+bool TitleSetting::isPlay() const {
+  if (!speakers_) speakers_ = speakerNames(lines_, first_, end_);
+  return !speakers_->empty();
+}
+
+bool TitleSetting::isSpeaker(std::string_view folded) const {
+  return isPlay() && speakers_->count(folded) != 0;
+}
+
+TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
+  const BookLines& lines = setting.lines();
   TitleBelow title;
   std::size_t i = heading + 1;
   const std::size_t reach = heading + kThresholds.titleSearchLines;
   // The heading's own block may go on with its title; else the title is
   // the first block below, past notes.
-  if (i < lines.size() && lines.isBlank(i)) {
+  const bool ownBlock = i < lines.size() && !lines.isBlank(i);
+  if (!ownBlock) {
     for (;;) {
       while (i < lines.size() && i <= reach && lines.isBlank(i)) ++i;
       if (i >= lines.size() || i > reach) return title;
       if (!isNoteBlock(trimBlanks(lines.text(i)))) break;
-      i = blockEnd(lines, i);
+      i = setting.blockEnd(i);
     }
   }
-  if (i >= lines.size() || lines.isBlank(i) || isHeading(i)) return title;
-  const std::size_t end = blockEnd(lines, i);
-  if (end - i > kThresholds.maxHeadingBlock) return title;
-  title.strength = strengthOf(lines, i, end);
+  if (i >= lines.size() || lines.isBlank(i) || setting.isHeading(i)) {
+    return title;
+  }
+  const std::string_view firstText = trimBlanks(lines.text(i));
+  if (isStageDirection(firstText, lines.encoding())) return title;
+  std::size_t end = setting.blockEnd(i);
+  const bool overText = ownBlock && titleLineOverText(lines, i, end);
+  if (overText) end = i + 1;
+  // A block with a wider gap below it than the book's paragraphs have is
+  // set apart from the text: a summary, however long its sentences.
+  const bool setApart = !overText && end < lines.size() &&
+                        setting.blanksFrom(end) > setting.paragraphGap();
+  if (end - i <= kThresholds.maxHeadingBlock) {
+    title.strength = strengthOf(lines, i, end, false);
+  }
+  // What only the gap makes a title is one where its family agrees.
+  if (title.strength == TitleStrength::kNone && setApart &&
+      end - i <= kThresholds.maxSummaryLines &&
+      strengthOf(lines, i, end, true) != TitleStrength::kNone) {
+    title.strength = TitleStrength::kWeak;
+  }
   if (title.strength == TitleStrength::kNone) return title;
+  // What would be a title may yet be an epigraph, or the persons on
+  // stage.
+  if ((!ownBlock && isEpigraph(setting, i, end)) ||
+      namesSpeaker(setting, i, end)) {
+    title.strength = TitleStrength::kNone;
+    return title;
+  }
   std::string text;
   for (std::size_t line = i; line < end; ++line) {
     if (!text.empty()) text += ' ';
     text += std::string(trimBlanks(lines.text(line)));
   }
-  title.text = withoutItalicMarks(text);
+  title.text = withoutGluedNotes(withoutItalicMarks(text));
   if (title.text.empty()) title.strength = TitleStrength::kNone;
   return title;
+}
+
+std::string withoutGluedNotes(std::string_view text) {
+  // A note's number has at most this many digits.
+  constexpr std::size_t kMaxNoteDigits = 4;
+  constexpr std::string_view kNoteTextOpens = " - ";
+  std::string kept;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = text.find('[', at);
+    if (open == std::string_view::npos) break;
+    std::size_t mark = open + 1;
+    while (mark < text.size() && mark - open <= kMaxNoteDigits &&
+           (isAsciiDigit(text[mark]) || text[mark] == '*')) {
+      ++mark;
+    }
+    std::size_t close = std::string_view::npos;
+    if (mark > open + 1 && open > 0 && text[open - 1] != ' ' &&
+        text[open - 1] != '\t' && mark < text.size()) {
+      if (text[mark] == ']') {
+        close = mark + 1;
+      } else if (text.substr(mark, kNoteTextOpens.size()) == kNoteTextOpens) {
+        // The note's own text, to its closing bracket or to the end.
+        const std::size_t end = text.find(']', mark);
+        close = end == std::string_view::npos ? text.size() : end + 1;
+      }
+    }
+    if (close == std::string_view::npos) {
+      kept += text.substr(at, open + 1 - at);
+      at = open + 1;
+      continue;
+    }
+    kept += text.substr(at, open - at);
+    at = close;
+  }
+  kept += text.substr(at);
+  return std::string(trimBlanks(kept));
 }
 
 bool needsTitle(std::string_view text, BookEncoding encoding) {
@@ -202,38 +344,50 @@ std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
   return std::string(trimBlanks(cut));
 }
 
-std::string titledEntry(std::string_view heading, std::string_view title,
-                        BookEncoding encoding) {
+std::string joinTitle(std::string_view heading, std::string_view title) {
   if (startsWithUtf8ByteOrderMark(heading)) {
     heading.remove_prefix(kUtf8ByteOrderMark.size());
   }
-  std::string text(trimBlanks(heading));
-  if (!title.empty()) {
-    const char last = text.empty() ? ' ' : text.back();
-    text += last == '.' || last == ':' ? " " : ". ";
-    text += std::string(title);
+  heading.remove_prefix(indentOf(heading));
+  std::string text = withoutGluedNotes(heading);
+  if (title.empty()) {
+    // A heading nothing else changes keeps its trailing blanks.
+    return text == trimBlanks(heading) ? std::string(heading) : text;
   }
-  return cutAtWordBoundary(text, kMaxEntryText, encoding);
+  const char last = text.empty() ? ' ' : text.back();
+  text += last == '.' || last == ':' ? " " : ". ";
+  text += std::string(title);
+  return text;
+}
+
+std::string titledEntry(std::string_view heading, std::string_view title,
+                        BookEncoding encoding) {
+  return cutAtWordBoundary(joinTitle(heading, title), kMaxEntryText, encoding);
+}
+
+std::string titleBelowEntry(const TitleSetting& setting, std::uint32_t offset,
+                            std::string_view text) {
+  const BookLines& lines = setting.lines();
+  const BookEncoding encoding = lines.encoding();
+  if (!needsTitle(text, encoding)) return std::string();
+  TitleBelow below = titleBelow(setting, lines.lineAt(offset));
+  if (below.strength == TitleStrength::kStrong ||
+      (below.strength == TitleStrength::kWeak &&
+       isCapitalised(below.text, encoding))) {
+    return std::move(below.text);
+  }
+  return std::string();
 }
 
 TocList addTitles(const BookLines& lines, const TocList& toc) {
   const BookEncoding encoding = lines.encoding();
-  const IsHeadingLine isHeading = [&](std::size_t line) {
+  const TitleSetting setting(lines, 0, lines.size(), [&](std::size_t line) {
     return readHeadingShape(lines.text(line), encoding).has_value();
-  };
+  });
   TocList titled;
   for (const TocEntry& entry : toc.entries()) {
     std::string_view text = entryText(entry);
-    std::string title;
-    if (needsTitle(text, encoding)) {
-      TitleBelow below =
-          titleBelow(lines, lines.lineAt(entry.offset), isHeading);
-      if (below.strength == TitleStrength::kStrong ||
-          (below.strength == TitleStrength::kWeak &&
-           isCapitalised(below.text, encoding))) {
-        title = below.text;
-      }
-    }
+    const std::string title = titleBelowEntry(setting, entry.offset, text);
     titled.add(entry.offset, titledEntry(text, title, encoding));
   }
   return titled;

@@ -7,6 +7,15 @@
 // family agrees, most of its headings having such a line below. A block
 // that is itself a heading, a paragraph or a speaker's line is no title.
 //
+// The book's own layout says more: a block of up to six lines set apart
+// from the text by a wider gap than the book leaves between its
+// paragraphs is the chapter's summary, its title however it ends; a short
+// line on the very next line, with the first paragraph straight after it,
+// is the title of a book that sets no blank line there.
+//
+// Epigraphs, stage directions and the persons on stage are no title
+// (no_title.h).
+//
 // Entries keep their offsets; a text longer than an entry holds is cut at
 // its last word boundary when that keeps two thirds of it, else at the
 // last whole character (UTF-8 characters in a UTF-8 book, bytes in an
@@ -16,8 +25,10 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "headings/book_lines.h"
 #include "toc/toc_list.h"
@@ -39,26 +50,83 @@ struct TitleBelow {
 // Whether the line `line` is a heading (and so no title).
 using IsHeadingLine = std::function<bool(std::size_t line)>;
 
+// The blank lines that most often stand between two blocks of the lines
+// [first, end): the book's paragraph gap. 0 for a book that sets so few
+// blank lines that its paragraphs have none between them.
+std::size_t paragraphGap(const BookLines& lines, std::size_t first,
+                         std::size_t end);
+
+// What the titles below a book's headings are read against: its lines,
+// which of them are headings, and the book's layout, measured on first
+// use over the lines [first, end).
+class TitleSetting {
+ public:
+  TitleSetting(const BookLines& lines, std::size_t first, std::size_t end,
+               IsHeadingLine isHeading)
+      : lines_(lines),
+        first_(first),
+        end_(end),
+        isHeading_(std::move(isHeading)) {}
+
+  const BookLines& lines() const { return lines_; }
+  bool isHeading(std::size_t line) const { return isHeading_(line); }
+  // The end of the block of non-blank lines from `first`; the blank lines
+  // from `line` on, counted up to the title search's reach.
+  std::size_t blockEnd(std::size_t first) const;
+  std::size_t blanksFrom(std::size_t line) const;
+  std::size_t paragraphGap() const;
+  // Whether the book is a play, its speeches headed by its speakers'
+  // names; whether `folded` is one of them.
+  bool isPlay() const;
+  bool isSpeaker(std::string_view folded) const;
+
+ private:
+  const BookLines& lines_;
+  std::size_t first_;
+  std::size_t end_;
+  IsHeadingLine isHeading_;
+  mutable std::optional<std::size_t> paragraphGap_;
+  mutable std::optional<std::set<std::string, std::less<>>> speakers_;
+};
+
 // The title that the block below the heading at `heading` would give it.
-TitleBelow titleBelow(const BookLines& lines, std::size_t heading,
-                      const IsHeadingLine& isHeading);
+TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading);
 
 // Whether the heading text `text` holds only a heading word and a number,
 // or a number: whether it wants a title from below.
 bool needsTitle(std::string_view text, BookEncoding encoding);
 
 // `heading` with `title` after it ("CHAPTER I. THE TWO OATHS"), leading
-// blanks dropped and cut to an entry's size as above.
+// blanks (and a byte-order mark) and the notes glued to the heading
+// (withoutGluedNotes) dropped, not cut. The heading's trailing blanks go
+// where a title is joined or a note dropped; else the heading keeps them,
+// as a TOC's entry that nothing else changes.
+std::string joinTitle(std::string_view heading, std::string_view title);
+
+// The same cut to an entry's size as above.
 std::string titledEntry(std::string_view heading, std::string_view title,
                         BookEncoding encoding);
+
+// `text` without the notes glued to its words, which are no part of a
+// heading or its title: "CHAPTER I.[8]" is "CHAPTER I.", "ON
+// SYMMETRY.[19]" is "ON SYMMETRY.", and "Chapter One[31 - In this
+// edition ...]" is "Chapter One" (a note cut short runs to the end).
+std::string withoutGluedNotes(std::string_view text);
 
 // `text` cut to at most `limit` bytes as above.
 std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
                               BookEncoding encoding);
 
+// The title an entry of the text `text` at `offset` takes from below, on
+// its own (for `titles`, entry by entry: strong titles and capitalised
+// lines), or empty.
+std::string titleBelowEntry(const TitleSetting& setting, std::uint32_t offset,
+                            std::string_view text);
+
 // The entries of `toc`, titles added where the book gives one (for
 // `titles`, entry by entry: strong titles and capitalised lines), leading
-// blanks dropped.
+// blanks dropped; an entry that gets no title keeps the rest of its text
+// as it is, trailing blanks included.
 TocList addTitles(const BookLines& lines, const TocList& toc);
 
 }  // namespace leafmark

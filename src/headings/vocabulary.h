@@ -107,6 +107,10 @@ struct Thresholds {
   std::size_t titleSearchLines = 8;
   std::size_t maxTitleLineLength = 80;
   std::size_t maxTitleLength = 240;
+  // A summary set apart below its heading by a wider gap than the book's
+  // paragraphs runs over at most this many lines and bytes.
+  std::size_t maxSummaryLines = 6;
+  std::size_t maxSummaryLength = 480;
   // Families: a heading word and a number need this many lines (one when
   // the line holds nothing else); other shapes need more.
   std::size_t minLabelledFamily = 2;

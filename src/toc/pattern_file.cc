@@ -7,8 +7,6 @@
 namespace leafmark {
 namespace {
 
-constexpr char kEndOfFileMark = '\x1a';  // Ctrl-Z
-
 // Returns the next piece of at most kMaxPieceLength bytes: up to and
 // including the next LF, or shorter at the end of the file.
 std::string_view takePiece(std::string_view* rest) {
@@ -35,7 +33,7 @@ std::string_view readableBytes(std::string_view fileBytes) {
   if (startsWithUtf8ByteOrderMark(fileBytes)) {
     fileBytes.remove_prefix(kUtf8ByteOrderMark.size());
   }
-  return fileBytes.substr(0, fileBytes.find(kEndOfFileMark));
+  return fileBytes.substr(0, fileBytes.find(kPatternFileEnd));
 }
 
 }  // namespace

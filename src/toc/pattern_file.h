@@ -22,6 +22,9 @@ constexpr std::size_t kMaxPieceLength = 1022;
 // file it allows are held and compiled in little memory.
 constexpr std::size_t kMaxPatternFileSize = std::size_t{1} << 20;
 
+// The byte that ends a pattern file: Ctrl-Z.
+constexpr char kPatternFileEnd = '\x1a';
+
 struct PatternLine {
   std::string asRead;   // the piece exactly as read, line end included
   std::string pattern;  // the piece without its line end

@@ -482,4 +482,13 @@ bool isSameFile(const std::string& a, const std::string& b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool holdsOutputOf(int fd, const std::string& path) {
+  struct stat open, named;
+  if (fd < 0 || ::fstat(fd, &open) != 0 || ::stat(path.c_str(), &named) != 0) {
+    return false;
+  }
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino &&
+         !S_ISCHR(named.st_mode) && !S_ISBLK(named.st_mode);
+}
+
 }  // namespace leafmark

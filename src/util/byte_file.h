@@ -135,6 +135,15 @@ WriteResult writeFileInPlace(const std::string& path, std::string_view bytes);
 // hard links and symbolic links count). False when either does not exist.
 bool isSameFile(const std::string& a, const std::string& b);
 
+// True when `path` names the file the open descriptor `fd` is on (same
+// device and inode: /dev/stdout, /dev/fd/1 or /proc/self/fd/1 for
+// standard output, and any other path to the file it was sent to, as
+// "> out.hdb" and out.hdb), and that file keeps or carries the bytes
+// written to it (a regular file, a pipe, a socket), so that other writes
+// through `fd` would mix with them; not a device such as /dev/null or a
+// terminal. False for a closed descriptor or a path that names nothing.
+bool holdsOutputOf(int fd, const std::string& path);
+
 }  // namespace leafmark
 
 #endif  // LEAFMARK_UTIL_BYTE_FILE_H_

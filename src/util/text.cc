@@ -206,15 +206,6 @@ bool startsWithUtf8ByteOrderMark(std::string_view bytes) {
   return bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark;
 }
 
-Utf16ByteOrder utf16ByteOrderMark(std::string_view bytes) {
-  if (bytes.size() < 2) return Utf16ByteOrder::kNone;
-  const auto first = static_cast<unsigned char>(bytes[0]);
-  const auto second = static_cast<unsigned char>(bytes[1]);
-  if (first == 0xFF && second == 0xFE) return Utf16ByteOrder::kLittleEndian;
-  if (first == 0xFE && second == 0xFF) return Utf16ByteOrder::kBigEndian;
-  return Utf16ByteOrder::kNone;
-}
-
 namespace {
 
 void appendHexEscape(unsigned char byte, std::string* out) {
@@ -231,32 +222,124 @@ bool isC1Control(std::string_view character) {
 
 }  // namespace
 
-std::string escapeForTerminal(std::string_view text) {
+namespace {
+
+// How many bytes of `text`, from `at`, the next shown unit covers: a
+// character shown as it is, one escaped byte, or a C1 control (its two
+// bytes escaped); `escaped` tells which.
+std::size_t nextShownUnit(std::string_view text, std::size_t at,
+                          bool backslashEscaped, bool* escaped) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte == '\t' || (backslashEscaped && byte == '\\')) {
+    *escaped = true;
+    return 1;
+  }
+  const std::size_t length =
+      byte < 0x80 ? 1 : utf8CharacterLength(text.substr(at));
+  const std::string_view character = text.substr(at, length == 0 ? 1 : length);
+  *escaped =
+      length == 0 || byte < 0x20 || byte == 0x7F || isC1Control(character);
+  return character.size();
+}
+
+void appendShownUnit(std::string_view unit, bool escaped, std::string* out) {
+  if (!escaped) {
+    out->append(unit);
+  } else if (unit == "\t") {
+    *out += "\\t";
+  } else if (unit == "\\") {
+    *out += "\\\\";
+  } else {
+    for (char c : unit) appendHexEscape(static_cast<unsigned char>(c), out);
+  }
+}
+
+std::string escaped(std::string_view text, bool backslashEscaped) {
   std::string shown;
   shown.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\t') {
-      shown += "\\t";
-      ++i;
-      continue;
-    }
-    // A control byte, or a byte that starts no well-formed character, is
-    // one escape; a C1 control is its two bytes' escapes.
+    bool isEscaped = false;
     const std::size_t length =
-        byte < 0x80 ? 1 : utf8CharacterLength(text.substr(i));
-    const std::string_view character = text.substr(i, length == 0 ? 1 : length);
-    if (length == 0 || byte < 0x20 || byte == 0x7F || isC1Control(character)) {
-      for (char c : character) {
-        appendHexEscape(static_cast<unsigned char>(c), &shown);
-      }
-    } else {
-      shown.append(character);
-    }
-    i += character.size();
+        nextShownUnit(text, i, backslashEscaped, &isEscaped);
+    appendShownUnit(text.substr(i, length), isEscaped, &shown);
+    i += length;
   }
   return shown;
+}
+
+// The length of the escape that opens `shown`, or 0 when none does.
+std::size_t escapeLength(std::string_view shown) {
+  constexpr std::size_t kHexEscape = 4;  // "\x1b"
+  if (shown.size() < 2 || shown[0] != '\\') return 0;
+  if (shown[1] == 't' || shown[1] == '\\') return 2;
+  if (shown[1] == 'x' && shown.size() >= kHexEscape) return kHexEscape;
+  return 0;
+}
+
+}  // namespace
+
+std::string escapeForTerminal(std::string_view text) {
+  return escaped(text, false);
+}
+
+std::string escapeForReport(std::string_view text) {
+  return escaped(text, true);
+}
+
+std::string escapeLinesForTerminal(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::size_t next = end == text.npos ? text.size() : end + 1;
+    if (end != text.npos && end > 0 && text[end - 1] == '\r') --end;
+    const std::size_t textEnd = end == text.npos ? text.size() : end;
+    shown += escapeForTerminal(text.substr(0, textEnd));
+    shown.append(text.substr(textEnd, next - textEnd));
+    text.remove_prefix(next);
+  }
+  return shown;
+}
+
+std::string_view cutShownToDisplayWidth(std::string_view shown,
+                                        std::size_t columns) {
+  std::size_t used = 0, kept = 0;
+  while (kept < shown.size()) {
+    std::size_t length = escapeLength(shown.substr(kept));
+    std::size_t width = length;  // an escape takes a column a byte
+    if (length == 0) width = nextCharacterWidth(shown.substr(kept), &length);
+    if (used + width > columns) break;
+    used += width;
+    kept += length;
+  }
+  return shown.substr(0, kept);
+}
+
+std::string shellWord(std::string_view path) {
+  constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/+,:@-";
+  if (!path.empty() && path.find_first_not_of(kPlain) == path.npos) {
+    return escapeForTerminal(path);
+  }
+  std::string quoted = "'";
+  for (char c : path) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return escapeForTerminal(quoted + "'");
+}
+
+std::string copyName(std::string_view path, std::string_view suffix) {
+  std::string name(path);
+  const std::size_t dot = name.rfind('.');
+  const std::size_t slash = name.rfind('/');
+  const std::size_t base = slash == name.npos ? 0 : slash + 1;
+  if (dot != name.npos && dot > base) {
+    name.insert(dot, suffix);
+  } else {
+    name += suffix;
+  }
+  return name;
 }
 
 }  // namespace leafmark

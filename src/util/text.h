@@ -75,23 +75,39 @@ std::string_view cutToDisplayWidth(std::string_view text, std::size_t columns);
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 bool startsWithUtf8ByteOrderMark(std::string_view bytes);
 
-// Which UTF-16 byte-order mark opens `bytes`: FF FE little-endian, FE FF
-// big-endian. A book that opens so is not a byte text leafmark can read.
-enum class Utf16ByteOrder { kNone, kLittleEndian, kBigEndian };
-Utf16ByteOrder utf16ByteOrderMark(std::string_view bytes);
-// "little-endian" or "big-endian", as the reports name an order.
-constexpr const char* byteOrderName(Utf16ByteOrder order) {
-  return order == Utf16ByteOrder::kLittleEndian ? "little-endian"
-                                                : "big-endian";
-}
-
 // `text` as a report may show it on a terminal: well-formed UTF-8 and
 // printable ASCII pass; a tab is "\t"; every other control byte (C0, DEL),
 // a UTF-8 encoded C1 control, and each byte that is not part of a
 // well-formed UTF-8 character is "\xHH". So no byte of a book can move the
 // cursor, clear the screen or retitle the window. Data outputs never pass
-// through here.
+// through here, unless they go to a terminal (escapeLinesForTerminal).
 std::string escapeForTerminal(std::string_view text);
+
+// The same, and a backslash is "\\": every escape then reads back as the
+// one byte it stands for, so no two texts are shown alike. For fields that
+// a program reads back, such as the library report's.
+std::string escapeForReport(std::string_view text);
+
+// A data output (a TOC text, a pattern file) as a terminal may show it:
+// each line escaped as above, its line end (LF, or CR LF) kept as it is.
+std::string escapeLinesForTerminal(std::string_view text);
+
+// The longest start of `shown`, a text escapeForTerminal or
+// escapeForReport gave (or one built of such texts and plain words), that
+// takes at most `columns` columns: cut between characters, as
+// cutToDisplayWidth cuts, and never inside an escape ("\x1b", "\t",
+// "\\").
+std::string_view cutShownToDisplayWidth(std::string_view shown,
+                                        std::size_t columns);
+
+// `path` as a word a shell reads back as it is (in single quotes unless
+// it holds only plain bytes), escaped for the terminal.
+std::string shellWord(std::string_view path);
+
+// The name of a converted copy of `path`: the suffix goes before the
+// extension of its file name ("book.txt" and "-lf" give "book-lf.txt"),
+// or at the end when it has none.
+std::string copyName(std::string_view path, std::string_view suffix);
 
 }  // namespace leafmark
 

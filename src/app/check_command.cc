@@ -1,0 +1,94 @@
+#include "app/check_command.h"
+
+#include <optional>
+#include <string>
+
+#include "app/book_file.h"
+#include "app/command_table.h"
+#include "app/console.h"
+#include "database/toc_database.h"
+#include "headings/book_lines.h"
+#include "headings/toc_check.h"
+#include "toc/toc_text.h"
+#include "util/byte_file.h"
+#include "util/text.h"
+
+namespace leafmark {
+namespace {
+
+// Every trouble of check ends with this status, not kExitFailed, which
+// says that the TOC is in doubt.
+constexpr int kExitTrouble = kExitUsage;
+
+int trouble(const Console& console, const std::string& complaint) {
+  console.fail(complaint);
+  return kExitTrouble;
+}
+
+// The TOC text of the file at `path`: the file itself, or the text the
+// database it is holds. Sets `complaint` when there is none.
+std::optional<ParsedTocText> loadToc(const std::string& path,
+                                     std::string* complaint) {
+  FileContents file = readWholeFile(path, kMaxTocTextSize);
+  if (file.status == ReadStatus::kTooLarge) {
+    *complaint = cannotRead(path, "it holds more than " +
+                                      std::to_string(kMaxTocTextSize) +
+                                      " bytes, the most a database holds");
+    return std::nullopt;
+  }
+  if (file.status != ReadStatus::kOk) {
+    *complaint = cannotRead(path, file.reason());
+    return std::nullopt;
+  }
+  const std::string shownPath = escapeForTerminal(path);
+  std::string text = std::move(file.bytes);
+  std::string error;
+  bool database = false;
+  if (namesTocType(text)) {
+    DatabaseContents contents;
+    if (!readDatabase(text, &contents, &error)) {
+      *complaint = shownPath + ": " + error;
+      return std::nullopt;
+    }
+    text = std::move(contents.tocText);
+    database = true;
+  }
+  ParsedTocText parsed;
+  if (!parseTocText(text, shownPath, &parsed, &error)) {
+    *complaint = database ? "the TOC text in " + error : error;
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+}  // namespace
+
+int runCheck(const Invocation& invocation, const Console& console) {
+  const std::string& bookPath = invocation.operands[0];
+  const MappedFile book = loadBook(bookPath, invocation.mapBook);
+  if (book.status() == ReadStatus::kTooLarge) {
+    return trouble(console,
+                   cannotRead(bookPath, "it holds more than " +
+                                            std::to_string(kMaxBookSize) +
+                                            " bytes, the largest book "
+                                            "leafmark reads"));
+  }
+  if (book.status() != ReadStatus::kOk) {
+    return trouble(console, cannotRead(bookPath, book.reason()));
+  }
+  std::string complaint;
+  const std::optional<ParsedTocText> toc =
+      loadToc(invocation.operands[1], &complaint);
+  if (!toc) return trouble(console, complaint);
+  const BookLines lines(book.bytes());
+  const std::vector<std::string> doubts =
+      checkToc(lines, findBody(lines), toc->entries);
+  if (!book.intact()) {
+    return trouble(console,
+                   escapeForTerminal(bookPath) + " changed while it was read");
+  }
+  console.print(formatDoubts(doubts));
+  return doubts.empty() ? kExitOk : kExitDoubts;
+}
+
+}  // namespace leafmark

@@ -1,0 +1,162 @@
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "headings/family_acceptance.h"
+
+namespace leafmark {
+namespace {
+
+// Whether a line of capitals or a listed title may stand where it is:
+// with numbered families about, only after them, or as the one line of
+// its kind before them (a preface by another name).
+std::vector<std::size_t> outsideNumbers(
+    const Acceptance& acceptance, const std::vector<std::size_t>& members) {
+  if (!acceptance.hasNumberedFamily()) return members;
+  const std::pair<std::size_t, std::size_t> span = acceptance.numberedSpan();
+  const std::size_t first = span.first, last = span.second;
+  // Numbers in one corner of the book (a tale in parts) leave the rest
+  // of it to other families.
+  const std::size_t bodyLines =
+      acceptance.body().endLine - acceptance.body().firstLine;
+  if (static_cast<double>(last - first) <
+      kThresholds.minSpread * static_cast<double>(bodyLines)) {
+    return members;
+  }
+  std::vector<std::size_t> before, kept;
+  for (std::size_t index : members) {
+    const std::size_t line = acceptance.at(index).line;
+    if (line < first) before.push_back(index);
+    if (line > last) kept.push_back(index);
+  }
+  // The one line before them must open text of its own, not the first
+  // numbered heading.
+  const bool namedBefore =
+      std::any_of(acceptance.accepted.begin(), acceptance.accepted.end(),
+                  [&](const Family& family) {
+                    return !family.members.empty() &&
+                           acceptance.at(family.members.front()).line < first;
+                  });
+  if (before.size() == 1 && !namedBefore) {
+    const std::size_t index = before.front();
+    // Text, not the lines of a title page.
+    if (acceptance.longLinesInSection(index) >= kThresholds.minSectionLines) {
+      kept.insert(kept.begin(), index);
+    }
+  }
+  return kept;
+}
+
+void acceptByText(HeadingKind kind, std::vector<std::size_t> members,
+                  Acceptance* acceptance) {
+  const KindRules& rules = rulesFor(kind);
+  const bool numbered = acceptance->hasNumberedFamily();
+  members = outsideNumbers(*acceptance, members);
+  Family family;
+  family.kind = kind;
+  family.members = std::move(members);
+  std::set<std::string_view> texts;
+  for (std::size_t index : family.members) {
+    texts.insert(acceptance->at(index).text);
+  }
+  if (family.members.empty()) return;
+  if (!numbered && (texts.size() < rules.minMembers ||
+                    (rules.needsSpread &&
+                     acceptance->spread(family) < kThresholds.minSpread))) {
+    return;
+  }
+  acceptance->take(family);
+  acceptance->accepted.push_back(std::move(family));
+}
+
+}  // namespace
+
+// Stage 5, lines in capitals: each opens a section, and none recurs as a
+// refrain or a speaker's name does.
+void acceptCapitals(Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  const BookEncoding encoding = acceptance->encoding();
+  std::map<std::string_view, std::size_t> repeats;
+  for (const Candidate& candidate : candidates.all()) {
+    if (candidate.capitals) ++repeats[candidate.text];
+  }
+  std::vector<std::size_t> members;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    if (!candidate.capitals || candidate.titlePage ||
+        acceptance->isTaken(candidate.line)) {
+      continue;
+    }
+    if (candidate.text.size() > kThresholds.maxHeadingLength ||
+        candidate.blockLines() > kThresholds.maxHeadingBlock ||
+        repeats[candidate.text] > kThresholds.maxRepeats) {
+      continue;
+    }
+    bool block = true;
+    for (std::size_t line = candidate.line + 1; line < candidate.blockEnd;
+         ++line) {
+      block =
+          block && hasNoSmallLetters(candidates.lines().text(line), encoding);
+    }
+    if (!block || opensFootnotes(candidates, candidate)) continue;
+    if (acceptance->sectionContent(i) < kThresholds.minSectionLines) continue;
+    members.push_back(i);
+  }
+  // Where the contents list names some of these lines, the others are
+  // subtitles or lines of verse, not headings.
+  const std::set<std::string> listed(acceptance->body().contentsTitles.begin(),
+                                     acceptance->body().contentsTitles.end());
+  const auto isListed = [&](std::size_t index) {
+    const Candidate& candidate = candidates[index];
+    return !listed.empty() &&
+           candidate.text.size() <= kThresholds.maxHeadingLength &&
+           isNamedByList(listed, candidate.text);
+  };
+  std::size_t listedLines = 0;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    listedLines += isListed(i);
+  }
+  if (listedLines >= kThresholds.minListRun) {
+    members.erase(
+        std::remove_if(members.begin(), members.end(),
+                       [&](std::size_t index) { return !isListed(index); }),
+        members.end());
+  }
+  acceptByText(HeadingKind::kCapitals, std::move(members), acceptance);
+}
+
+// Stage 5, titles that the contents list names.
+void acceptListed(Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  const std::set<std::string> listed(acceptance->body().contentsTitles.begin(),
+                                     acceptance->body().contentsTitles.end());
+  if (listed.empty()) return;
+  std::vector<std::size_t> members;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    if (acceptance->isTaken(candidate.line) ||
+        candidate.text.size() > kThresholds.maxHeadingLength ||
+        candidate.blockLines() > kThresholds.maxHeadingBlock) {
+      continue;
+    }
+    if (!isNamedByList(listed, candidate.text)) continue;
+    // A title starts with a capital; a line of verse may not.
+    if (!startsWithCapital(candidate.text, acceptance->encoding())) continue;
+    // A subtitle the list does not name may stand below the title.
+    const bool subtitle =
+        i + 1 < candidates.all().size() &&
+        candidates[i + 1].line == candidate.belowFirst &&
+        !isNamedByList(listed, candidates[i + 1].text) &&
+        acceptance->sectionContent(i + 1) >= kThresholds.minSectionLines;
+    if (acceptance->sectionContent(i) < kThresholds.minSectionLines &&
+        !subtitle) {
+      continue;
+    }
+    members.push_back(i);
+  }
+  acceptByText(HeadingKind::kListed, std::move(members), acceptance);
+}
+
+}  // namespace leafmark

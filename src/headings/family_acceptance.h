@@ -1,0 +1,124 @@
+// What the accepting stages of the heading finder share (stages 5 and 6,
+// heading_finder.h): the marks on the body's lines taken so far, the
+// families accepted so far, and the measures each stage reads off them
+// (how much text a heading's section holds, how a family spreads through
+// the body, whether its numbers count up). Each stage is a function of its
+// own, in the file its comment names; findFamilies (heading_families.cc)
+// runs them in order.
+#ifndef LEAFMARK_HEADINGS_FAMILY_ACCEPTANCE_H_
+#define LEAFMARK_HEADINGS_FAMILY_ACCEPTANCE_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "headings/heading_candidates.h"
+#include "headings/heading_families.h"
+
+namespace leafmark {
+
+// A mark for each line of the body, by the line's number: a long book's
+// front and back matter take no room.
+class BodyLineMarks {
+ public:
+  explicit BodyLineMarks(const BookBody& body)
+      : first_(body.firstLine), marks_(body.endLine - body.firstLine, 0) {}
+  char& operator[](std::size_t line) { return marks_[line - first_]; }
+  char operator[](std::size_t line) const { return marks_[line - first_]; }
+  void clear() { std::fill(marks_.begin(), marks_.end(), 0); }
+
+ private:
+  std::size_t first_;
+  std::vector<char> marks_;
+};
+
+struct Acceptance {
+  const CandidateLines& candidates;
+  BodyLineMarks taken;  // 1: a heading; 2: the title below one
+  std::vector<Family> accepted;
+
+  const BookBody& body() const { return candidates.body(); }
+  BookEncoding encoding() const { return candidates.lines().encoding(); }
+  bool isTaken(std::size_t line) const { return taken[line] != 0; }
+  // Taken as a heading, not as the title below one.
+  bool isHeading(std::size_t line) const { return taken[line] == 1; }
+  const Candidate& at(std::size_t index) const { return candidates[index]; }
+
+  // The lines of text between a heading and the next line that reads as
+  // a heading (or an accepted one).
+  std::size_t sectionContent(std::size_t index) const;
+  // The lines of prose width in the section `index` opens.
+  std::size_t longLinesInSection(std::size_t index) const;
+  // How much of the body lies between the family's first and last line.
+  double spread(const Family& family) const;
+  // The numbers of the family's lines that have one, in order.
+  std::vector<int> values(const Family& family) const;
+
+  void take(const Family& family) {
+    for (std::size_t index : family.members) taken[at(index).line] = 1;
+  }
+
+  bool hasNumberedFamily() const {
+    return std::any_of(accepted.begin(), accepted.end(), [](const Family& f) {
+      return f.kind == HeadingKind::kLabelled ||
+             f.kind == HeadingKind::kBareNumber;
+    });
+  }
+
+  // The first and last line of the numbered families.
+  std::pair<std::size_t, std::size_t> numberedSpan() const;
+};
+
+bool isFirstOfNumbers(int value);
+
+// Numbers that count 1, 2, 3 (or 2, 3, 4) as headings do; letters read as
+// roman numbers ("NOTE C.", "NOTE M.") do not.
+bool countsFromOne(const std::vector<int>& values);
+
+// The share of numbers that follow on from the one before, start again at
+// one, or repeat it (a heading set twice).
+double inSequence(const std::vector<int>& values);
+
+// Whether the text below the candidate opens with a note's mark ("[1] De
+// scheldnaam ..."): a section of footnotes, which no TOC lists.
+bool opensFootnotes(const CandidateLines& candidates,
+                    const Candidate& candidate);
+
+// The first of a run of parts: "1. THE JOURNEY", "FIRST STORY", "NOTE A.".
+bool isFirstPart(const HeadingShape& shape);
+
+// "NOTE A.", "NOTE B.", "NOTE C.": a heading word with only a letter or
+// a number after it, over and over, is a run of notes.
+bool isNoteLabel(const HeadingShape& shape);
+
+// Stage 5, in the order findFamilies runs them.
+// Numbered families: a heading word and a number, or a number
+// (accept_numbered.cc).
+void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance);
+// The lines that set the titles of the numbered headings with none of
+// their own: no headings themselves (accept_numbered.cc).
+void takeTitleLines(Acceptance* acceptance);
+// Headings by name (accept_named.cc).
+void acceptNamed(const std::vector<Family>& shaped, Acceptance* acceptance);
+// The line above each new start of a numbered count (accept_divisions.cc).
+void acceptDivisions(Acceptance* acceptance);
+// Lines in capitals, and titles the contents list names
+// (accept_by_text.cc).
+void acceptCapitals(Acceptance* acceptance);
+void acceptListed(Acceptance* acceptance);
+// Lines opening with one word the vocabulary does not know
+// (accept_recurring.cc).
+void acceptRecurring(Acceptance* acceptance);
+
+// Stage 6 (leave_out.cc): runs of headings with no text between them,
+// paragraphs that open with a heading's words, families left empty, and
+// numbers inside a chapter.
+void leaveOutLists(Acceptance* acceptance);
+void leaveOutParagraphs(Acceptance* acceptance);
+void dropEmptyFamilies(Acceptance* acceptance);
+void leaveOutSubdivisions(Acceptance* acceptance);
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_HEADINGS_FAMILY_ACCEPTANCE_H_

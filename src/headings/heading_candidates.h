@@ -1,0 +1,87 @@
+// Stage 2 of the heading finder (heading_finder.h lists them all): the
+// candidate lines of the body, each with its shape (stage 3) and what the
+// later stages ask of the lines around it.
+//
+// A candidate is a line of the body that opens a block (a blank line, or
+// the body's start, above it), outside the body's lists; one on the title
+// page above the contents list parts blocks but is no heading. The book's
+// lines of text are counted once, so that any stretch of the body can be
+// asked how much text it holds.
+#ifndef LEAFMARK_HEADINGS_HEADING_CANDIDATES_H_
+#define LEAFMARK_HEADINGS_HEADING_CANDIDATES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "headings/book_lines.h"
+#include "headings/heading_shape.h"
+
+namespace leafmark {
+
+struct Candidate {
+  std::size_t line = 0;
+  std::string_view text;  // the line without its blanks
+  std::size_t indent = 0;
+  std::size_t blanksBefore = 0;  // blank lines just above it
+  std::size_t blockEnd = 0;      // the first blank line below it
+  // Held apart, as few lines have one: the candidates of a long book stay
+  // small.
+  std::unique_ptr<const HeadingShape> shape;
+  bool beforeContents = false;  // above the front contents list
+  bool titlePage = false;       // there, and neither named by it nor a heading
+                                // by name: it parts blocks, and is no heading
+  bool capitals = false;        // the line is in capitals (what is in brackets
+                                // aside)
+  // The block below it that may set its title, [belowFirst, belowEnd):
+  // its own next lines, or the first block after the blank lines below.
+  std::size_t belowFirst = 0;
+  std::size_t belowEnd = 0;
+
+  std::size_t blockLines() const { return blockEnd - line; }
+};
+
+// The candidates of a book and what the later stages ask of them.
+class CandidateLines {
+ public:
+  CandidateLines(const BookLines& lines, const BookBody& body);
+
+  const BookLines& lines() const { return lines_; }
+  const BookBody& body() const { return body_; }
+  const std::vector<Candidate>& all() const { return candidates_; }
+  const Candidate& operator[](std::size_t i) const { return candidates_[i]; }
+  // The candidate on `line`, or null.
+  const Candidate* onLine(std::size_t line) const;
+  // Lines of text (not headings, not blank) in [first, end).
+  std::size_t contentBetween(std::size_t first, std::size_t end) const;
+
+ private:
+  const BookLines& lines_;
+  const BookBody& body_;
+  std::vector<Candidate> candidates_;
+  std::vector<std::uint32_t> contentBefore_;  // by line - body.firstLine
+};
+
+// The first line of the section each heading line opens, past its title:
+// the line after `candidate`'s block.
+std::size_t sectionStart(const Candidate& candidate);
+
+// A line of text: not blank, with small letters (or letters of no case),
+// not a page number alone nor a listed title with its page.
+bool isContentLine(std::string_view text, BookEncoding encoding);
+
+// A line whose letters include no capital-free text: a line of capitals,
+// or one left with no letters outside its brackets.
+bool hasNoSmallLetters(std::string_view text, BookEncoding encoding);
+
+// Whether a contents list's titles name the line, as it stands or without
+// what it holds in brackets ("RECEIPTS (from the old book, slightly").
+bool isNamedByList(const std::set<std::string>& listed, std::string_view text);
+
+}  // namespace leafmark
+
+#endif  // LEAFMARK_HEADINGS_HEADING_CANDIDATES_H_

@@ -1,0 +1,270 @@
+#include "headings/no_title.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "headings/vocabulary.h"
+#include "headings/words.h"
+
+namespace leafmark {
+namespace {
+
+// The blanks that open `text`: spaces, tabs and no-break spaces (one byte
+// in an 8-bit book, two in UTF-8), counted, and the text after them.
+std::size_t leadingBlanks(std::string_view text, BookEncoding encoding,
+                          std::string_view* rest) {
+  constexpr unsigned char kEightBitNoBreakSpace = 0xA0;
+  constexpr std::string_view kUtf8NoBreakSpace = "\xC2\xA0";
+  std::size_t blanks = 0, at = 0;
+  for (;;) {
+    if (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+      ++at;
+    } else if (encoding == BookEncoding::kEightBit && at < text.size() &&
+               static_cast<unsigned char>(text[at]) == kEightBitNoBreakSpace) {
+      ++at;
+    } else if (encoding == BookEncoding::kUtf8 &&
+               text.substr(at, kUtf8NoBreakSpace.size()) == kUtf8NoBreakSpace) {
+      at += kUtf8NoBreakSpace.size();
+    } else {
+      break;
+    }
+    ++blanks;
+  }
+  *rest = text.substr(at);
+  return blanks;
+}
+
+// Whether a line of its own, set in further than the block above it (at
+// `indentAbove`), names a quotation's author: "SHAKESPEARE.", "--Byron",
+// "Князь Вяземский": a few words, the first a capital's.
+bool isAttribution(std::string_view line, std::size_t indentAbove,
+                   BookEncoding encoding) {
+  constexpr std::size_t kMaxNameLength = 40;
+  constexpr std::size_t kMaxNameWords = 4;
+  std::string_view text;
+  if (leadingBlanks(line, encoding, &text) <= indentAbove) return false;
+  const std::string name = withoutGluedNotes(trimBlanks(text));
+  text = name;
+  while (!text.empty() && (text.front() == '-' || text.front() == ' ')) {
+    text.remove_prefix(1);
+  }
+  constexpr std::string_view kDash = "\xE2\x80\x94";
+  if (text.substr(0, kDash.size()) == kDash) text.remove_prefix(kDash.size());
+  text = trimBlanks(text);
+  if (text.empty() || text.size() > kMaxNameLength ||
+      text.find_first_of("!?:;\"") != std::string_view::npos ||
+      !startsWithCapital(text, encoding) ||
+      letterAt(text, encoding).length == 0) {
+    return false;
+  }
+  std::size_t words = 0;
+  for (const Token& token : tokenize(text, encoding)) {
+    words += token.kind == TokenKind::kWord;
+  }
+  return words >= 1 && words <= kMaxNameWords;
+}
+
+// The letters of a text, and those of them in a script other than Latin
+// (in an 8-bit book, any byte past ASCII).
+struct ScriptCount {
+  std::size_t letters = 0;
+  std::size_t otherScript = 0;
+
+  void add(std::string_view text, BookEncoding encoding) {
+    for (std::size_t at = 0; at < text.size();) {
+      // Most of a book is ASCII: its letters are read here, the rest by
+      // letterAt.
+      if (static_cast<unsigned char>(text[at]) < 0x80) {
+        letters += isAsciiUpper(text[at]) || isAsciiLower(text[at]);
+        ++at;
+        continue;
+      }
+      const Letter letter = letterAt(text.substr(at), encoding);
+      if (letter.length == 0) {
+        ++at;
+        continue;
+      }
+      ++letters;
+      otherScript += !isLatin(text.substr(at, letter.length), encoding);
+      at += letter.length;
+    }
+  }
+  double share() const {
+    return letters == 0 ? 0.0
+                        : static_cast<double>(otherScript) /
+                              static_cast<double>(letters);
+  }
+
+ private:
+  // ASCII letters, and in UTF-8 those of the Latin blocks past it: U+00C0
+  // to U+027F, U+1E00 to U+1EFF.
+  static bool isLatin(std::string_view letter, BookEncoding encoding) {
+    const auto lead = static_cast<unsigned char>(letter[0]);
+    if (lead < 0x80) return true;
+    if (encoding == BookEncoding::kEightBit) return false;
+    if (lead >= 0xC3 && lead <= 0xC9) return true;
+    return lead == 0xE1 && letter.size() > 1 &&
+           static_cast<unsigned char>(letter[1]) >= 0xB8 &&
+           static_cast<unsigned char>(letter[1]) <= 0xBB;
+  }
+};
+
+// Whether the lines [first, end) are in another script than the text
+// below them: a quotation ("Fare thee well" over a chapter in Cyrillic).
+bool inAnotherScript(const BookLines& lines, std::size_t first,
+                     std::size_t end) {
+  // The text below is read over this many lines, and must show this many
+  // letters; the block this many.
+  constexpr std::size_t kSampleLines = 40;
+  constexpr std::size_t kMinSampleLetters = 100;
+  constexpr std::size_t kMinBlockLetters = 4;
+  // One script is at most this share of letters of the other's.
+  constexpr double kMixedShare = 0.2;
+  const BookEncoding encoding = lines.encoding();
+  ScriptCount block, text;
+  for (std::size_t line = first; line < end; ++line) {
+    block.add(lines.text(line), encoding);
+  }
+  // Enough of the text tells its script.
+  constexpr std::size_t kEnoughLetters = 4 * kMinSampleLetters;
+  const std::size_t sampleEnd = std::min(lines.size(), end + kSampleLines);
+  for (std::size_t line = end;
+       line < sampleEnd && text.letters < kEnoughLetters; ++line) {
+    text.add(lines.text(line), encoding);
+  }
+  if (block.letters < kMinBlockLetters || text.letters < kMinSampleLetters) {
+    return false;
+  }
+  return (block.share() < kMixedShare && text.share() > 1 - kMixedShare) ||
+         (block.share() > 1 - kMixedShare && text.share() < kMixedShare);
+}
+
+// The folded name a speaker's line gives ("Nathan." gives "nathan"), or
+// nothing.
+std::optional<std::string> speakerOf(std::string_view text,
+                                     BookEncoding encoding) {
+  constexpr std::size_t kMaxNameLength = 40;
+  constexpr std::size_t kMaxNameWords = 3;
+  if (text.size() < 2 || text.size() > kMaxNameLength || text.back() != '.') {
+    return std::nullopt;
+  }
+  const std::vector<Token> tokens =
+      tokenize(text.substr(0, text.size() - 1), encoding);
+  if (tokens.empty() || tokens.size() > kMaxNameWords) return std::nullopt;
+  for (const Token& token : tokens) {
+    if (token.kind != TokenKind::kWord ||
+        countLetters(token.text, encoding) < 2 ||
+        !startsWithCapital(token.text, encoding) ||
+        romanValue(token.text) > 0 ||
+        findHeadingWord(foldWord(token.text, encoding)) != nullptr) {
+      return std::nullopt;
+    }
+  }
+  return foldWord(tokens.back().text, encoding);
+}
+
+// "SCENE", "Scene: a hall": a heading word with no number after it is a
+// stage label, no title.
+bool opensWithStageLabel(std::string_view text, BookEncoding encoding) {
+  constexpr std::size_t kLabelTokens = 2;
+  const std::vector<Token> tokens = tokenize(text, encoding, kLabelTokens);
+  if (tokens.empty() || tokens[0].kind != TokenKind::kWord) return false;
+  const HeadingWord* word = findHeadingWord(foldWord(tokens[0].text, encoding));
+  return word != nullptr && word->use == WordUse::kLabel &&
+         (tokens.size() == 1 || tokens[1].kind == TokenKind::kMark);
+}
+
+}  // namespace
+
+bool isEpigraph(const TitleSetting& setting, std::size_t first,
+                std::size_t end) {
+  const BookLines& lines = setting.lines();
+  const BookEncoding encoding = lines.encoding();
+  if (inAnotherScript(lines, first, end)) return true;
+  // A block in capitals is a title, whatever stands below it (the writer
+  // of a letter, its place).
+  for (std::size_t line = first; line < end; ++line) {
+    if (caseOf(lines.text(line), encoding) == TextCase::kCapitals) return false;
+  }
+  // The blocks of an epigraph: its lines, and the names below them. A
+  // letter's place set in above its text is no author's name: the
+  // epigraph is set apart from the text.
+  constexpr std::size_t kMaxEpigraphBlocks = 12;
+  std::string_view rest;
+  std::size_t indentAbove = leadingBlanks(lines.text(first), encoding, &rest);
+  bool named = false;
+  for (std::size_t block = 0; block < kMaxEpigraphBlocks; ++block) {
+    const std::size_t gap = setting.blanksFrom(end);
+    if (gap > setting.paragraphGap() || end + gap >= lines.size()) {
+      return named;
+    }
+    const std::size_t next = end + gap;
+    if (setting.isHeading(next)) return named;
+    end = setting.blockEnd(next);
+    if (end - next > kThresholds.maxSummaryLines || isProse(lines, next, end)) {
+      return false;
+    }
+    named = end - next == 1 &&
+            isAttribution(lines.text(next), indentAbove, encoding);
+    indentAbove = leadingBlanks(lines.text(next), encoding, &rest);
+  }
+  return false;
+}
+
+bool isStageDirection(std::string_view firstLine, BookEncoding encoding) {
+  return (!firstLine.empty() && firstLine.front() == '(') ||
+         opensWithStageLabel(firstLine, encoding);
+}
+
+bool namesSpeaker(const TitleSetting& setting, std::size_t first,
+                  std::size_t end) {
+  if (!setting.isPlay()) return false;
+  const BookLines& lines = setting.lines();
+  for (std::size_t line = first; line < end; ++line) {
+    for (const Token& token : tokenize(lines.text(line), lines.encoding())) {
+      if (token.kind == TokenKind::kWord &&
+          setting.isSpeaker(foldWord(token.text, lines.encoding()))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::set<std::string, std::less<>> speakerNames(const BookLines& lines,
+                                                std::size_t first,
+                                                std::size_t end) {
+  // Speakers' lines head at least one block in this many in a play.
+  constexpr std::size_t kPlayShare = 10;
+  std::map<std::string, std::size_t> said;
+  std::size_t blocks = 0, speeches = 0;
+  // Each line is read once for whether it is blank: a line heads a block
+  // with more below it when the one above is blank and it and the one
+  // below are not.
+  bool aboveBlank = true;
+  bool blank = first >= end || lines.isBlank(first);
+  for (std::size_t line = first; line < end; ++line) {
+    const bool belowBlank = line + 1 >= end || lines.isBlank(line + 1);
+    if (aboveBlank && !blank) {
+      ++blocks;
+      std::optional<std::string> name;
+      if (!belowBlank &&
+          (name = speakerOf(trimBlanks(lines.text(line)), lines.encoding()))) {
+        ++said[*name];
+        ++speeches;
+      }
+    }
+    aboveBlank = blank;
+    blank = belowBlank;
+  }
+  std::set<std::string, std::less<>> names;
+  if (speeches * kPlayShare < blocks) return names;
+  for (const auto& [name, times] : said) {
+    if (times > kThresholds.maxRepeats) names.insert(name);
+  }
+  return names;
+}
+
+}  // namespace leafmark

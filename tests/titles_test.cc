@@ -1,0 +1,296 @@
+// The titles the finder gives its headings, as `auto` packs them: what a
+// reader wants after "CHAPTER I", and what stands below a heading that is
+// no title (a stage direction, the persons on stage, a stage label). Each
+// case is a small book of invented words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "headings/book_lines.h"
+#include "headings/heading_finder.h"
+#include "headings/no_title.h"
+#include "headings/title_finder.h"
+#include "test_support.h"
+#include "toc/toc_text.h"
+
+namespace leafmark {
+namespace {
+
+using testing::crlf;
+
+// Lines of prose, wrapped as a book wraps them, and a blank line.
+std::string paragraph(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text +=
+        "The miller's horse went slowly down the lane towards the old weir "
+        "and\n";
+  }
+  return text + "\n";
+}
+
+// A speech of a play: the speaker's name alone, the lines below it.
+std::string speech(const std::string& speaker) {
+  return speaker +
+         ".\nWhat wind is this that blows along the weir,\n"
+         "And where is the miller's daughter, gone so long?\n\n";
+}
+
+// Lines of prose in an 8-bit book of Cyrillic letters (Windows-1251), of
+// invented words.
+std::string cyrillicParagraph(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text +=
+        "\xf2\xe0\xf0\xee\xec \xe2\xe5\xeb\xee\xea \xf0\xe0\xf2\xe8"
+        "\xed\xe0 \xec\xee\xeb\xe8 \xf1\xe5\xe4\xfc \xed\xe8\xe2\xee "
+        "\xf2\xe0\xf0\xee\xec \xe2\xe5\xeb\xee\xea \xf0\xe0\xf2\xe8"
+        "\xed\xe0 \xec\xee\xeb\xe8 \xf1\xe5\xe4\xfc,\n";
+  }
+  return text + "\n";
+}
+
+std::string join(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += part;
+  return text;
+}
+
+struct TitleCase {
+  std::string name;
+  std::string book;  // LF line ends
+  // Each heading line (found by search, in order) and the entry it gives.
+  std::vector<std::pair<std::string, std::string>> entries;
+};
+
+std::vector<TitleCase> titleCases() {
+  std::vector<TitleCase> cases;
+  cases.push_back(
+      {"a play: stage directions, the persons on stage and a stage label",
+       join({"ACT I\n\n\n", "SCENE I\n\n(A hall in the mill, at dusk.)\n\n",
+             "Brannoc and Telva.\n\n\n", speech("BRANNOC"), speech("TELVA"),
+             speech("BRANNOC"), "SCENE II\n\nTelva alone.\n\n\n",
+             speech("TELVA"), speech("TELVA"),
+             "SCENE III\n\nOrrin, then Brannoc.\n\n\n", speech("ORRIN"),
+             speech("BRANNOC"), speech("ORRIN"), speech("ORRIN"),
+             "ACT II\n\n\nSCENE\n\n", "The weir by night.\n\n\n",
+             speech("TELVA"), speech("ORRIN"), speech("BRANNOC")}),
+       {{"ACT I", "ACT I"},
+        {"SCENE I", "SCENE I"},
+        {"SCENE II", "SCENE II"},
+        {"SCENE III", "SCENE III"},
+        {"ACT II", "ACT II"}}});
+  cases.push_back(
+      {"a summary set apart from the text by a wider gap than its paragraphs",
+       join({"CHAPTER I\n\n\n\nWe reach the mill.\nThe weir.\n\n\n",
+             paragraph(4), paragraph(3),
+             "CHAPTER II\n\n\n\nThe miller is out.  We wait\nfor him.\n\n\n",
+             paragraph(4), paragraph(3),
+             // One blank line below, as below the paragraphs: no summary.
+             "CHAPTER III\n\n\n\nIt was late.\nWe slept.\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"CHAPTER I\n", "CHAPTER I. We reach the mill. The weir."},
+        {"CHAPTER II\n", "CHAPTER II. The miller is out. We wait for him."},
+        {"CHAPTER III\n", "CHAPTER III"}}});
+  cases.push_back(
+      {"summaries in books and chapters, the chapters' numbers in small "
+       "letters",
+       join({"BOOK I.\n\nCONTAINING THE JOURNEY TO THE MILL, WITH\n",
+             "SOME ACCOUNT OF THE MILLER, HIS HORSE, AND\n",
+             "THE WEIR, AND WHAT THE READER MAY LEARN\nOF THEM.\n\n\n\n",
+             "Chapter i.\n\nOf the lane to the mill; with\nsome words on "
+             "horses.\n\n\n",
+             paragraph(4), paragraph(3),
+             "Chapter ii.\n\nThe miller at home.\n\n\n", paragraph(4),
+             paragraph(3),
+             "BOOK II.\n\nCONTAINING THE FLOOD, AND THE FALL OF THE\n",
+             "OLD WEIR, WITH OTHER MATTERS WHICH THOSE WILL\n",
+             "LIKE BEST WHO KNOW THE RIVER, AND WHAT CAME\nOF IT.\n\n\n\n",
+             "Chapter i.\n\nThe rain begins.\n\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"BOOK I.",
+         "BOOK I. CONTAINING THE JOURNEY TO THE MILL, WITH SOME ACCOUNT"},
+        {"Chapter i.",
+         "Chapter i. Of the lane to the mill; with some words on horses."},
+        {"Chapter ii.", "Chapter ii. The miller at home."},
+        {"BOOK II.",
+         "BOOK II. CONTAINING THE FLOOD, AND THE FALL OF THE OLD WEIR,"},
+        {"Chapter i.", "Chapter i. The rain begins."}}});
+  cases.push_back(
+      {"a title on the very next line, the first paragraph straight after it",
+       join({"CHAPTER ONE\nThe Mill.\n", std::string(120, 'a') + " end.\n\n",
+             paragraph(3), "CHAPTER TWO\nBy the Weir\n", paragraph(4),
+             paragraph(3), "CHAPTER THREE\nThe Flood!\n",
+             std::string(120, 'b') + " end.\n\n", paragraph(3),
+             // A paragraph's own first line is no title.
+             "CHAPTER FOUR\n", paragraph(4), paragraph(3)}),
+       {{"CHAPTER ONE", "CHAPTER ONE. The Mill."},
+        {"CHAPTER TWO", "CHAPTER TWO. By the Weir"},
+        {"CHAPTER THREE", "CHAPTER THREE. The Flood!"},
+        {"CHAPTER FOUR", "CHAPTER FOUR"}}});
+  cases.push_back(
+      {"epigraphs: a quotation with its author's name set in below it",
+       join(
+           {"CHAPTER I\n\n\n     When the mill-wheel turns, the weir sings\n\n",
+            "                         ORRIN VALE.\n\n\n\n", paragraph(4),
+            paragraph(3), "CHAPTER II\n\n\nThe horse knows the lane\n\n",
+            "And the lane knows the weir!\n\n",
+            "\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0Telva Marrow[1 - From the "
+            "song of the weir.]\n\n\n\n",
+            paragraph(4), paragraph(3),
+            "CHAPTER III\n\n\nThe weir, the weir, and never the sea\n\n",
+            "            --Brannoc\n\n\n\n", paragraph(4), paragraph(3),
+            "CHAPTER IV\n\n\nTHE FLOOD\n\n\n\n", paragraph(4), paragraph(3)}),
+       {{"CHAPTER I\n", "CHAPTER I"},
+        {"CHAPTER II\n", "CHAPTER II"},
+        {"CHAPTER III\n", "CHAPTER III"},
+        {"CHAPTER IV\n", "CHAPTER IV. THE FLOOD"}}});
+  cases.push_back(
+      {"a letter's place set in below its title is no epigraph's author",
+       join({"LETTER I\n\nTelva to Brannoc\n\n",
+             "                          The Mill, May 4.\n\n", paragraph(4),
+             paragraph(3), "LETTER II\n\nBrannoc to Telva\n\n",
+             "                          The Weir.\n\n", paragraph(4),
+             paragraph(3), "LETTER III\n\nTELVA TO ORRIN\n\n",
+             "                          The Mill.\n\n\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"LETTER I\n", "LETTER I. Telva to Brannoc"},
+        {"LETTER II\n", "LETTER II. Brannoc to Telva"},
+        {"LETTER III\n", "LETTER III. TELVA TO ORRIN"}}});
+  cases.push_back(
+      {"epigraphs: a quotation in another script than the text",
+       join({"CHAPTER I\n\n\n\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xBB\xCE\xB1 "
+             "\xCF\x84\xCE\xBF\xCF\x81\xCE\xAF\xCE\xBD\xCE\xB1\n\n\n\n",
+             paragraph(4), paragraph(3),
+             "CHAPTER II\n\n\nThe Lane to the Mill\n\n\n\n", paragraph(4),
+             paragraph(3), "CHAPTER III\n\n\nThe Weir\n\n\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"CHAPTER I\n", "CHAPTER I"},
+        {"CHAPTER II\n", "CHAPTER II. The Lane to the Mill"},
+        {"CHAPTER III\n", "CHAPTER III. The Weir"}}});
+  cases.push_back(
+      {"epigraphs: a quotation in Latin letters in an 8-bit Cyrillic book",
+       join({"\xc3\xeb\xe0\xe2\xe0 \xef\xe5\xf0\xe2\xe0\xff\n\n\n",
+             "Sic transit mola\n\n\n\n", cyrillicParagraph(4),
+             cyrillicParagraph(3),
+             "\xc3\xeb\xe0\xe2\xe0 \xe2\xf2\xee\xf0\xe0\xff\n\n\n",
+             "\xdb\xec\xee \xf0\xe0\xf2\xe8\xed\xe0\n\n\n\n",
+             cyrillicParagraph(4), cyrillicParagraph(3),
+             "\xc3\xeb\xe0\xe2\xe0 \xf2\xf0\xe5\xf2\xfc\xff\n\n\n",
+             "Ultima mola\n\n\n\n", cyrillicParagraph(4), cyrillicParagraph(3),
+             "\xc3\xeb\xe0\xe2\xe0 \xf7\xe5\xf2\xe2\xe5\xf0\xf2\xe0\xff"
+             "\n\n\n",
+             "\xc2\xe5\xeb\xee\xea\n\n\n\n", cyrillicParagraph(4),
+             cyrillicParagraph(3)}),
+       {{"\xc3\xeb\xe0\xe2\xe0 \xef\xe5\xf0\xe2\xe0\xff",
+         "\xc3\xeb\xe0\xe2\xe0 \xef\xe5\xf0\xe2\xe0\xff"},
+        {"\xc3\xeb\xe0\xe2\xe0 \xe2\xf2\xee\xf0\xe0\xff",
+         "\xc3\xeb\xe0\xe2\xe0 \xe2\xf2\xee\xf0\xe0\xff. \xdb\xec\xee "
+         "\xf0\xe0\xf2\xe8\xed\xe0"},
+        {"\xc3\xeb\xe0\xe2\xe0 \xf2\xf0\xe5\xf2\xfc\xff",
+         "\xc3\xeb\xe0\xe2\xe0 \xf2\xf0\xe5\xf2\xfc\xff"},
+        {"\xc3\xeb\xe0\xe2\xe0 \xf7\xe5\xf2\xe2\xe5\xf0\xf2\xe0\xff",
+         "\xc3\xeb\xe0\xe2\xe0 \xf7\xe5\xf2\xe2\xe5\xf0\xf2\xe0\xff. "
+         "\xc2\xe5\xeb\xee\xea"}}});
+  cases.push_back(
+      {"notes glued to a heading or its title are cut off the entry",
+       join({"CHAPTER I.[1]\n\nTHE MILL\n\n", paragraph(4), paragraph(3),
+             "CHAPTER II.\n\nTHE WEIR.[2]\n\n", paragraph(4), paragraph(3),
+             "CHAPTER III.[3 - Set down as the miller told it to the "
+             "editor, word for word, on the night of the flood.]\n\n",
+             "THE FLOOD\n\n", paragraph(4), paragraph(3),
+             // Brackets set off by a space are part of the title.
+             "CHAPTER IV.\n\nTHE WEIR [AGAIN]\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"CHAPTER I.", "CHAPTER I. THE MILL"},
+        {"CHAPTER II.", "CHAPTER II. THE WEIR."},
+        {"CHAPTER III.", "CHAPTER III. THE FLOOD"},
+        {"CHAPTER IV.", "CHAPTER IV. THE WEIR [AGAIN]"}}});
+  cases.push_back(
+      {"names below the chapters of a book that is no play",
+       join({"CHAPTER I\n\nBrannoc and Telva\n\n", paragraph(6),
+             "CHAPTER II\n\nTelva Alone\n\n", paragraph(6),
+             "CHAPTER III\n\nOrrin and the Weir\n\n", paragraph(6)}),
+       {{"CHAPTER I\n", "CHAPTER I. Brannoc and Telva"},
+        {"CHAPTER II\n", "CHAPTER II. Telva Alone"},
+        {"CHAPTER III\n", "CHAPTER III. Orrin and the Weir"}}});
+  return cases;
+}
+
+std::string autoToc(const std::string& book) {
+  const BookLines lines(book);
+  const Suggestion suggestion = suggestPatterns(lines);
+  return formatTocText(bodyTocWithTitles(lines, suggestion));
+}
+
+TEST(TitleFinderTest, EachLayoutGivesTheTitlesAReaderWants) {
+  for (const TitleCase& c : titleCases()) {
+    for (bool crlfEnds : {false, true}) {
+      SCOPED_TRACE(c.name + (crlfEnds ? ", CR LF" : ", LF"));
+      const std::string book = crlfEnds ? crlf(c.book) : c.book;
+      TocList expected;
+      std::size_t from = 0;
+      for (const auto& [line, entry] : c.entries) {
+        const std::string wanted = crlfEnds ? crlf(line) : line;
+        std::size_t at = book.find(wanted, from);
+        while (at != std::string::npos && at > 0 && book[at - 1] != '\n') {
+          at = book.find(wanted, at + 1);
+        }
+        ASSERT_NE(at, std::string::npos) << line;
+        expected.add(static_cast<std::uint32_t>(at), entry);
+        from = at + 1;
+      }
+      EXPECT_EQ(autoToc(book), formatTocText(expected));
+    }
+  }
+}
+
+TEST(TitleFinderTest, GluedNotesAreCutOff) {
+  const struct {
+    std::string text;
+    std::string kept;
+  } cases[] = {
+      {"CHAPTER I.[8]", "CHAPTER I."},
+      {"ON THE WEIR.[19]", "ON THE WEIR."},
+      {"Chapter One[31 - In this edition the early text", "Chapter One"},
+      {"Chapter One[31 - A note.] The Mill", "Chapter One The Mill"},
+      {"The Mill[*]", "The Mill"},
+      // No note: set off by a space, no number, or a number too long.
+      {"THE WEIR [12]", "THE WEIR [12]"},
+      {"LITTLE MILL [THE OLD MILL]", "LITTLE MILL [THE OLD MILL]"},
+      {"The Mill[a]", "The Mill[a]"},
+      {"The Mill[12345]", "The Mill[12345]"},
+      {"The Mill[12", "The Mill[12"},
+      {"[1] The Mill", "[1] The Mill"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(withoutGluedNotes(c.text), c.kept) << c.text;
+  }
+  // Every entry the finder's commands write is joined so: auto's, and
+  // those `titles` writes.
+  EXPECT_EQ(joinTitle("  CHAPTER I.[8]", "THE MILL"), "CHAPTER I. THE MILL");
+  EXPECT_EQ(joinTitle("ON THE WEIR.[19]", ""), "ON THE WEIR.");
+}
+
+TEST(TitleFinderTest, SpeakersAreTheNamesThatHeadAPlaysSpeeches) {
+  const std::string play =
+      join({speech("BRANNOC"), speech("Telva"), speech("BRANNOC"),
+            speech("Telva"), speech("BRANNOC"), speech("Telva"),
+            speech("Orrin"), "CHAPTER I.\nThe names of this line.\n\n"});
+  const BookLines lines(play);
+  EXPECT_EQ(speakerNames(lines, 0, lines.size()),
+            (std::set<std::string, std::less<>>{"brannoc", "telva"}));
+  // A word alone with a full stop now and then, in prose, makes no play.
+  std::string prose;
+  for (int i = 0; i < 40; ++i) prose += paragraph(4);
+  prose += "Yes.\nShe said it again.\n\n";
+  prose += "Yes.\nShe said it once more.\n\n";
+  prose += "Yes.\nAnd once more.\n\n";
+  const BookLines prosaic(prose);
+  EXPECT_TRUE(speakerNames(prosaic, 0, prosaic.size()).empty());
+}
+
+}  // namespace
+}  // namespace leafmark
