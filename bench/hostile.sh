@@ -4,8 +4,8 @@
 # for this tree's build and, with BASELINE or BASELINE_REV, for another's:
 #
 #   1. a 40 MB book cut to 30,000 bytes while `auto` reads it, at many
-#      instants (the worst of them), and a book of lines of zeros (what a
-#      cut book reads as past its end);
+#      instants (the worst of them), and an 8 MB book without a blank
+#      line (as a cut book reads past its end, but text);
 #   2. 1 MB of lone CRs through `auto`, `suggest` and `try`;
 #   3. `x+y`, `[x]+y`, `x{2,}y`, `(x+x+)+y` on a 100 KB and a 10 MB line
 #      of x's, through leafmark and `try`;
@@ -68,7 +68,7 @@ head -c 1000000 /dev/zero | tr '\0' '\r' > crs.txt
 head -c 100000 /dev/zero | tr '\0' 'x' > x100k.txt
 head -c 10000000 /dev/zero | tr '\0' 'x' > x10m.txt
 { head -c 1000 /dev/zero | tr '\0' 'x'; printf 'y\n'; } > x1ky.txt
-awk 'BEGIN { for (i = 0; i < 600000; i++) printf "%c%c%c%c%c%c%c%c\n", 0, 0, 0, 0, 0, 0, 0, 0 }' > zeros.txt
+awk 'BEGIN { for (i = 0; i < 300000; i++) print "Some words of a line here." }' > noblank.txt
 truncate -s 4G sparse.hdb
 printf '%s\n' '(x*)*\1y' > backref.txt
 
@@ -181,7 +181,7 @@ done
 echo "$header | goal met |"
 echo "$sep | --- |"
 row "1. auto, 40 MB book cut to 30,000 bytes, worst of 13 instants" 40 40 cut_run
-row "1. auto, 600,000 lines of zeros (a cut book past its end)" 5.4 5.4 run_db auto zeros.txt Z z.hdb
+row "1. auto, 8 MB book without a blank line" 8.1 8.1 run_db auto noblank.txt N n.hdb
 row "2. auto, 1 MB of lone CRs" 1 1 run_db auto crs.txt C c.hdb
 row "2. suggest, 1 MB of lone CRs" 1 1 run_db suggest crs.txt
 row "2. try, 1 MB of lone CRs" 1 1 run_db try crs.txt chapter.txt

@@ -1,17 +1,12 @@
-// The memory one search of the regex library may take. GNU regex takes
-// what a match needs from malloc, and for some patterns (a back-reference
-// beside repetition, "(x*)*\1y") that grows without end; when malloc
-// fails, the library gives up and reports an internal failure. While a
-// MatchMemoryScope lives, the allocations its thread makes through malloc,
-// calloc and realloc count against kMaxMatchMemory, and past it they fail,
-// so that such a search ends in a fraction of a second with the library's
-// failure rather than by the system's out-of-memory killer. Other threads
-// and the rest of the program are not limited.
-//
-// The program's own malloc forwards every call to the C library's. Built
-// with a sanitizer that keeps its own allocator (AddressSanitizer,
-// ThreadSanitizer, MemorySanitizer), or on a C library other than glibc,
-// the searches are not limited, and matchMemoryIsLimited() says so.
+// The memory one search of the regex library may take. GNU regex takes what
+// a match needs from malloc, which for some patterns ("(x*)*\1y") grows
+// without end, and gives up with an internal failure when malloc fails.
+// While a MatchMemoryScope lives, what its thread allocates through malloc,
+// calloc and realloc (the program's own, which forward to the C library's)
+// counts against kMaxMatchMemory and fails past it; other threads and the
+// rest of the program are not limited. Built with a sanitizer that keeps
+// its own allocator, or on a C library other than glibc, nothing is
+// limited, and matchMemoryIsLimited() says so.
 #ifndef LEAFMARK_TOC_MATCH_MEMORY_H_
 #define LEAFMARK_TOC_MATCH_MEMORY_H_
 
