@@ -38,6 +38,8 @@ TEST(VocabularyTest, TablesAreSortedForTheirLookUps) {
                      "heading words");
   expectSortedByWord(tables.numberWords, tables.numberWordCount,
                      "number words");
+  expectSortedByWord(tables.numberParts, tables.numberPartCount,
+                     "number parts");
   expectSorted(tables.articles, tables.articleCount, "articles");
   expectSorted(tables.contentsHeadings, tables.contentsHeadingCount,
                "contents headings");
@@ -58,9 +60,19 @@ TEST(VocabularyTest, TablesAreSortedForTheirLookUps) {
   }
   for (std::size_t i = 0; i < tables.numberWordCount; ++i) {
     const std::string word(tables.numberWords[i].word);
+    EXPECT_EQ(foldWord(word, BookEncoding::kUtf8), word);
     EXPECT_EQ(findNumberWord(word), &tables.numberWords[i]) << word;
     EXPECT_EQ(findNumberWord(word + "\x7F"), nullptr) << word;
+    EXPECT_EQ(lookUpNumberPrefix(word).word, &tables.numberWords[i]) << word;
+    EXPECT_TRUE(lookUpNumberPrefix(word.substr(0, 2)).opens) << word;
   }
+  for (std::size_t i = 0; i < tables.numberPartCount; ++i) {
+    const std::string word(tables.numberParts[i].word);
+    EXPECT_EQ(findNumberPart(word), &tables.numberParts[i]) << word;
+    EXPECT_EQ(lookUpNumberPrefix(word).part, &tables.numberParts[i]) << word;
+    EXPECT_TRUE(lookUpNumberPrefix(word.substr(0, 2)).opens) << word;
+  }
+  EXPECT_FALSE(lookUpNumberPrefix("qx").opens);
   EXPECT_EQ(findHeadingWord(""), nullptr);
   EXPECT_EQ(findNumberWord("\xFF"), nullptr);
   // Every list heading passes the first-letter test, as written in
@@ -92,6 +104,8 @@ TEST(WordsTest, FoldsCaseAndAccentsInEachEncoding) {
       {"F\xC3\xBCnftes", BookEncoding::kUtf8, "funftes"},
       {"\xD0\x93\xD0\x9B\xD0\x90\xD0\x92\xD0\x90", BookEncoding::kUtf8,
        "\xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0"},  // ГЛАВА, глава
+      {"\xD0\x9F\xD0\x95\xD0\xA0\xD0\x92\xD0\xAB\xD0\x99", BookEncoding::kUtf8,
+       "\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD1\x8B\xD0\xB8"},  // ПЕРВЫЙ, первыи
       {"Cap\xEDtulo", BookEncoding::kEightBit, "capitulo"},  // Latin-1 í
       {"PR\xC9"
        "FACE",
@@ -116,6 +130,17 @@ TEST(WordsTest, ReadsRomanNumbersInTheUsualAndTheClockSpelling) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(romanValue(c.text), c.value);
   }
+  // A scanner's small "l" for an "I".
+  EXPECT_EQ(romanValueWithSlips("XVl"), 16);
+  EXPECT_EQ(romanValueWithSlips("XlV"), 14);
+  EXPECT_EQ(romanValueWithSlips("XV"), 0);
+  EXPECT_EQ(romanValueWithSlips("xvl"), 0);
+  EXPECT_EQ(romanValueWithSlips("lV"), 0);
+  EXPECT_EQ(romanValueWithSlips("Xla"), 0);
+  const ReadNumber slip =
+      readNumber(tokenize("XVl", BookEncoding::kUtf8), 0, BookEncoding::kUtf8);
+  EXPECT_EQ(slip.style, NumberStyle::kRomanUpper);
+  EXPECT_EQ(slip.value, 16);
 }
 
 TEST(WordsTest, ReadsNumberWordsAndTheirCompounds) {
@@ -131,6 +156,39 @@ TEST(WordsTest, ReadsNumberWordsAndTheirCompounds) {
       {"premier", 1, true},
       {"primero", 1, true},
       {"pier", 0, false},
+      // Compounds, read by rule: tens then units, joined or hyphenated.
+      {"tjugoforsta", 21, true},
+      {"tjuguandra", 22, true},
+      {"tjugoattonde", 28, true},
+      {"quatre-vingt-dix-neuvieme", 99, true},
+      {"soixante-dix-septieme", 77, true},
+      {"quatre-vingtieme", 80, true},
+      {"vingt-et-unieme", 21, true},
+      {"decimotercero", 13, true},
+      {"ventunesimo", 21, true},
+      {"ventiduesima", 22, true},
+      {"centunesimo", 101, true},
+      // Units before the tens, with the word that joins them.
+      {"einundsiebzig", 71, false},
+      {"hundertdreiundzwanzigste", 123, true},
+      {"eenentwintigste", 21, true},
+      // A unit times its tens, or the unit and the tens it falls in.
+      {"kahdeskymmenes", 20, true},
+      {"viideskymmenes", 50, true},
+      {"kahdeskymmenesensimmainen", 21, true},
+      {"yhdestoista", 11, true},
+      {"kaksitoista", 12, false},
+      {"yhdeksasneljatta", 39, true},
+      {"kahdesviidetta", 42, true},
+      // No numbers: parts in a wrong order, a part alone, a word that
+      // merely opens like one.
+      {"vent", 0, false},
+      {"toista", 0, false},
+      {"primerodecimo", 0, false},
+      {"forstatjugo", 0, false},
+      {"seventeenish", 0, false},
+      {"tenement", 0, false},
+      {"undsiebzig", 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folded);
@@ -140,6 +198,120 @@ TEST(WordsTest, ReadsNumberWordsAndTheirCompounds) {
       EXPECT_EQ(ordinal, c.ordinal);
     }
   }
+}
+
+// Numbers of several words: tens and units spaced, with or without a word
+// that joins them, up to and past a hundred.
+TEST(WordsTest, ReadsNumbersOfSeveralWords) {
+  const struct {
+    const char* text;
+    int value;
+    bool ordinal;
+    std::size_t tokens;
+  } cases[] = {
+      {"twenty one", 21, false, 2},
+      {"Twenty-First", 21, true, 1},
+      {"vingt et un", 21, false, 3},
+      {"cent vingt et uni\xC3\xA8me", 121, true, 4},
+      {"dwudziesty pierwszy", 21, true, 2},
+      {"siedemdziesi\xC4\x85ty czwarty", 74, true, 2},
+      {"sto pierwszy", 101, true, 2},
+      {"d\xC3\xA9\x63imo tercero", 13, true, 2},
+      {"vig\xC3\xA9simo primeiro", 21, true, 2},
+      {"one hundred and first", 101, true, 4},
+      {"one hundred and ninety-ninth", 199, true, 4},
+      {"one and twenty", 21, false, 3},
+      {"treinta y uno", 31, false, 3},
+      // Twenty first, in Russian.
+      {"\xD0\xB4\xD0\xB2\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD1\x8C "
+       "\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB0\xD1\x8F",
+       21, true, 2},
+      // Greek, its accents off: twenty-first, thirteenth.
+      {"\xCE\x95\xCE\xB9\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84\xCF\x8C "
+       "\xCF\x80\xCF\x81\xCF\x8E\xCF\x84\xCE\xBF",
+       21, true, 2},
+      {"\xCE\x94\xCE\x95\xCE\x9A\xCE\x91\xCE\xA4\xCE\x9F\xCE\xA3 "
+       "\xCE\xA4\xCE\xA1\xCE\x99\xCE\xA4\xCE\x9F\xCE\xA3",
+       13, true, 2},
+      // Ukrainian fifth, with a typographic apostrophe.
+      {"\xD0\xBF\xE2\x80\x99\xD1\x8F\xD1\x82\xD0\xB8\xD0\xB9", 5, true, 1},
+      // Words after a number that are no part of it.
+      {"twenty men", 20, false, 1},
+      {"one and two", 1, false, 1},
+      {"third one", 3, true, 1},
+      {"vingt et", 20, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<Token> tokens = tokenize(c.text, BookEncoding::kUtf8);
+    const ReadNumber number = readNumber(tokens, 0, BookEncoding::kUtf8);
+    EXPECT_EQ(number.style, NumberStyle::kSpelled);
+    EXPECT_EQ(number.value, c.value);
+    EXPECT_EQ(number.ordinal, c.ordinal);
+    EXPECT_EQ(number.tokens, c.tokens);
+  }
+}
+
+// Chinese numerals, read by rule: with multipliers, or digit by digit.
+TEST(WordsTest, ReadsChineseNumerals) {
+  const struct {
+    const char* text;
+    int value;
+    std::size_t length;
+  } cases[] = {
+      {"\xE4\xB8\x80\xE5\x9B\x9E", 1, 3},               // 一回
+      {"\xE5\x8D\x81\xE4\xBA\x8C", 12, 6},              // 十二
+      {"\xE4\xBA\x8C\xE5\x8D\x81", 20, 6},              // 二十
+      {"\xE4\xB9\x9D\xE5\x8D\x81\xE4\xB9\x9D", 99, 9},  // 九十九
+      {"\xE4\xB8\x80\xE7\x99\xBE\xE9\x9B\xB6\xE4\xB8\x80", 101,
+       12},                                              // 一百零一
+      {"\xE7\x99\xBE\xE4\xBA\x8C\xE5\x8D\x81", 120, 9},  // 百二十
+      {"\xE4\xB8\x80\xE2\x97\x8B\xE2\x97\x8B\xE5\x9B\x9E", 100, 9},  // 一○○回
+      {"\xE4\xB8\x80\xE2\x97\x8B\xE4\xBA\x8C", 102, 9},  // 一○二
+      {"\xE4\xBA\x8C\xE3\x80\x87\xE4\xBA\x94", 205, 9},  // 二〇五
+      {"\xE5\xBB\xBF\xE4\xB8\x80", 21, 6},               // 廿一
+      {"\xE2\x97\x8B", 0, 0},                            // ○
+      {"\xE5\x8D\x81\xE5\x8D\x81", 0, 0},                // 十十
+      {"\xE4\xBA\x8C\xE4\xB8\x89\xE5\x8D\x81", 0, 0},    // 二三十
+      {"\xE5\x9B\x9E", 0, 0},                            // 回
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::size_t length = 99;
+    EXPECT_EQ(cjkNumberValue(c.text, &length), c.value);
+    EXPECT_EQ(length, c.length);
+  }
+}
+
+// Digits of other scripts are digits: a token of their own, read as a
+// number of the script.
+TEST(WordsTest, ReadsTheDigitsOfOtherScripts) {
+  const struct {
+    const char* text;
+    int value;
+    std::uint32_t zero;
+  } cases[] = {
+      {"\xD9\xA1\xD9\xA2", 12, 0x660},           // ١٢, Arabic-Indic
+      {"\xDB\xB4", 4, 0x6F0},                    // ۴, Persian
+      {"\xE0\xA5\xA9", 3, 0x966},                // ३, Devanagari
+      {"\xE0\xB9\x95\xE0\xB9\x90", 50, 0xE50},   // ๕๐, Thai
+      {"\xEF\xBC\x91\xEF\xBC\x90", 10, 0xFF10},  // １０, full-width
+      {"42", 42, '0'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string line = std::string("Vorn ") + c.text + " Tal";
+    const std::vector<Token> tokens = tokenize(line, BookEncoding::kUtf8);
+    ASSERT_EQ(tokens.size(), 3u);
+    EXPECT_EQ(tokens[1].kind, TokenKind::kDigits);
+    const ReadNumber number = readNumber(tokens, 1, BookEncoding::kUtf8);
+    EXPECT_EQ(number.value, c.value);
+    EXPECT_EQ(number.digitZero, c.zero);
+    EXPECT_EQ(number.style, c.zero == '0' ? NumberStyle::kArabic
+                                          : NumberStyle::kScriptDigits);
+  }
+  // In an 8-bit book those bytes are letters.
+  EXPECT_EQ(digitAt("\xD9\xA1", BookEncoding::kEightBit).length, 0u);
 }
 
 TEST(WordsTest, TellsUtf8FromEightBitBooks) {

@@ -111,13 +111,40 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
   return contents;
 }
 
-// Reads a TOC text file and parses it, or says why not.
+// Where `unpack` would put the TOC text of the database at `path`, as a
+// message proposes it: "moby.hdb" gives "moby-toc.txt", "hdb/a.txt.hdb"
+// "hdb/a-toc.txt".
+std::string unpackedName(const std::string& path) {
+  constexpr std::string_view kDatabaseExtension = ".hdb";
+  const std::size_t slash = path.rfind('/');
+  const std::size_t base = slash == path.npos ? 0 : slash + 1;
+  std::string stem = path;
+  if (path.size() > base + kDatabaseExtension.size() &&
+      equalsIgnoringAsciiCase(std::string_view(path).substr(
+                                  path.size() - kDatabaseExtension.size()),
+                              kDatabaseExtension)) {
+    stem.resize(path.size() - kDatabaseExtension.size());
+  }
+  const std::size_t dot = stem.rfind('.');
+  const bool hasExtension = dot != stem.npos && dot > base;
+  return hasExtension ? copyName(stem, "-toc") : stem + "-toc.txt";
+}
+
+// Reads a TOC text file and parses it, or says why not. A database given
+// for one is named so, with the command that gives its text.
 std::optional<ParsedTocText> loadTocText(const std::string& path,
                                          const Console& console) {
   FileContents toc = readWholeFile(path, kMaxTocTextSize);
   if (toc.status != ReadStatus::kOk) {
     console.fail(readFailure(path, toc.status, toc.reason(), kMaxTocTextSize,
                              "the most a database holds"));
+    return std::nullopt;
+  }
+  if (namesTocType(toc.bytes)) {
+    console.fail(shown(path) +
+                 " is a TOC database, not a TOC text; take its text out "
+                 "first: leafmark-db unpack " +
+                 shellWord(path) + " " + shellWord(unpackedName(path)));
     return std::nullopt;
   }
   ParsedTocText parsed;
@@ -178,9 +205,11 @@ std::string notTextOrChanged(const std::string& path, const MappedFile& book,
 
 // Why a book gave no headings: it is no text (UTF-16, a gzip file...),
 // with the way to make one of it, or it has none that the finder sees.
-std::string noHeadingsIn(const std::string& path,
+std::string noHeadingsIn(const std::string& path, const MappedFile& book,
                          const Suggestion& suggestion) {
-  if (suggestion.notText) return notTextComplaint(suggestion.notText, path);
+  if (suggestion.notText) {
+    return notTextBookComplaint(suggestion.notText, book.bytes(), path);
+  }
   return "found no headings in " + shown(path);
 }
 
@@ -368,7 +397,7 @@ int suggest(const Invocation& invocation, const Console& console) {
   if (!changed.empty()) return console.fail(changed);
   console.report(describeSuggestion(suggestion, lines) + doubts);
   if (suggestion.patterns.empty()) {
-    return console.fail(noHeadingsIn(bookPath, suggestion));
+    return console.fail(noHeadingsIn(bookPath, *book, suggestion));
   }
   const std::string file = writablePatternFile(suggestion, console);
   if (file.empty()) {
@@ -387,8 +416,9 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
   if (!book) return kExitFailed;
   // Patterns are run on bytes: on a book that is no text they say nothing.
   if (const NotText notText = findNotText(book->bytes())) {
-    return console.fail(
-        notTextOrChanged(bookPath, *book, notTextComplaint(notText, bookPath)));
+    return console.fail(notTextOrChanged(
+        bookPath, *book,
+        notTextBookComplaint(notText, book->bytes(), bookPath)));
   }
   FileContents patterns = readWholeFile(patternPath, kMaxPatternFileSize);
   if (patterns.status != ReadStatus::kOk) {
@@ -465,8 +495,8 @@ int titles(const Invocation& invocation, const Console& console) {
   // The finder's own run on the book gives the titles, levels and body.
   const Suggestion suggestion = suggestPatterns(lines);
   if (suggestion.notText) {
-    return console.fail(
-        notTextOrChanged(bookPath, *book, noHeadingsIn(bookPath, suggestion)));
+    return console.fail(notTextOrChanged(
+        bookPath, *book, noHeadingsIn(bookPath, *book, suggestion)));
   }
   const RetitledToc titled =
       retitleToc(lines, suggestion, parsed->entries,
@@ -504,16 +534,20 @@ int version(const Invocation&, const Console& console) {
 }
 
 // A result that went to standard output counts only once it is out: a
-// full disk or a closed pipe behind it fails the run that was fine so far.
-int checkStandardOutput(int status, const Console& console) {
-  errno = 0;
-  if (std::fflush(console.out()) == 0 && !std::ferror(console.out())) {
-    return status;
-  }
-  const std::string reason =
-      errno != 0 ? systemReason(errno) : "a write failed";
-  if (status != kExitOk) return status;
-  return console.fail("cannot write standard output: " + reason);
+// full disk or a closed pipe behind it fails the run that was fine so far,
+// with kExitFailed, or for check, whose 1 says that the TOC is in doubt
+// and was said, with its status for trouble. A run that failed already
+// keeps its status and its one message.
+int checkStandardOutput(int status, const Console& console,
+                        const CommandForm& form) {
+  const bool answersAsCmp = form.run == runCheck;
+  const bool ranWell =
+      status == kExitOk || (answersAsCmp && status == kExitDoubts);
+  console.flush();
+  if (console.outputError() == 0 || !ranWell) return status;
+  console.fail("cannot write standard output: " +
+               systemReason(console.outputError()));
+  return answersAsCmp ? kExitTrouble : kExitFailed;
 }
 
 const char kTocWork[] = "Commands";
@@ -697,7 +731,7 @@ AutoOutcome makeDatabaseOfBook(const std::string& bookPath,
   outcome.warnings = suggestion.warnings;
   outcome.patterns = suggestion.patterns.size();
   if (suggestion.patterns.empty()) {
-    outcome.error = noHeadingsIn(bookPath, suggestion);
+    outcome.error = noHeadingsIn(bookPath, *book, suggestion);
     return outcome;
   }
   const std::vector<TitledEntry> entries = bodyTocEntries(lines, suggestion);
@@ -768,7 +802,7 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
       console.print(formatCommandHelp(leafmarkDbCommands(),
                                       invocation.form->name, kProgramName,
                                       kUsageWidth));
-      return checkStandardOutput(kExitOk, console);
+      return checkStandardOutput(kExitOk, console, *invocation.form);
     }
     invocation.mapBook = mapBook;
     complaint = checkOutputsAreNotInputs(invocation);
@@ -781,12 +815,15 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
         outputs.begin(), outputs.end(), [&](const std::string& path) {
           return holdsOutputOf(::fileno(out), path);
         });
-    const Console runConsole = outputIsOwn ? Console(err, err) : console;
+    const Console ownOutput(err, err);
+    const Console& runConsole = outputIsOwn ? ownOutput : console;
     return checkStandardOutput(invocation.form->run(invocation, runConsole),
-                               console);
+                               console, *invocation.form);
   } catch (const MatchMemoryExhausted& failure) {
     // Only the commands that read a book scan one, and it comes first.
-    return console.fail(searchOutOfMemory(failure, invocation.operands[0]));
+    const std::vector<std::string>& operands = invocation.operands;
+    return console.fail(
+        searchOutOfMemory(failure, operands.empty() ? "" : operands[0]));
   } catch (const std::bad_alloc&) {
     return console.fail("out of memory");
   }

@@ -312,7 +312,7 @@ int runLibrary(const LibraryOptions& options, const Console& console) {
   }
   console.print(
       formatSummary(progress.tally(), progress.elapsed(), end.signal != 0));
-  std::fflush(console.out());
+  console.flush();
   if (end.signal != 0) return exitStatusForSignal(end.signal);
   return progress.tally().failed == 0 && reportWritten ? kExitOk : kExitFailed;
 }

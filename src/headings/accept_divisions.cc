@@ -35,7 +35,7 @@ void acceptDivisions(Acceptance* acceptance) {
     std::size_t starts = 0;
     for (std::size_t m = 0; m < family.members.size(); ++m) {
       const std::size_t index = family.members[m];
-      const HeadingShape& shape = *acceptance->at(index).shape;
+      const HeadingShape& shape = *acceptance->at(index).headingShape();
       if (m > 0 && !isFirstOfNumbers(shape.number.value)) continue;
       ++starts;
       // The nearest candidate above, with no text between. The lines that

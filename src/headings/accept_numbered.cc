@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <string_view>
 
 #include "headings/family_acceptance.h"
 
@@ -65,6 +68,198 @@ void leaveOutRepeatedHeadings(const Acceptance& acceptance, Family* family) {
   family->members = std::move(kept);
 }
 
+// How a family's lines are set, read off its members: what a loose line
+// must share with them to be one of them.
+struct FamilyLayout {
+  std::set<std::string_view> labels;  // the heading word as written
+  std::set<std::size_t> indents;
+  std::set<TextCase> numberCases;  // of the numbers spelled out
+  std::set<std::string> punctuation;
+  bool numberFirst = false;
+  std::size_t leastBlanksBefore = SIZE_MAX;
+  std::size_t mostBlockLines = 0;
+  std::size_t mostNumberWords = 0;
+  std::size_t alone = 0;  // members with no title on the line
+};
+
+FamilyLayout layoutOf(const Acceptance& acceptance, const Family& family) {
+  FamilyLayout layout;
+  for (std::size_t index : family.members) {
+    const Candidate& candidate = acceptance.at(index);
+    const HeadingShape& shape = *candidate.headingShape();
+    layout.labels.insert(shape.labelText);
+    layout.indents.insert(candidate.indent);
+    layout.punctuation.insert(shape.punctuation);
+    layout.numberFirst = shape.numberFirst;
+    layout.leastBlanksBefore =
+        std::min(layout.leastBlanksBefore, candidate.blanksBefore);
+    layout.mostBlockLines =
+        std::max(layout.mostBlockLines, candidate.blockLines());
+    layout.alone += !shape.hasTitle && shape.prefix.empty();
+    if (shape.number.style == NumberStyle::kSpelled) {
+      layout.numberCases.insert(
+          caseOf(shape.numberText, acceptance.encoding()));
+      layout.mostNumberWords =
+          std::max(layout.mostNumberWords, shape.number.tokens);
+    }
+  }
+  return layout;
+}
+
+// A family is its heading word and its layout: a loose line ("Rozdział
+// jedenasty", "Letzter Auftritt"), a heading word and words no table
+// reads as a number, is one of the family's lines when it is set as they
+// are: the same word written the same way on the same side, at the same
+// indent, after as wide a gap, with no title on the line, its words in
+// the case of the family's numbers, and a section of text below.
+void takeLooseMembers(Acceptance* acceptance, Family* family) {
+  const FamilyLayout layout = layoutOf(*acceptance, *family);
+  if (layout.numberCases.empty() || layout.alone * 2 < family->members.size()) {
+    return;
+  }
+  const CandidateLines& candidates = acceptance->candidates;
+  std::vector<std::size_t> loose;
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    const HeadingShape* shape = candidate.looseShape.get();
+    if (shape == nullptr || candidate.titlePage ||
+        acceptance->isTaken(candidate.line) || shape->label != family->word ||
+        shape->numberFirst != layout.numberFirst ||
+        layout.labels.count(shape->labelText) == 0 ||
+        layout.indents.count(candidate.indent) == 0 ||
+        layout.punctuation.count(shape->punctuation) == 0 ||
+        layout.numberCases.count(
+            caseOf(shape->numberText, acceptance->encoding())) == 0 ||
+        candidate.blanksBefore < layout.leastBlanksBefore ||
+        candidate.blockLines() > layout.mostBlockLines ||
+        shape->number.tokens > layout.mostNumberWords + 1 ||
+        acceptance->sectionContent(i) < kThresholds.minSectionLines) {
+      continue;
+    }
+    loose.push_back(i);
+  }
+  if (loose.empty()) return;
+  family->members.insert(family->members.end(), loose.begin(), loose.end());
+  std::sort(family->members.begin(), family->members.end());
+}
+
+// The lines of a bare-number family too long for a heading by their
+// length alone that are set as its lines are: alone between blank lines,
+// after as wide a gap as any of them, and no sentence ("XV. In what way
+// the heart is torn by passion, and in what way by reason").
+void takeLongMembers(const Acceptance& acceptance,
+                     const std::vector<std::size_t>& longLines,
+                     Family* family) {
+  std::size_t leastBlanks = SIZE_MAX;
+  for (std::size_t index : family->members) {
+    leastBlanks = std::min(leastBlanks, acceptance.at(index).blanksBefore);
+  }
+  bool added = false;
+  for (std::size_t index : longLines) {
+    const Candidate& candidate = acceptance.at(index);
+    const char last = candidate.text.back();
+    if (acceptance.isTaken(candidate.line) || candidate.blockLines() != 1 ||
+        candidate.blanksBefore < std::max<std::size_t>(leastBlanks, 1) ||
+        candidate.text.size() > kThresholds.maxLabelledLength || last == '.' ||
+        last == ',' || last == ';' || last == ':' ||
+        acceptance.sectionContent(index) < kThresholds.minSectionLines) {
+      continue;
+    }
+    family->members.push_back(index);
+    added = true;
+  }
+  if (added) std::sort(family->members.begin(), family->members.end());
+}
+
+// Numbers that break a bare family's count, far past the number before
+// and past the one after ("XII.", "C. VERNON", "XIII."; an initial read as
+// a roman number), are no members of it. A count skips a few numbers at
+// most where a chapter is lost.
+void leaveOutCountBreakers(const Acceptance& acceptance, Family* family) {
+  constexpr int kMaxSkipped = 5;
+  const auto valueAt = [&](std::size_t index) {
+    return acceptance.at(index).headingShape()->number.value;
+  };
+  std::vector<std::size_t> kept;
+  for (std::size_t m = 0; m < family->members.size(); ++m) {
+    const int value = valueAt(family->members[m]);
+    const int before = kept.empty() ? 0 : valueAt(kept.back());
+    const bool last = m + 1 == family->members.size();
+    const int after = last ? 0 : valueAt(family->members[m + 1]);
+    if (!kept.empty() && value > before + kMaxSkipped &&
+        (last || value > after)) {
+      continue;
+    }
+    kept.push_back(family->members[m]);
+  }
+  family->members = std::move(kept);
+}
+
+// A roman number a scanner misread ("XVl") is one only where it carries
+// on the number before it.
+void leaveOutUnsureSlips(const Acceptance& acceptance, Family* family) {
+  std::vector<std::size_t> kept;
+  for (std::size_t index : family->members) {
+    const HeadingShape& shape = *acceptance.at(index).headingShape();
+    const bool slip = shape.number.style == NumberStyle::kRomanUpper &&
+                      romanValue(shape.numberText) == 0;
+    if (slip && (kept.empty() ||
+                 acceptance.at(kept.back()).headingShape()->number.value + 1 !=
+                     shape.number.value)) {
+      continue;
+    }
+    kept.push_back(index);
+  }
+  family->members = std::move(kept);
+}
+
+// "ADVENTURE VI. THE BRIDGE" then "VII. THE FERRY", in a book whose bare
+// numerals also number the parts of each chapter ("I." alone under a
+// heading): the bare numbers after a labelled family of chapters that
+// carry its count on in its style of number, each set as the first of
+// them is (its title on the line, or none), are a family of their own,
+// taken out of `bare`; at least two, each over a section of text.
+std::optional<Family> takeContinuation(const Acceptance& acceptance,
+                                       Family* bare) {
+  constexpr std::size_t kLeastCarried = 2;
+  for (const Family& other : acceptance.accepted) {
+    if (other.kind != HeadingKind::kLabelled || other.level < kChapterLevel) {
+      continue;
+    }
+    const std::vector<int> before = acceptance.values(other);
+    if (before.empty()) continue;
+    const std::size_t last = acceptance.at(other.members.back()).line;
+    const NumberStyle style =
+        acceptance.at(other.members.back()).headingShape()->number.style;
+    Family carried = *bare;
+    carried.members.clear();
+    std::vector<std::size_t> rest;
+    int next = before.back() + 1;
+    bool titled = false;
+    for (std::size_t index : bare->members) {
+      const Candidate& candidate = acceptance.at(index);
+      const HeadingShape& shape = *candidate.headingShape();
+      const bool fits =
+          candidate.line > last && shape.number.value == next &&
+          shape.number.style == style &&
+          (carried.members.empty() || shape.hasTitle == titled) &&
+          acceptance.sectionContent(index) >= kThresholds.minSectionLines;
+      if (!fits) {
+        rest.push_back(index);
+        continue;
+      }
+      titled = shape.hasTitle;
+      carried.members.push_back(index);
+      ++next;
+    }
+    if (carried.members.size() >= kLeastCarried && !rest.empty()) {
+      bare->members = std::move(rest);
+      return carried;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // Stage 5, numbered families: a heading word and a number, or a number.
@@ -82,16 +277,32 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
     if (rank(family) == 3) continue;
     Family kept = family;
     kept.members.clear();
+    std::vector<std::size_t> longLines;  // of a bare family, too long alone
     for (std::size_t index : family.members) {
       const Candidate& candidate = acceptance->at(index);
-      if (!acceptance->isTaken(candidate.line) &&
-          fitsNumberedFamily(acceptance->candidates, candidate, family.known)) {
+      if (acceptance->isTaken(candidate.line)) continue;
+      if (fitsNumberedFamily(acceptance->candidates, candidate, family.known)) {
         kept.members.push_back(index);
+      } else if (family.kind == HeadingKind::kBareNumber &&
+                 candidate.text.size() > kThresholds.maxHeadingLength) {
+        longLines.push_back(index);
       }
     }
     const KindRules& rules = rulesFor(kept.kind);
     if (kept.members.empty()) continue;
+    takeLongMembers(*acceptance, longLines, &kept);
+    leaveOutUnsureSlips(*acceptance, &kept);
+    if (kept.kind == HeadingKind::kBareNumber) {
+      leaveOutCountBreakers(*acceptance, &kept);
+    }
     leaveOutRepeatedHeadings(*acceptance, &kept);
+    if (kept.kind == HeadingKind::kBareNumber) {
+      if (std::optional<Family> carried =
+              takeContinuation(*acceptance, &kept)) {
+        acceptance->take(*carried);
+        acceptance->accepted.push_back(std::move(*carried));
+      }
+    }
     const std::vector<int> values = acceptance->values(kept);
     bool accepted = false;
     if (kept.kind == HeadingKind::kLabelled && kept.known) {
@@ -121,8 +332,10 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
                  withContent * 2 >= kept.members.size();
     }
     if (!accepted) continue;
-    if (kept.known)
+    if (kept.known) {
       kept.level = acceptance->at(kept.members[0]).shape->known->level;
+      takeLooseMembers(acceptance, &kept);
+    }
     acceptance->take(kept);
     acceptance->accepted.push_back(std::move(kept));
   }

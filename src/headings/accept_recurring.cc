@@ -8,6 +8,9 @@
 namespace leafmark {
 namespace {
 
+// "<number> <word>": at most this many words before the last one.
+constexpr std::size_t kMaxWordsBeforeLast = 2;
+
 // The words of a recurring line, or none when it is no such line.
 std::vector<Token> recurringWords(const Candidate& candidate,
                                   BookEncoding encoding) {
@@ -82,16 +85,85 @@ void joinDatedLines(
   std::sort(family->members.begin(), family->members.end());
 }
 
+// Whether the accepted numbered headings all stand after a blank line: in
+// such a book, lines of text with none above them are no headings, though
+// a book set without blank lines makes every short line a candidate.
+bool numberedStandApart(const Acceptance& acceptance) {
+  bool any = false;
+  for (const Family& family : acceptance.accepted) {
+    if (family.kind != HeadingKind::kLabelled &&
+        family.kind != HeadingKind::kBareNumber) {
+      continue;
+    }
+    for (std::size_t index : family.members) {
+      if (acceptance.at(index).blanksBefore == 0) return false;
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool mostStandApart(const Acceptance& acceptance,
+                    const std::vector<std::size_t>& members) {
+  std::size_t apart = 0;
+  for (std::size_t index : members) {
+    apart += acceptance.at(index).blanksBefore > 0;
+  }
+  return apart * 2 >= members.size();
+}
+
+// The last word of a line, folded, without the marks after it: "runo" in
+// "Viides runo.".
+std::string lastWordOf(std::string_view text, BookEncoding encoding) {
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == '.' || text[end - 1] == ':')) --end;
+  const std::size_t space = text.rfind(' ', end == 0 ? 0 : end - 1);
+  if (space == std::string_view::npos) return {};
+  return foldWord(text.substr(space + 1, end - space - 1), encoding);
+}
+
+// Lines of one word at one end, the rest varying: the candidates of each
+// word, what varies on each line, and how many lines of the body have the
+// word at that end.
+struct RecurringGroups {
+  std::map<std::string, std::vector<std::size_t>> members;
+  std::map<std::string, std::set<std::string>> varying;
+  std::map<std::string, std::size_t> lines;
+};
+
+// A group that reads as a family of headings: most lines with its word at
+// its end are its lines, what varies does vary, its lines spread over the
+// body and each opens a section of text.
+bool isRecurringFamily(const Acceptance& acceptance,
+                       const RecurringGroups& groups, const std::string& word,
+                       const Family& family) {
+  const std::size_t members = family.members.size();
+  const double share =
+      static_cast<double>(members) / static_cast<double>(groups.lines.at(word));
+  const double distinct = static_cast<double>(groups.varying.at(word).size()) /
+                          static_cast<double>(members);
+  std::size_t content = 0;
+  for (std::size_t index : family.members) {
+    content += acceptance.sectionContent(index);
+  }
+  return share >= kThresholds.minRecurringShare &&
+         distinct >= kThresholds.minDistinctShare &&
+         (!rulesFor(HeadingKind::kRecurring).needsSpread ||
+          acceptance.spread(family) >= kThresholds.minSpread) &&
+         content >= kThresholds.minSectionLines * members;
+}
+
 }  // namespace
 
 // Stage 5, lines that open with the same word the vocabulary does not
-// know, its next word varying ("Am 4. Mai", "Глава первая"): most lines
-// of the body that open with that word after a blank line are such lines.
+// know, the next word varying ("Am 4. Mai", "Глава первая"), or that end
+// with one, the words before it varying ("Zweiter Gesang", "Toinen runo"
+// in a language no table holds): most lines of the body that open (or
+// end) with that word after a blank line are such lines.
 void acceptRecurring(Acceptance* acceptance) {
   const CandidateLines& candidates = acceptance->candidates;
   const BookEncoding encoding = acceptance->encoding();
-  std::map<std::string, std::vector<std::size_t>> groups;
-  std::map<std::string, std::set<std::string>> secondWords;
+  RecurringGroups opening, ending;
   for (std::size_t i = 0; i < candidates.all().size(); ++i) {
     const Candidate& candidate = candidates[i];
     // A line taken as a title below a heading may still be one of these.
@@ -101,46 +173,80 @@ void acceptRecurring(Acceptance* acceptance) {
     const std::vector<Token> words = recurringWords(candidate, encoding);
     if (words.empty()) continue;
     const std::string first = foldWord(words[0].text, encoding);
-    groups[first].push_back(i);
+    opening.members[first].push_back(i);
     // What follows the first word varies from line to line.
-    secondWords[first].insert(
+    opening.varying[first].insert(
         foldWord(candidate.text.substr(words[0].text.size()), encoding));
+    // "<number> <word>": a number no table reads, then one word.
+    const Token& last = words.back();
+    if (words.size() <= kMaxWordsBeforeLast + 1 &&
+        last.kind == TokenKind::kWord &&
+        countLetters(last.text, encoding) >= 2) {
+      const std::string end = foldWord(last.text, encoding);
+      ending.members[end].push_back(i);
+      ending.varying[end].insert(
+          foldWord(candidate.text.substr(
+                       0, static_cast<std::size_t>(last.text.data() -
+                                                   candidate.text.data())),
+                   encoding));
+    }
   }
   const std::size_t minMembers = rulesFor(HeadingKind::kRecurring).minMembers;
-  std::map<std::string, std::size_t> opening;  // paragraphs opening so
-  for (const auto& [word, members] : groups) {
-    if (members.size() >= minMembers) opening[word] = 0;
+  for (RecurringGroups* groups : {&opening, &ending}) {
+    for (const auto& [word, members] : groups->members) {
+      if (members.size() >= minMembers) groups->lines[word] = 0;
+    }
   }
-  if (opening.empty()) return;
+  if (opening.lines.empty() && ending.lines.empty()) return;
   for (const Candidate& candidate : candidates.all()) {
-    const std::vector<Token> tokens =
-        tokenize(candidate.text.substr(0, 32), encoding);
-    if (tokens.empty() || tokens[0].kind != TokenKind::kWord) continue;
-    auto it = opening.find(foldWord(tokens[0].text, encoding));
-    if (it != opening.end()) ++it->second;
+    if (!opening.lines.empty()) {
+      const std::vector<Token> tokens =
+          tokenize(candidate.text.substr(0, 32), encoding);
+      if (!tokens.empty() && tokens[0].kind == TokenKind::kWord) {
+        auto it = opening.lines.find(foldWord(tokens[0].text, encoding));
+        if (it != opening.lines.end()) ++it->second;
+      }
+    }
+    if (!ending.lines.empty()) {
+      auto it = ending.lines.find(lastWordOf(candidate.text, encoding));
+      if (it != ending.lines.end()) ++it->second;
+    }
   }
-  for (const auto& [word, members] : groups) {
-    if (members.size() < minMembers) continue;
-    Family family;
-    family.kind = HeadingKind::kRecurring;
-    family.word = word;
-    family.members = members;
-    const double share = static_cast<double>(members.size()) /
-                         static_cast<double>(opening[word]);
-    const double distinct = static_cast<double>(secondWords[word].size()) /
-                            static_cast<double>(members.size());
-    std::size_t content = 0;
-    for (std::size_t index : members) {
-      content += acceptance->sectionContent(index);
+  // The families, first those of a first word; in a book whose headings
+  // stand after blank lines, none of lines that mostly do not.
+  std::vector<Family> found;
+  for (RecurringGroups* groups : {&opening, &ending}) {
+    for (const auto& [word, members] : groups->members) {
+      if (members.size() < minMembers) continue;
+      Family family;
+      family.kind = HeadingKind::kRecurring;
+      family.word = word;
+      family.lastWord = groups == &ending;
+      family.members = members;
+      if (!isRecurringFamily(*acceptance, *groups, word, family)) continue;
+      if (!family.lastWord)
+        joinDatedLines(opening.members, &family, acceptance);
+      found.push_back(std::move(family));
     }
-    if (share < kThresholds.minRecurringShare ||
-        distinct < kThresholds.minDistinctShare ||
-        (rulesFor(HeadingKind::kRecurring).needsSpread &&
-         acceptance->spread(family) < kThresholds.minSpread) ||
-        content < kThresholds.minSectionLines * members.size()) {
-      continue;
-    }
-    joinDatedLines(groups, &family, acceptance);
+  }
+  bool standApart = numberedStandApart(*acceptance);
+  for (const Family& family : found) {
+    standApart = standApart ||
+                 std::all_of(family.members.begin(), family.members.end(),
+                             [&](std::size_t index) {
+                               return acceptance->at(index).blanksBefore > 0;
+                             });
+  }
+  for (Family& family : found) {
+    if (standApart && !mostStandApart(*acceptance, family.members)) continue;
+    family.members.erase(
+        std::remove_if(family.members.begin(), family.members.end(),
+                       [&](std::size_t index) {
+                         return acceptance->isHeading(
+                             acceptance->at(index).line);
+                       }),
+        family.members.end());
+    if (family.members.size() < minMembers) continue;
     acceptance->take(family);
     acceptance->accepted.push_back(std::move(family));
   }

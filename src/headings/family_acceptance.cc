@@ -69,7 +69,7 @@ double Acceptance::spread(const Family& family) const {
 std::vector<int> Acceptance::values(const Family& family) const {
   std::vector<int> numbers;
   for (std::size_t index : family.members) {
-    const int value = at(index).shape->number.value;
+    const int value = at(index).headingShape()->number.value;
     if (value > 0) numbers.push_back(value);
   }
   return numbers;

@@ -186,10 +186,15 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
            !blankPoor) {
       ++candidate.blockEnd;
     }
-    std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
+    std::optional<HeadingShape> loose;
+    std::optional<HeadingShape> shape =
+        readHeadingShape(text, encoding, &loose);
     if (shape &&
         !isNumberedSentence(*shape, text, candidate.blockLines(), encoding)) {
       candidate.shape = std::make_unique<const HeadingShape>(std::move(*shape));
+    } else if (loose) {
+      candidate.looseShape =
+          std::make_unique<const HeadingShape>(std::move(*loose));
     }
     // A line in capitals over lines of text is a speaker's name ("ROMEO."
     // above the speech), not a heading.

@@ -32,6 +32,10 @@ struct Candidate {
   // Held apart, as few lines have one: the candidates of a long book stay
   // small.
   std::unique_ptr<const HeadingShape> shape;
+  // With no shape, the loose shape of a heading word and words no table
+  // reads as a number: the line joins that word's family when it is set
+  // as the family's lines are, and is no heading otherwise.
+  std::unique_ptr<const HeadingShape> looseShape;
   bool beforeContents = false;  // above the front contents list
   bool titlePage = false;       // there, and neither named by it nor a heading
                                 // by name: it parts blocks, and is no heading
@@ -43,6 +47,10 @@ struct Candidate {
   std::size_t belowEnd = 0;
 
   std::size_t blockLines() const { return blockEnd - line; }
+  // The shape a heading on this line has: its shape, or its loose shape.
+  const HeadingShape* headingShape() const {
+    return shape ? shape.get() : looseShape.get();
+  }
 };
 
 // The candidates of a book and what the later stages ask of them.

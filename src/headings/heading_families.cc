@@ -34,7 +34,9 @@ std::vector<Family> shapeFamilies(const CandidateLines& candidates) {
               (shape->prefix.empty() ? "" : "@");
         break;
       case HeadingKind::kBareNumber:
-        key = "B" + std::to_string(static_cast<int>(shape->number.style));
+        key = "B" + std::to_string(static_cast<int>(shape->number.style)) +
+              std::string(shape->markBefore) + "|" +
+              std::string(shape->markAfter);
         break;
       default:
         key = "N";

@@ -38,8 +38,9 @@ const KindRules& rulesFor(HeadingKind kind);
 
 struct Family {
   HeadingKind kind = HeadingKind::kLabelled;
-  std::string word;    // the heading word or first word, folded
-  bool known = false;  // a word of the vocabulary
+  std::string word;       // the heading word or first word, folded
+  bool known = false;     // a word of the vocabulary
+  bool lastWord = false;  // kRecurring: `word` ends the lines, not opens them
   int level = kChapterLevel;
   std::vector<std::size_t> members;  // indexes of candidates, in order
 };

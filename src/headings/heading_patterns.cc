@@ -46,6 +46,7 @@ struct FamilyTexts {
   // The dashes that some titles open with right after the number and its
   // punctuation, with no blank between ("I.—THE BEGINNING").
   std::set<std::string> touchingDashes;
+  bool lastWord = false;  // the family's word ends its lines
 };
 
 // The dash that opens `shape`'s title right after its number and
@@ -63,6 +64,7 @@ std::string touchingDash(const HeadingShape& shape) {
 FamilyTexts gatherTexts(const CandidateLines& candidates,
                         const Family& family) {
   FamilyTexts texts;
+  texts.lastWord = family.lastWord;
   std::set<std::size_t> indents;
   bool tabs = false;
   bool firstLine = false;
@@ -74,10 +76,10 @@ FamilyTexts gatherTexts(const CandidateLines& candidates,
     tabs = tabs || line.substr(0, candidate.indent).find('\t') !=
                        std::string_view::npos;
     firstLine = firstLine || candidate.line == 0;
-    if (candidate.shape) {
-      texts.anyRest = texts.anyRest || !candidate.shape->rest.empty();
-      texts.punctuation.insert(candidate.shape->punctuation);
-      const std::string dash = touchingDash(*candidate.shape);
+    if (const HeadingShape* shape = candidate.headingShape()) {
+      texts.anyRest = texts.anyRest || !shape->rest.empty();
+      texts.punctuation.insert(shape->punctuation);
+      const std::string dash = touchingDash(*shape);
       if (!dash.empty()) texts.touchingDashes.insert(dash);
     }
   }
@@ -98,25 +100,82 @@ FamilyTexts gatherTexts(const CandidateLines& candidates,
 std::string punctuationPattern(const std::set<std::string>& punctuation) {
   if (punctuation.size() == 1) return escapeForPattern(*punctuation.begin());
   std::string marks;
+  std::vector<std::string> wide;  // marks of several bytes: "："
   bool optional = false;
   for (const std::string& mark : punctuation) {
     if (mark.empty()) {
       optional = true;
+    } else if (mark.size() > 1) {
+      wide.push_back(mark);
     } else {
       marks += mark == "]" ? "" : mark;
     }
+  }
+  if (!wide.empty()) {
+    if (!marks.empty()) wide.push_back("[" + marks + "]");
+    return "(" + alternation(wide, false) + ")" + (optional ? "?" : "");
   }
   if (marks.empty()) return "";
   return "[" + marks + "]" + (optional ? "?" : "");
 }
 
-std::string numberPattern(const FamilyTexts& texts) {
-  std::vector<std::string> styles, spelled;
+// A letter in the book's encoding: an ASCII letter, or a byte of none of
+// the C library's classes, as every byte of a letter past ASCII is.
+const char kAnyLetter[] = "[^[:space:][:punct:][:digit:][:cntrl:]]";
+
+// What a family's spelled-out numbers are written with, for a pattern
+// that takes any words in their place.
+struct SpelledWords {
+  std::vector<std::string> texts;  // as written, each once
+  std::size_t maxWords = 0;        // in one number
+  bool ascii = true;               // ASCII letters only
+  bool joined = false;             // a hyphen or an apostrophe inside a word
+};
+
+SpelledWords spelledWords(const FamilyTexts& texts) {
+  SpelledWords spelled;
   for (const Candidate* candidate : texts.members) {
-    const HeadingShape& shape = *candidate->shape;
+    const HeadingShape& shape = *candidate->headingShape();
+    if (shape.number.style != NumberStyle::kSpelled) continue;
+    addOnce(&spelled.texts, std::string(shape.numberText));
+    std::size_t words = 1;
+    for (char c : shape.numberText) {
+      words += c == ' ';
+      spelled.ascii = spelled.ascii && static_cast<unsigned char>(c) < 0x80;
+      spelled.joined = spelled.joined || c == '-' || c == '\'';
+    }
+    spelled.maxWords = std::max(spelled.maxWords, words);
+  }
+  return spelled;
+}
+
+// Any words in the place of the family's spelled-out numbers: as many as
+// the longest of them holds at most.
+std::string anyWordsPattern(const SpelledWords& spelled) {
+  const std::string letter = spelled.ascii ? "[[:alpha:]]" : kAnyLetter;
+  std::string word = letter + "+";
+  if (spelled.joined) word += "([-']" + letter + "+)*";
+  if (spelled.maxWords <= 1) return word;
+  return word + "( " + word + "){0," + std::to_string(spelled.maxWords - 1) +
+         "}";
+}
+
+// The family's numbers: each style's pattern, and its spelled-out numbers
+// as written, or (`anyWords`) any words in their place.
+std::string numberPattern(const FamilyTexts& texts, bool anyWords) {
+  // A small "l" for an "I" in a roman number, where a scanner misread one.
+  bool slips = false;
+  for (const Candidate* candidate : texts.members) {
+    const HeadingShape& shape = *candidate->headingShape();
+    slips = slips || (shape.number.style == NumberStyle::kRomanUpper &&
+                      shape.numberText.find('l') != std::string_view::npos);
+  }
+  std::vector<std::string> styles;
+  for (const Candidate* candidate : texts.members) {
+    const HeadingShape& shape = *candidate->headingShape();
     switch (shape.number.style) {
       case NumberStyle::kRomanUpper:
-        addOnce(&styles, "[IVXLCDM]+");
+        addOnce(&styles, slips ? "[IVXLCDMl]+" : "[IVXLCDM]+");
         break;
       case NumberStyle::kRomanLower:
         addOnce(&styles, "[ivxlcdm]+");
@@ -124,12 +183,31 @@ std::string numberPattern(const FamilyTexts& texts) {
       case NumberStyle::kArabic:
         addOnce(&styles, "[0-9]+");
         break;
+      case NumberStyle::kScriptDigits: {
+        std::vector<std::string> digits;
+        for (std::uint32_t d = 0; d < 10; ++d) {
+          digits.push_back(utf8Of(shape.number.digitZero + d));
+        }
+        addOnce(&styles, alternation(digits) + "+");
+        break;
+      }
+      case NumberStyle::kCjk: {
+        std::vector<std::string> numerals;
+        for (std::size_t n = 0; n < kCjkNumeralCount; ++n) {
+          numerals.push_back(utf8Of(kCjkNumerals[n]));
+        }
+        addOnce(&styles, alternation(numerals) + "+");
+        break;
+      }
       default:
-        addOnce(&spelled, std::string(shape.numberText));
         break;
     }
   }
-  if (!spelled.empty()) addOnce(&styles, alternation(spelled));
+  const SpelledWords spelled = spelledWords(texts);
+  if (!spelled.texts.empty()) {
+    addOnce(&styles,
+            anyWords ? anyWordsPattern(spelled) : alternation(spelled.texts));
+  }
   return alternation(styles, false);
 }
 
@@ -167,16 +245,23 @@ Rung exactTexts(const FamilyTexts& texts, bool exactIndent) {
   return rung;
 }
 
+// A family is its heading word and its layout: the first rungs take any
+// words where its lines spell their numbers out ("^Rozdział [[:alpha:]]+",
+// numbers no table reads among them); the later ones name the numbers as
+// written, and last the lines' own texts.
 Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
-  std::vector<std::string> labels, prefixes, numbers;
-  bool numberFirst = false;
+  std::vector<std::string> labels, prefixes, marks;
+  bool numberFirst = false, spaced = false;
   for (const Candidate* candidate : texts.members) {
-    const HeadingShape& shape = *candidate->shape;
+    const HeadingShape& shape = *candidate->headingShape();
     numberFirst = shape.numberFirst;
+    if (!shape.ordinalMark.empty()) {
+      addOnce(&marks, std::string(shape.ordinalMark));
+      spaced = spaced || shape.head.find(' ') != std::string_view::npos;
+    }
     if (!shape.prefix.empty()) addOnce(&prefixes, std::string(shape.prefix));
     if (shape.numberFirst) {
       addOnce(&labels, std::string(shape.labelText));
-      addOnce(&numbers, std::string(shape.numberText));
       continue;
     }
     // The heading word as written, with what stands between it and the
@@ -191,25 +276,38 @@ Ladder labelledLadder(const CandidateLines&, const FamilyTexts& texts) {
   }
   const std::string prefix = prefixes.empty() ? "" : alternation(prefixes);
   const std::string punctuation = punctuationPattern(texts.punctuation);
-  std::string head;
-  if (numberFirst) {
-    head = alternation(numbers) + " " + alternation(labels);
-  } else {
-    head = alternation(labels) + numberPattern(texts);
-  }
-  Ladder ladder = restLadder(texts.start + prefix + head + punctuation, texts);
-  if (texts.exactStart != texts.start) {
-    for (Rung rung :
-         restLadder(texts.exactStart + prefix + head + punctuation, texts)) {
-      ladder.push_back(std::move(rung));
+  const bool spelled = !spelledWords(texts).texts.empty();
+  Ladder ladder;
+  for (const bool anyWords : {true, false}) {
+    if (anyWords && !spelled) continue;
+    const std::string numbers = numberPattern(texts, anyWords);
+    // A list too long for a pattern line is left to the lines' texts.
+    if (numbers.size() > kThresholds.maxListPattern) continue;
+    std::string head = numberFirst ? numbers + " " + alternation(labels)
+                                   : alternation(labels) + numbers;
+    if (!marks.empty()) {
+      // "第十二回", "第 3 章": a mark of order, the number, the word.
+      const std::string space = spaced ? " ?" : "";
+      head = alternation(marks) + space + numbers + space + alternation(labels);
+    }
+    for (const std::string* start : {&texts.start, &texts.exactStart}) {
+      if (start == &texts.exactStart && texts.exactStart == texts.start) break;
+      for (Rung rung :
+           restLadder(*start + prefix + head + punctuation, texts)) {
+        ladder.push_back(std::move(rung));
+      }
     }
   }
+  if (spelled) ladder.push_back(exactTexts(texts, false));
   return ladder;
 }
 
 Ladder bareLadder(const CandidateLines&, const FamilyTexts& texts) {
+  // The marks that set the numbers off ("- IV -") are the family's own.
+  const HeadingShape& first = *texts.members.front()->headingShape();
   const std::string head =
-      numberPattern(texts) + punctuationPattern(texts.punctuation);
+      escapeForPattern(first.markBefore) + numberPattern(texts, false) +
+      escapeForPattern(first.markAfter) + punctuationPattern(texts.punctuation);
   Ladder ladder;
   for (const std::string* start : {&texts.start, &texts.exactStart}) {
     if (start == &texts.exactStart && texts.exactStart == texts.start) break;
@@ -253,11 +351,40 @@ Ladder namedLadder(const CandidateLines&, const FamilyTexts& texts) {
   return ladder;
 }
 
-Ladder recurringLadder(const CandidateLines& candidates,
-                       const FamilyTexts& texts) {
+// Lines of a word after words that vary ("Toinen runo"): as many words
+// before it as its lines hold at most, and a dot or a colon after it.
+Ladder lastWordLadder(const CandidateLines& candidates,
+                      const FamilyTexts& texts) {
   const BookEncoding encoding = candidates.lines().encoding();
   std::vector<std::string> words;
+  std::size_t mostBefore = 0;
+  for (const Candidate* candidate : texts.members) {
+    std::vector<Token> tokens = tokenize(candidate->text, encoding);
+    std::size_t last = tokens.size() - 1, before = 0;
+    while (last > 0 && tokens[last].kind == TokenKind::kMark) --last;
+    for (std::size_t i = 0; i < last; ++i) {
+      before += tokens[i].kind != TokenKind::kMark && tokens[i].spaceBefore;
+    }
+    addOnce(&words, std::string(tokens[last].text));
+    mostBefore = std::max(mostBefore, before);
+  }
+  const std::string word = "[^[:space:][:cntrl:]]+";
+  std::string head = texts.start + word;
+  if (mostBefore > 1) {
+    head += "( " + word + "){0," + std::to_string(mostBefore - 1) + "}";
+  }
+  head += " " + alternation(words) + "[.:]?" + kAnyLineEnd;
+  return {{head}, exactTexts(texts, false)};
+}
+
+Ladder recurringLadder(const CandidateLines& candidates,
+                       const FamilyTexts& texts) {
+  if (texts.lastWord) return lastWordLadder(candidates, texts);
+  const BookEncoding encoding = candidates.lines().encoding();
+  std::vector<std::string> words;
+  // The second word is a number in one script's digits on every line.
   bool digits = true;
+  std::set<std::uint32_t> zeros;
   for (const Candidate* candidate : texts.members) {
     std::vector<Token> tokens = tokenize(candidate->text, encoding);
     addOnce(&words, std::string(tokens[0].text));
@@ -267,9 +394,20 @@ Ladder recurringLadder(const CandidateLines& candidates,
     }
     digits = digits && second < tokens.size() &&
              tokens[second].kind == TokenKind::kDigits;
+    if (digits) zeros.insert(digitAt(tokens[second].text, encoding).zero);
   }
-  const std::string head =
-      texts.start + alternation(words) + " " + (digits ? "[0-9]+" : "[^ ]+");
+  std::string number = "[^ ]+";
+  if (digits && zeros.size() == 1) {
+    number = "[0-9]+";
+    if (*zeros.begin() != '0') {
+      std::vector<std::string> script;
+      for (std::uint32_t d = 0; d < 10; ++d) {
+        script.push_back(utf8Of(*zeros.begin() + d));
+      }
+      number = alternation(script) + "+";
+    }
+  }
+  const std::string head = texts.start + alternation(words) + " " + number;
   return {{head + "( .*|[[:punct:]].*|" + kLineEndAlone + ")"},
           exactTexts(texts, false)};
 }

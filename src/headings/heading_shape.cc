@@ -1,8 +1,10 @@
 #include "headings/heading_shape.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "headings/book_lines.h"
+#include "util/text.h"
 
 namespace leafmark {
 namespace {
@@ -282,6 +284,268 @@ std::optional<HeadingShape> readNamed(std::string_view line,
   return shape;
 }
 
+// Marks that set a bare number off, each with the one that closes it
+// (none for the section sign): "-I-", "- I -", "— I —", "[I]", "(I)",
+// "* I *", "§ 1".
+constexpr struct {
+  std::string_view before, after;
+} kNumberMarks[] = {
+    {"-", "-"},
+    {"\xE2\x80\x94", "\xE2\x80\x94"},  // em dash
+    {"\xE2\x80\x93", "\xE2\x80\x93"},  // en dash
+    {"[", "]"},
+    {"(", ")"},
+    {"*", "*"},
+    {"~", "~"},
+    {"=", "="},
+    {"<", ">"},
+    {"\xC2\xAB", "\xC2\xBB"},          // « »
+    {"\xE2\x80\xA2", "\xE2\x80\xA2"},  // bullet
+    {"\xC2\xA7", ""},                  // section sign, UTF-8
+    {"\xA7", ""},                      // and 8-bit
+};
+
+// The number of `text`, as the run of ASCII letters or digits it opens
+// with: a roman number in one case, or at most kMaxBareDigits digits.
+ReadNumber leadingNumber(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() &&
+         (isAsciiDigit(text[end]) || isAsciiUpper(text[end]) ||
+          isAsciiLower(text[end]))) {
+    ++end;
+  }
+  ReadNumber number;
+  const std::string_view run = text.substr(0, end);
+  if (run.empty()) return number;
+  if (std::all_of(run.begin(), run.end(), isAsciiDigit)) {
+    if (run.size() > kMaxBareDigits) return number;
+    number.style = NumberStyle::kArabic;
+    number.value = std::stoi(std::string(run));
+  } else if (const int roman = romanValue(run); roman > 0) {
+    number.style = isAsciiUpper(run[0]) ? NumberStyle::kRomanUpper
+                                        : NumberStyle::kRomanLower;
+    number.value = roman;
+  } else {
+    return number;
+  }
+  number.tokens = end;  // here: its length in bytes
+  return number;
+}
+
+// A bare number set off by marks, the title after them on the same line
+// or below: "- IV -", "— IV — The Pier", "[IV]", "(4)", "* IV *", "§ 4".
+// A number in brackets with a sentence after it is a note's mark, no
+// heading.
+std::optional<HeadingShape> readMarkedNumber(std::string_view line,
+                                             BookEncoding encoding) {
+  // Every mark opens with one of these bytes.
+  switch (static_cast<unsigned char>(line.front())) {
+    case '-':
+    case '[':
+    case '(':
+    case '*':
+    case '~':
+    case '=':
+    case '<':
+    case 0xE2:
+    case 0xC2:
+    case 0xA7:
+      break;
+    default:
+      return std::nullopt;
+  }
+  for (const auto& marks : kNumberMarks) {
+    if (line.substr(0, marks.before.size()) != marks.before) continue;
+    if (marks.before == "\xA7" && encoding == BookEncoding::kUtf8) continue;
+    std::size_t at = marks.before.size();
+    while (at < line.size() && line[at] == ' ') ++at;
+    const std::size_t numberStart = at;
+    ReadNumber number = leadingNumber(line.substr(at));
+    if (number.tokens == 0) return std::nullopt;
+    at += number.tokens;
+    number.tokens = 1;
+    const std::size_t numberEnd = at;
+    // "[IV.]", "- 4. -": a dot inside the marks is theirs.
+    if (!marks.after.empty() && at < line.size() && line[at] == '.') ++at;
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (line.substr(at, marks.after.size()) != marks.after) {
+      return std::nullopt;
+    }
+    at += marks.after.size();
+    HeadingShape shape;
+    shape.kind = HeadingKind::kBareNumber;
+    shape.number = number;
+    shape.numberText = line.substr(numberStart, numberEnd - numberStart);
+    shape.markBefore = line.substr(0, numberStart);
+    if (marks.after.empty()) {
+      at = numberEnd;  // "§ 4 The Pier": the spaces part the title
+    } else {
+      shape.markAfter = line.substr(numberEnd, at - numberEnd);
+    }
+    shape.head = line.substr(0, at);
+    if (at < line.size() && (line[at] == '.' || line[at] == ':')) {
+      shape.punctuation = std::string(1, line[at]);
+      ++at;
+    }
+    // The number ends where a word would: "[IVth]", "(1st" are none.
+    if (at < line.size() && line[at] != ' ' && shape.punctuation.empty() &&
+        letterAt(line.substr(at), encoding).length > 0) {
+      return std::nullopt;
+    }
+    shape.rest = trimBlanks(line.substr(at));
+    shape.hasTitle = !shape.rest.empty();
+    const bool bracketed = marks.before == "[" || marks.before == "(";
+    if (shape.hasTitle && bracketed) {
+      const char last = shape.rest.back();
+      if (last == '.' || last == ',' || last == ';' ||
+          caseOf(shape.rest, encoding) == TextCase::kSmall ||
+          !startsWithCapital(shape.rest, encoding)) {
+        return std::nullopt;
+      }
+    }
+    return shape;
+  }
+  return std::nullopt;
+}
+
+// Marks of order before a number and the word it counts: Chinese and
+// Japanese "第", Korean "제".
+constexpr std::string_view kOrdinalMarks[] = {"\xE7\xAC\xAC", "\xEC\xA0\x9C"};
+// What may part such a heading from its title: a full-width colon or
+// space, an ideographic comma, a colon, a dot or a space.
+constexpr std::string_view kTitleSeparators[] = {
+    "\xEF\xBC\x9A", "\xE3\x80\x80", "\xE3\x80\x81", ":", ".", " "};
+
+// "第一回：宴桃園", "第十二章 风雪", "第一○○回", "第3章", "제1장": a mark of
+// order, a number in Chinese numerals or in digits of any script, and a
+// heading word of one character, then a title.
+std::optional<HeadingShape> readOrdinalMarked(std::string_view line,
+                                              BookEncoding encoding) {
+  if (encoding != BookEncoding::kUtf8) return std::nullopt;
+  HeadingShape shape;
+  for (std::string_view mark : kOrdinalMarks) {
+    if (line.substr(0, mark.size()) == mark) shape.ordinalMark = mark;
+  }
+  if (shape.ordinalMark.empty()) return std::nullopt;
+  std::size_t at = shape.ordinalMark.size();
+  const auto skipSpace = [&]() {
+    if (at < line.size() && line[at] == ' ') ++at;
+  };
+  skipSpace();
+  const std::size_t numberStart = at;
+  std::size_t length = 0;
+  if (const int value = cjkNumberValue(line.substr(at), &length); value > 0) {
+    shape.number = {NumberStyle::kCjk, value, true, 1};
+    at += length;
+  } else {
+    Digit digit = digitAt(line.substr(at), encoding);
+    const std::uint32_t zero = digit.zero;
+    int number = 0;
+    std::size_t digits = 0;
+    while (digit.length > 0 && digit.zero == zero && digits < kMaxBareDigits) {
+      number = number * 10 + digit.value;
+      at += digit.length;
+      ++digits;
+      digit = digitAt(line.substr(at), encoding);
+    }
+    if (digits == 0 || number == 0) return std::nullopt;
+    shape.number = {
+        zero == '0' ? NumberStyle::kArabic : NumberStyle::kScriptDigits, number,
+        true, 1, zero};
+  }
+  shape.numberText = line.substr(numberStart, at - numberStart);
+  skipSpace();
+  const std::size_t labelLength = utf8CharacterLength(line.substr(at));
+  if (labelLength < 2) return std::nullopt;
+  shape.labelText = line.substr(at, labelLength);
+  shape.label = foldWord(shape.labelText, encoding);
+  shape.known = findHeadingWord(shape.label);
+  if (!isLabelWord(shape.known)) return std::nullopt;
+  shape.kind = HeadingKind::kLabelled;
+  shape.numberFirst = true;
+  at += labelLength;
+  shape.head = line.substr(0, at);
+  for (std::string_view separator : kTitleSeparators) {
+    if (line.substr(at, separator.size()) == separator) {
+      shape.punctuation = std::string(separator == " " ? "" : separator);
+      at += separator.size();
+      break;
+    }
+  }
+  std::string_view rest = line.substr(at);
+  while (!rest.empty() &&
+         (rest.front() == ' ' || rest.substr(0, 3) == kTitleSeparators[1])) {
+    rest.remove_prefix(rest.front() == ' ' ? 1 : 3);
+  }
+  shape.rest = trimBlanks(rest);
+  // A script that sets no spaces gives no word's end: what follows the
+  // heading word is its title, "分" of "第一部分" too.
+  shape.hasTitle = !shape.rest.empty();
+  return shape;
+}
+
+// The words of a loose shape: at most this many, each of two letters or
+// more, none of them a number.
+constexpr std::size_t kMaxLooseWords = 3;
+
+bool isLooseWord(const Token& token, BookEncoding encoding) {
+  return token.kind == TokenKind::kWord && token.spaceBefore &&
+         countLetters(token.text, encoding) >= 2 && romanValue(token.text) == 0;
+}
+
+// "Rozdział jedenasty", "TJUGOFÖRSTA KAPITLET", "Letzter Auftritt.": a
+// heading word and at most kMaxLooseWords other words, in either order,
+// and at most a dot or a colon after them.
+std::optional<HeadingShape> readLoose(std::string_view line,
+                                      const std::vector<Token>& tokens,
+                                      BookEncoding encoding) {
+  if (line.size() > kThresholds.maxHeadingLength || tokens.size() < 2) {
+    return std::nullopt;
+  }
+  std::size_t words = tokens.size();
+  if (tokens.back().kind == TokenKind::kMark) {
+    if (tokens.back().spaceBefore || !isMark(tokens.back(), ".:")) {
+      return std::nullopt;
+    }
+    --words;
+  }
+  if (words < 2 || words > kMaxLooseWords + 1) return std::nullopt;
+  for (std::size_t i = 0; i < words; ++i) {
+    if (tokens[i].kind != TokenKind::kWord) return std::nullopt;
+  }
+  HeadingShape shape;
+  shape.kind = HeadingKind::kLabelled;
+  shape.loose = true;
+  shape.number.style = NumberStyle::kSpelled;
+  shape.number.tokens = words - 1;
+  // The heading word first, or last.
+  for (const bool first : {true, false}) {
+    const Token& label = first ? tokens[0] : tokens[words - 1];
+    if (!looksLikeLabel(label, encoding)) continue;
+    shape.label = foldWord(label.text, encoding);
+    shape.known = findHeadingWord(shape.label);
+    if (!isLabelWord(shape.known)) continue;
+    const std::size_t from = first ? 1 : 0;
+    bool allWords = true;
+    for (std::size_t i = from; i < from + words - 1; ++i) {
+      allWords = allWords && isLooseWord(tokens[i], encoding);
+    }
+    if (!allWords || (!first && !startsWithCapital(tokens[0].text, encoding))) {
+      continue;
+    }
+    shape.labelText = label.text;
+    shape.numberFirst = !first;
+    shape.numberText = textUpTo(line, tokens[from + words - 2])
+                           .substr(static_cast<std::size_t>(
+                               tokens[from].text.data() - line.data()));
+    shape.head = textUpTo(line, tokens[words - 1]);
+    if (words < tokens.size())
+      shape.punctuation = std::string(tokens[words].text);
+    return shape;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool isNoteMark(std::string_view text) {
@@ -291,15 +555,24 @@ bool isNoteMark(std::string_view text) {
          (open == '(' && close == ')' && text.size() <= 5);
 }
 
-std::optional<HeadingShape> readHeadingShape(std::string_view line,
-                                             BookEncoding encoding) {
+std::optional<HeadingShape> readHeadingShape(
+    std::string_view line, BookEncoding encoding,
+    std::optional<HeadingShape>* loose) {
   line = trimBlanks(line);
   if (line.empty() || line.size() > kThresholds.maxLabelledLength) {
     return std::nullopt;
   }
+  if (std::optional<HeadingShape> shape = readMarkedNumber(line, encoding)) {
+    return shape;
+  }
   // "[Illustration: CHAPTER I.]", "[Footnote: Volume II. of ...": a note
   // about the page or the text, not a heading.
   if (line.front() == '[') return std::nullopt;
+  if (static_cast<unsigned char>(line.front()) >= 0xE7) {
+    if (std::optional<HeadingShape> shape = readOrdinalMarked(line, encoding)) {
+      return shape;
+    }
+  }
   const std::vector<Token> tokens = tokenize(line, encoding, kShapeTokens);
   if (tokens.empty()) return std::nullopt;
   const ReadNumber number = readNumber(tokens, 0, encoding);
@@ -321,7 +594,9 @@ std::optional<HeadingShape> readHeadingShape(std::string_view line,
           readPrefixed(line, tokens, encoding)) {
     return shape;
   }
-  return readNamed(line, tokens, encoding);
+  std::optional<HeadingShape> named = readNamed(line, tokens, encoding);
+  if (!named && loose != nullptr) *loose = readLoose(line, tokens, encoding);
+  return named;
 }
 
 }  // namespace leafmark

@@ -40,22 +40,36 @@ struct HeadingShape {
   const HeadingWord* known = nullptr;  // its entry in the vocabulary
   bool numberFirst = false;            // "Erstes Kapitel", "FIRST ACT"
   ReadNumber number;
-  std::string_view numberText;  // as written: "IV", "the First", "Erstes"
-  std::string_view prefix;      // before the heading word: "Inferno • "
-  std::string_view head;        // from the line's start to the number's
-                                // (or the name's) end
-  std::string punctuation;      // right after it: ".", ":", ""
-  std::string_view rest;        // what follows, trimmed
-  bool hasTitle = false;        // the rest is a title
+  std::string_view numberText;   // as written: "IV", "the First", "Erstes"
+  std::string_view prefix;       // before the heading word: "Inferno • "
+  std::string_view ordinalMark;  // before the number and the heading word
+                                 // it counts: "第" in "第十二回"
+  // The marks that set a bare number off, as written with their spaces:
+  // "- " and " -" in "- IV - The Pier", "[" and "]", "§ " and "".
+  std::string_view markBefore;
+  std::string_view markAfter;
+  std::string_view head;    // from the line's start to the number's
+                            // (or the name's) end
+  std::string punctuation;  // right after it: ".", ":", ""
+  std::string_view rest;    // what follows, trimmed
+  bool hasTitle = false;    // the rest is a title
   // The words a family's pattern names: the name of a named heading
   // (as written, with its article), a spelled-out number.
   std::string_view nameText;
+  // A heading word and words that no table reads as a number, alone on
+  // the line: "Rozdział jedenasty", "Letzter Auftritt". Such a line is no
+  // heading by itself; it is one of a family of its heading word whose
+  // lines it is set as (number.value is 0, number.tokens its words).
+  bool loose = false;
 };
 
 // The shape of the heading line `line` (leading blanks allowed), or
 // nothing when it does not read as a heading of the first three kinds.
-std::optional<HeadingShape> readHeadingShape(std::string_view line,
-                                             BookEncoding encoding);
+// When it does not and `loose` is given, a line of a heading word and
+// words no table reads as a number sets *loose to its loose shape.
+std::optional<HeadingShape> readHeadingShape(
+    std::string_view line, BookEncoding encoding,
+    std::optional<HeadingShape>* loose = nullptr);
 
 // Whether `text` is a note or mark, not a title: "[8]", "(*)",
 // "[Illustration]".

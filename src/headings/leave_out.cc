@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "headings/family_acceptance.h"
 
@@ -14,6 +15,62 @@ bool opensParagraph(const CandidateLines& candidates,
   return candidate.text.size() >= kThresholds.proseWidth &&
          candidate.blockLines() > kThresholds.maxHeadingBlock &&
          isProse(candidates.lines(), candidate.line, candidate.blockEnd);
+}
+
+// Whether the run of headings [first, end) of `members` is a short book's
+// chapters of a paragraph each, not a list: the lines of one numbered
+// family, their numbers counting up one by one, each over a line of text
+// (below its block, or in it when the heading has its title on the line),
+// and neither their lines nor their numbers given again elsewhere, as a
+// list's would be.
+template <typename Member>
+bool isRunOfShortChapters(const Acceptance& acceptance,
+                          const std::vector<Member>& members, std::size_t first,
+                          std::size_t end) {
+  const Family& family = acceptance.accepted[members[first].family];
+  if (family.kind != HeadingKind::kLabelled &&
+      family.kind != HeadingKind::kBareNumber) {
+    return false;
+  }
+  const CandidateLines& candidates = acceptance.candidates;
+  std::set<std::string_view> texts;
+  for (std::size_t k = first; k < end; ++k) {
+    const Candidate& candidate = acceptance.at(members[k].index);
+    const HeadingShape* shape = candidate.headingShape();
+    if (members[k].family != members[first].family || shape == nullptr ||
+        (k > first &&
+         shape->number.value !=
+             acceptance.at(members[k - 1].index).headingShape()->number.value +
+                 1)) {
+      return false;
+    }
+    const std::size_t next = k + 1 < members.size() ? members[k + 1].line
+                                                    : acceptance.body().endLine;
+    const std::size_t text =
+        shape->hasTitle ? candidate.line + 1 : sectionStart(candidate);
+    if (candidates.contentBetween(text, next) == 0) return false;
+    texts.insert(candidate.text);
+  }
+  std::size_t printed = 0;
+  for (const Candidate& candidate : candidates.all()) {
+    printed += texts.count(candidate.text);
+  }
+  if (printed != end - first) return false;
+  // Nor are their numbers given again by the family's other lines, as the
+  // chapters after a list set otherwise than its lines are.
+  std::set<int> values;
+  for (std::size_t k = first; k < end; ++k) {
+    values.insert(acceptance.at(members[k].index).headingShape()->number.value);
+  }
+  for (std::size_t index : family.members) {
+    const Candidate& candidate = acceptance.at(index);
+    const bool inRun = candidate.line >= members[first].line &&
+                       candidate.line <= members[end - 1].line;
+    if (!inRun && values.count(candidate.headingShape()->number.value) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -56,7 +113,8 @@ void leaveOutLists(Acceptance* acceptance) {
   for (std::size_t i = 0; i < members.size();) {
     std::size_t run = i;
     while (run < members.size() && empty[run]) ++run;
-    if (run - i >= kThresholds.minListRun) {
+    if (run - i >= kThresholds.minListRun &&
+        !isRunOfShortChapters(*acceptance, members, i, run)) {
       for (std::size_t k = i; k < run; ++k) dropped.insert(members[k].index);
     }
     i = run == i ? i + 1 : run;

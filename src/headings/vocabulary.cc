@@ -224,6 +224,7 @@ constexpr HeadingWord kHeadingWords[] = {
     {"reflection", WordUse::kLabel, kChapterLevel},
     {"remarks", WordUse::kName, kChapterLevel},
     {"rozdzial", WordUse::kLabel, kChapterLevel},
+    {"runo", WordUse::kLabel, kChapterLevel},
     {"sang", WordUse::kLabel, kChapterLevel},
     {"scen", WordUse::kLabel, kChapterLevel},
     {"scena", WordUse::kLabel, kChapterLevel},
@@ -332,6 +333,41 @@ constexpr HeadingWord kHeadingWords[] = {
      kChapterLevel},
     {"\xD1\x8F\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5",
      WordUse::kLabel, kChapterLevel},
+    {"\xE5\x86\x8A", WordUse::kLabel, kDivisionLevel},
+    {"\xE5\x86\x8C", WordUse::kLabel, kDivisionLevel},
+    {"\xE5\x88\x99", WordUse::kLabel, kChapterLevel},
+    {"\xE5\x89\x87", WordUse::kLabel, kChapterLevel},
+    {"\xE5\x8D\xB7", WordUse::kLabel, kDivisionLevel},
+    {"\xE5\x9B\x9E", WordUse::kLabel, kChapterLevel},
+    {"\xE5\x9C\xBA", WordUse::kLabel, kChapterLevel},
+    {"\xE5\xA0\xB4", WordUse::kLabel, kChapterLevel},
+    {"\xE5\xB7\xBB", WordUse::kLabel, kDivisionLevel},
+    {"\xE5\xB9\x95", WordUse::kLabel, kDivisionLevel},
+    {"\xE6\x8A\x98", WordUse::kLabel, kChapterLevel},
+    {"\xE7\xAB\xA0", WordUse::kLabel, kChapterLevel},
+    {"\xE7\xAF\x80", WordUse::kLabel, kChapterLevel},
+    {"\xE7\xAF\x87", WordUse::kLabel, kChapterLevel},
+    {"\xE7\xB7\xA8", WordUse::kLabel, kDivisionLevel},
+    {"\xE7\xBC\x96", WordUse::kLabel, kDivisionLevel},
+    {"\xE8\x8A\x82", WordUse::kLabel, kChapterLevel},
+    {"\xE8\xA9\xB1", WordUse::kLabel, kChapterLevel},
+    {"\xE8\xAA\xB2", WordUse::kLabel, kChapterLevel},
+    {"\xE8\xAC\x9B", WordUse::kLabel, kChapterLevel},
+    {"\xE8\xAE\xB2", WordUse::kLabel, kChapterLevel},
+    {"\xE8\xAF\x9D", WordUse::kLabel, kChapterLevel},
+    {"\xE8\xAF\xBE", WordUse::kLabel, kChapterLevel},
+    {"\xE9\x83\xA8", WordUse::kLabel, kDivisionLevel},
+    {"\xE9\x9B\x86", WordUse::kLabel, kChapterLevel},
+    {"\xE9\xA6\x96", WordUse::kLabel, kChapterLevel},
+    {"\xEA\xB0\x95", WordUse::kLabel, kChapterLevel},
+    {"\xEA\xB3\xBC", WordUse::kLabel, kChapterLevel},
+    {"\xEA\xB6\x8C", WordUse::kLabel, kDivisionLevel},
+    {"\xEB\xA7\x89", WordUse::kLabel, kDivisionLevel},
+    {"\xEB\xB6\x80", WordUse::kLabel, kDivisionLevel},
+    {"\xEC\x9E\xA5", WordUse::kLabel, kChapterLevel},
+    {"\xEC\xA0\x88", WordUse::kLabel, kChapterLevel},
+    {"\xED\x8E\xB8", WordUse::kLabel, kChapterLevel},
+    {"\xED\x99\x94", WordUse::kLabel, kChapterLevel},
 };
 
 // Number words, folded, sorted by their bytes. Ordinals that change with
@@ -343,15 +379,23 @@ constexpr NumberWord kNumberWords[] = {
     {"achttiende", 18, true},
     {"achtzehn", 18, false},
     {"achtzig", 80, false},
+    {"adertonde", 18, true},
     {"anden", 2, true},
     {"andra", 2, true},
     {"andre", 2, true},
     {"annen", 2, true},
+    {"artonde", 18, true},
     {"attende", 8, true},
+    {"atti", 80, false},
+    {"attiende", 80, true},
+    {"attio", 80, false},
+    {"attionde", 80, true},
     {"attonde", 8, true},
     {"catorce", 14, false},
     {"catorze", 14, false},
     {"cent", 100, false},
+    {"centesima", 100, true},
+    {"centesimo", 100, true},
     {"centieme", 100, true},
     {"cento", 100, false},
     {"cien", 100, false},
@@ -365,14 +409,22 @@ constexpr NumberWord kNumberWords[] = {
     {"cinque", 5, false},
     {"cinquenta", 50, false},
     {"cinquieme", 5, true},
+    {"ctrnacta", 14, true},
+    {"ctrnacty", 14, true},
     {"ctvrta", 4, true},
     {"ctvrty", 4, true},
+    {"ctyricata", 40, true},
+    {"ctyricaty", 40, true},
     {"cuadragesima", 40, true},
     {"cuadragesimo", 40, true},
     {"cuarenta", 40, false},
     {"cuarta", 4, true},
     {"cuarto", 4, true},
     {"cuatro", 4, false},
+    {"czterdziesta", 40, true},
+    {"czterdziesty", 40, true},
+    {"czternasta", 14, true},
+    {"czternasty", 14, true},
     {"czwarta", 4, true},
     {"czwarty", 4, true},
     {"decima", 10, true},
@@ -382,11 +434,17 @@ constexpr NumberWord kNumberWords[] = {
     {"derde", 3, true},
     {"dertien", 13, false},
     {"dertiende", 13, true},
+    {"dertig", 30, false},
+    {"dertigste", 30, true},
     {"desata", 10, true},
     {"desaty", 10, true},
     {"deux", 2, false},
     {"deuxieme", 2, true},
+    {"devadesata", 90, true},
+    {"devadesaty", 90, true},
     {"devata", 9, true},
+    {"devatenacta", 19, true},
+    {"devatenacty", 19, true},
     {"devaty", 9, true},
     {"dez", 10, false},
     {"dezanove", 19, false},
@@ -434,10 +492,22 @@ constexpr NumberWord kNumberWords[] = {
     {"due", 2, false},
     {"duodecima", 12, true},
     {"duodecimo", 12, true},
+    {"dvacata", 20, true},
+    {"dvacaty", 20, true},
+    {"dvanacta", 12, true},
+    {"dvanacty", 12, true},
+    {"dwudziesta", 20, true},
+    {"dwudziesty", 20, true},
+    {"dwunasta", 12, true},
+    {"dwunasty", 12, true},
     {"dziesiata", 10, true},
     {"dziesiaty", 10, true},
     {"dziewiata", 9, true},
     {"dziewiaty", 9, true},
+    {"dziewiecdziesiata", 90, true},
+    {"dziewiecdziesiaty", 90, true},
+    {"dziewietnasta", 19, true},
+    {"dziewietnasty", 19, true},
     {"een", 1, false},
     {"eerste", 1, true},
     {"eight", 8, false},
@@ -453,8 +523,17 @@ constexpr NumberWord kNumberWords[] = {
     {"eleventh", 11, true},
     {"elf", 11, false},
     {"elfde", 11, true},
+    {"elfte", 11, true},
+    {"ellevte", 11, true},
+    {"elvte", 11, true},
     {"ensimmainen", 1, true},
     {"femte", 5, true},
+    {"femtende", 15, true},
+    {"femti", 50, false},
+    {"femtiende", 50, true},
+    {"femtio", 50, false},
+    {"femtionde", 50, true},
+    {"femtonde", 15, true},
     {"fifteen", 15, false},
     {"fifteenth", 15, true},
     {"fifth", 5, true},
@@ -464,8 +543,12 @@ constexpr NumberWord kNumberWords[] = {
     {"five", 5, false},
     {"fjarde", 4, true},
     {"fjerde", 4, true},
+    {"fjortende", 14, true},
+    {"fjortonde", 14, true},
     {"forsta", 1, true},
     {"forste", 1, true},
+    {"forti", 40, false},
+    {"fortiende", 40, true},
     {"fortieth", 40, true},
     {"forty", 40, false},
     {"four", 4, false},
@@ -475,11 +558,22 @@ constexpr NumberWord kNumberWords[] = {
     {"funf", 5, false},
     {"funfzehn", 15, false},
     {"funfzig", 50, false},
+    {"fyrtio", 40, false},
+    {"fyrtionde", 40, true},
+    {"honderd", 100, false},
+    {"honderdste", 100, true},
     {"huit", 8, false},
     {"huitieme", 8, true},
     {"hundert", 100, false},
+    {"hundra", 100, false},
+    {"hundrade", 100, true},
+    {"hundre", 100, false},
     {"hundred", 100, false},
     {"hundredth", 100, true},
+    {"jedenacta", 11, true},
+    {"jedenacty", 11, true},
+    {"jedenasta", 11, true},
+    {"jedenasty", 11, true},
     {"kahdeksan", 8, false},
     {"kahdeksas", 8, true},
     {"kaksi", 2, false},
@@ -493,6 +587,8 @@ constexpr NumberWord kNumberWords[] = {
     {"negende", 9, true},
     {"negentien", 19, false},
     {"negentiende", 19, true},
+    {"negentig", 90, false},
+    {"negentigste", 90, true},
     {"nelja", 4, false},
     {"neljas", 4, true},
     {"neuf", 9, false},
@@ -508,6 +604,12 @@ constexpr NumberWord kNumberWords[] = {
     {"ninety", 90, false},
     {"ninth", 9, true},
     {"nionde", 9, true},
+    {"nittende", 19, true},
+    {"nitti", 90, false},
+    {"nittiende", 90, true},
+    {"nittio", 90, false},
+    {"nittionde", 90, true},
+    {"nittonde", 19, true},
     {"nona", 9, true},
     {"nonagesima", 90, true},
     {"nonagesimo", 90, true},
@@ -535,19 +637,35 @@ constexpr NumberWord kNumberWords[] = {
     {"one", 1, false},
     {"onze", 11, false},
     {"onzieme", 11, true},
+    {"osiemdziesiata", 80, true},
+    {"osiemdziesiaty", 80, true},
+    {"osiemnasta", 18, true},
+    {"osiemnasty", 18, true},
     {"osma", 8, true},
+    {"osmdesata", 80, true},
+    {"osmdesaty", 80, true},
+    {"osmnacta", 18, true},
+    {"osmnacty", 18, true},
     {"osmy", 8, true},
     {"ottanta", 80, false},
     {"ottava", 8, true},
     {"ottavo", 8, true},
     {"ottende", 8, true},
     {"otto", 8, false},
+    {"padesata", 50, true},
+    {"padesaty", 50, true},
     {"pata", 5, true},
+    {"patnacta", 15, true},
+    {"patnacty", 15, true},
     {"paty", 5, true},
     {"piata", 5, true},
     {"piaty", 5, true},
+    {"piecdziesiata", 50, true},
+    {"piecdziesiaty", 50, true},
     {"pierwsza", 1, true},
     {"pierwszy", 1, true},
+    {"pietnasta", 15, true},
+    {"pietnasty", 15, true},
     {"premier", 1, true},
     {"premiere", 1, true},
     {"prima", 1, true},
@@ -589,6 +707,8 @@ constexpr NumberWord kNumberWords[] = {
     {"quintus", 5, true},
     {"quinze", 15, false},
     {"quinzieme", 15, true},
+    {"sadas", 100, true},
+    {"sata", 100, false},
     {"sechs", 6, false},
     {"sechzehn", 16, false},
     {"sechzig", 60, false},
@@ -599,10 +719,16 @@ constexpr NumberWord kNumberWords[] = {
     {"secunda", 2, true},
     {"secundum", 2, true},
     {"secundus", 2, true},
+    {"sedesata", 60, true},
+    {"sedesaty", 60, true},
     {"sedicesima", 16, true},
     {"sedicesimo", 16, true},
     {"sedici", 16, false},
     {"sedma", 7, true},
+    {"sedmdesata", 70, true},
+    {"sedmdesaty", 70, true},
+    {"sedmnacta", 17, true},
+    {"sedmnacty", 17, true},
     {"sedmy", 7, true},
     {"segunda", 2, true},
     {"segundo", 2, true},
@@ -612,6 +738,9 @@ constexpr NumberWord kNumberWords[] = {
     {"seitsemas", 7, true},
     {"seize", 16, false},
     {"seizieme", 16, true},
+    {"sekstende", 16, true},
+    {"seksti", 60, false},
+    {"sekstiende", 60, true},
     {"sept", 7, false},
     {"septieme", 7, true},
     {"septima", 7, true},
@@ -623,12 +752,16 @@ constexpr NumberWord kNumberWords[] = {
     {"sesenta", 60, false},
     {"sessanta", 60, false},
     {"sesta", 6, true},
+    {"sestnacta", 16, true},
+    {"sestnacty", 16, true},
     {"sesto", 6, true},
     {"sesty", 6, true},
     {"sete", 7, false},
     {"setenta", 70, false},
     {"setima", 7, true},
     {"setimo", 7, true},
+    {"setna", 100, true},
+    {"setny", 100, true},
     {"settanta", 70, false},
     {"sette", 7, false},
     {"settima", 7, true},
@@ -642,12 +775,19 @@ constexpr NumberWord kNumberWords[] = {
     {"sexagesima", 60, true},
     {"sexagesimo", 60, true},
     {"sexta", 6, true},
+    {"sextio", 60, false},
+    {"sextionde", 60, true},
     {"sexto", 6, true},
+    {"sextonde", 16, true},
     {"sextum", 6, true},
     {"sextus", 6, true},
     {"sieben", 7, false},
     {"siebzehn", 17, false},
     {"siebzig", 70, false},
+    {"siedemdziesiata", 70, true},
+    {"siedemdziesiaty", 70, true},
+    {"siedemnasta", 17, true},
+    {"siedemnasty", 17, true},
     {"siete", 7, false},
     {"siodma", 7, true},
     {"siodmy", 7, true},
@@ -661,11 +801,24 @@ constexpr NumberWord kNumberWords[] = {
     {"sjatte", 6, true},
     {"sjette", 6, true},
     {"sjunde", 7, true},
+    {"sjuttio", 70, false},
+    {"sjuttionde", 70, true},
+    {"sjuttonde", 17, true},
     {"soixante", 60, false},
     {"soixantieme", 60, true},
+    {"sto", 100, false},
+    {"syttende", 17, true},
+    {"sytti", 70, false},
+    {"syttiende", 70, true},
     {"syvende", 7, true},
+    {"szescdziesiata", 60, true},
+    {"szescdziesiaty", 60, true},
+    {"szesnasta", 16, true},
+    {"szesnasty", 16, true},
     {"szosta", 6, true},
     {"szosty", 6, true},
+    {"tachtig", 80, false},
+    {"tachtigste", 80, true},
     {"ten", 10, false},
     {"tenth", 10, true},
     {"terceira", 3, true},
@@ -687,12 +840,20 @@ constexpr NumberWord kNumberWords[] = {
     {"tien", 10, false},
     {"tiende", 10, true},
     {"tionde", 10, true},
+    {"tjue", 20, false},
+    {"tjuende", 20, true},
+    {"tjugo", 20, false},
+    {"tjugonde", 20, true},
+    {"tjugu", 20, false},
     {"toinen", 2, true},
+    {"tolfte", 12, true},
+    {"tolvte", 12, true},
     {"tre", 3, false},
     {"trece", 13, false},
     {"tredicesima", 13, true},
     {"tredicesimo", 13, true},
     {"tredici", 13, false},
+    {"tredivte", 30, true},
     {"tredje", 3, true},
     {"treinta", 30, false},
     {"treize", 13, false},
@@ -704,14 +865,28 @@ constexpr NumberWord kNumberWords[] = {
     {"trentieme", 30, true},
     {"tres", 3, false},
     {"treti", 3, true},
+    {"trettende", 13, true},
+    {"tretti", 30, false},
+    {"trettiende", 30, true},
+    {"trettio", 30, false},
+    {"trettionde", 30, true},
+    {"trettonde", 13, true},
     {"treze", 13, false},
+    {"tricata", 30, true},
+    {"tricaty", 30, true},
     {"trigesima", 30, true},
     {"trigesimo", 30, true},
+    {"trinacta", 13, true},
+    {"trinacty", 13, true},
     {"trinta", 30, false},
     {"trois", 3, false},
     {"troisieme", 3, true},
     {"trzeci", 3, true},
     {"trzecia", 3, true},
+    {"trzydziesta", 30, true},
+    {"trzydziesty", 30, true},
+    {"trzynasta", 13, true},
+    {"trzynasty", 13, true},
     {"twaalf", 12, false},
     {"twaalfde", 12, true},
     {"twee", 2, false},
@@ -723,6 +898,7 @@ constexpr NumberWord kNumberWords[] = {
     {"twintig", 20, false},
     {"twintigste", 20, true},
     {"two", 2, false},
+    {"tyvende", 20, true},
     {"um", 1, false},
     {"uma", 1, false},
     {"un", 1, false},
@@ -737,6 +913,8 @@ constexpr NumberWord kNumberWords[] = {
     {"uno", 1, false},
     {"veertien", 14, false},
     {"veertiende", 14, true},
+    {"veertig", 40, false},
+    {"veertigste", 40, true},
     {"veinte", 20, false},
     {"veinticinco", 25, false},
     {"veinticuatro", 24, false},
@@ -762,8 +940,11 @@ constexpr NumberWord kNumberWords[] = {
     {"vijfde", 5, true},
     {"vijftien", 15, false},
     {"vijftiende", 15, true},
+    {"vijftig", 50, false},
+    {"vijftigste", 50, true},
     {"vingt", 20, false},
     {"vingtieme", 20, true},
+    {"vingts", 20, false},
     {"vinte", 20, false},
     {"yhdeksan", 9, false},
     {"yhdeksas", 9, true},
@@ -773,46 +954,453 @@ constexpr NumberWord kNumberWords[] = {
     {"zesde", 6, true},
     {"zestien", 16, false},
     {"zestiende", 16, true},
+    {"zestig", 60, false},
+    {"zestigste", 60, true},
     {"zeven", 7, false},
     {"zevende", 7, true},
     {"zeventien", 17, false},
     {"zeventiende", 17, true},
+    {"zeventig", 70, false},
+    {"zeventigste", 70, true},
     {"zwanzig", 20, false},
     {"zwei", 2, false},
     {"zwolf", 12, false},
+    {"\xCE\xB4\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xB7", 10, true},
+    {"\xCE\xB4\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xBF", 10, true},
+    {"\xCE\xB4\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xBF\xCF\x83", 10, true},
+    {"\xCE\xB4\xCE\xB5\xCF\x85\xCF\x84\xCE\xB5\xCF\x81\xCE\xB7", 2, true},
+    {"\xCE\xB4\xCE\xB5\xCF\x85\xCF\x84\xCE\xB5\xCF\x81\xCE\xBF", 2, true},
+    {"\xCE\xB4\xCE\xB5\xCF\x85\xCF\x84\xCE\xB5\xCF\x81\xCE\xBF\xCF\x83", 2,
+     true},
+    {"\xCE\xB4\xCF\x89\xCE\xB4\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xB7", 12,
+     true},
+    {"\xCE\xB4\xCF\x89\xCE\xB4\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xBF", 12,
+     true},
+    {"\xCE\xB4\xCF\x89\xCE\xB4\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xBF\xCF\x83",
+     12, true},
+    {"\xCE\xB5\xCE\xB2\xCE\xB4\xCE\xBF\xCE\xBC\xCE\xB7", 7, true},
+    {"\xCE\xB5\xCE\xB2\xCE\xB4\xCE\xBF\xCE\xBC\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83"
+     "\xCF\x84\xCE\xB7",
+     70, true},
+    {"\xCE\xB5\xCE\xB2\xCE\xB4\xCE\xBF\xCE\xBC\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83"
+     "\xCF\x84\xCE\xBF",
+     70, true},
+    {"\xCE\xB5\xCE\xB2\xCE\xB4\xCE\xBF\xCE\xBC\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83"
+     "\xCF\x84\xCE\xBF\xCF\x83",
+     70, true},
+    {"\xCE\xB5\xCE\xB2\xCE\xB4\xCE\xBF\xCE\xBC\xCE\xBF", 7, true},
+    {"\xCE\xB5\xCE\xB2\xCE\xB4\xCE\xBF\xCE\xBC\xCE\xBF\xCF\x83", 7, true},
+    {"\xCE\xB5\xCE\xB9\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84\xCE\xB7", 20, true},
+    {"\xCE\xB5\xCE\xB9\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84\xCE\xBF", 20, true},
+    {"\xCE\xB5\xCE\xB9\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84\xCE\xBF\xCF\x83", 20,
+     true},
+    {"\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xBF\xCF\x83\xCF\x84\xCE\xB7", 100,
+     true},
+    {"\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xBF\xCF\x83\xCF\x84\xCE\xBF", 100,
+     true},
+    {"\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xBF\xCF\x83\xCF\x84\xCE\xBF\xCF\x83",
+     100, true},
+    {"\xCE\xB5\xCE\xBA\xCF\x84\xCE\xB7", 6, true},
+    {"\xCE\xB5\xCE\xBA\xCF\x84\xCE\xBF", 6, true},
+    {"\xCE\xB5\xCE\xBA\xCF\x84\xCE\xBF\xCF\x83", 6, true},
+    {"\xCE\xB5\xCE\xBD\xCE\xB1\xCF\x84\xCE\xB7", 9, true},
+    {"\xCE\xB5\xCE\xBD\xCE\xB1\xCF\x84\xCE\xBF", 9, true},
+    {"\xCE\xB5\xCE\xBD\xCE\xB1\xCF\x84\xCE\xBF\xCF\x83", 9, true},
+    {"\xCE\xB5\xCE\xBD\xCE\xB4\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xB7", 11,
+     true},
+    {"\xCE\xB5\xCE\xBD\xCE\xB4\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xBF", 11,
+     true},
+    {"\xCE\xB5\xCE\xBD\xCE\xB4\xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCE\xBF\xCF\x83",
+     11, true},
+    {"\xCE\xB5\xCE\xBD\xCE\xB5\xCE\xBD\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84"
+     "\xCE\xB7",
+     90, true},
+    {"\xCE\xB5\xCE\xBD\xCE\xB5\xCE\xBD\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84"
+     "\xCE\xBF",
+     90, true},
+    {"\xCE\xB5\xCE\xBD\xCE\xB5\xCE\xBD\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84"
+     "\xCE\xBF\xCF\x83",
+     90, true},
+    {"\xCE\xB5\xCE\xBE\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84\xCE\xB7", 60,
+     true},
+    {"\xCE\xB5\xCE\xBE\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84\xCE\xBF", 60,
+     true},
+    {"\xCE\xB5\xCE\xBE\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84\xCE\xBF\xCF\x83",
+     60, true},
+    {"\xCE\xBF\xCE\xB3\xCE\xB4\xCE\xBF\xCE\xB7", 8, true},
+    {"\xCE\xBF\xCE\xB3\xCE\xB4\xCE\xBF\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84"
+     "\xCE\xB7",
+     80, true},
+    {"\xCE\xBF\xCE\xB3\xCE\xB4\xCE\xBF\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84"
+     "\xCE\xBF",
+     80, true},
+    {"\xCE\xBF\xCE\xB3\xCE\xB4\xCE\xBF\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84"
+     "\xCE\xBF\xCF\x83",
+     80, true},
+    {"\xCE\xBF\xCE\xB3\xCE\xB4\xCE\xBF\xCE\xBF", 8, true},
+    {"\xCE\xBF\xCE\xB3\xCE\xB4\xCE\xBF\xCE\xBF\xCF\x83", 8, true},
+    {"\xCF\x80\xCE\xB5\xCE\xBC\xCF\x80\xCF\x84\xCE\xB7", 5, true},
+    {"\xCF\x80\xCE\xB5\xCE\xBC\xCF\x80\xCF\x84\xCE\xBF", 5, true},
+    {"\xCF\x80\xCE\xB5\xCE\xBC\xCF\x80\xCF\x84\xCE\xBF\xCF\x83", 5, true},
+    {"\xCF\x80\xCE\xB5\xCE\xBD\xCF\x84\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84"
+     "\xCE\xB7",
+     50, true},
+    {"\xCF\x80\xCE\xB5\xCE\xBD\xCF\x84\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84"
+     "\xCE\xBF",
+     50, true},
+    {"\xCF\x80\xCE\xB5\xCE\xBD\xCF\x84\xCE\xB7\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84"
+     "\xCE\xBF\xCF\x83",
+     50, true},
+    {"\xCF\x80\xCF\x81\xCF\x89\xCF\x84\xCE\xB7", 1, true},
+    {"\xCF\x80\xCF\x81\xCF\x89\xCF\x84\xCE\xBF", 1, true},
+    {"\xCF\x80\xCF\x81\xCF\x89\xCF\x84\xCE\xBF\xCF\x83", 1, true},
+    {"\xCF\x84\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCF\x81\xCE\xB1\xCE\xBA\xCE\xBF"
+     "\xCF\x83\xCF\x84\xCE\xB7",
+     40, true},
+    {"\xCF\x84\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCF\x81\xCE\xB1\xCE\xBA\xCE\xBF"
+     "\xCF\x83\xCF\x84\xCE\xBF",
+     40, true},
+    {"\xCF\x84\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCF\x81\xCE\xB1\xCE\xBA\xCE\xBF"
+     "\xCF\x83\xCF\x84\xCE\xBF\xCF\x83",
+     40, true},
+    {"\xCF\x84\xCE\xB5\xCF\x84\xCE\xB1\xCF\x81\xCF\x84\xCE\xB7", 4, true},
+    {"\xCF\x84\xCE\xB5\xCF\x84\xCE\xB1\xCF\x81\xCF\x84\xCE\xBF", 4, true},
+    {"\xCF\x84\xCE\xB5\xCF\x84\xCE\xB1\xCF\x81\xCF\x84\xCE\xBF\xCF\x83", 4,
+     true},
+    {"\xCF\x84\xCF\x81\xCE\xB9\xCE\xB1\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84\xCE\xB7",
+     30, true},
+    {"\xCF\x84\xCF\x81\xCE\xB9\xCE\xB1\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84\xCE\xBF",
+     30, true},
+    {"\xCF\x84\xCF\x81\xCE\xB9\xCE\xB1\xCE\xBA\xCE\xBF\xCF\x83\xCF\x84\xCE\xBF"
+     "\xCF\x83",
+     30, true},
+    {"\xCF\x84\xCF\x81\xCE\xB9\xCF\x84\xCE\xB7", 3, true},
+    {"\xCF\x84\xCF\x81\xCE\xB9\xCF\x84\xCE\xBF", 3, true},
+    {"\xCF\x84\xCF\x81\xCE\xB9\xCF\x84\xCE\xBF\xCF\x83", 3, true},
+    {"\xD0\xB2\xD0\xBE\xD1\x81\xD0\xB5\xD0\xBC\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86"
+     "\xD0\xB0\xD1\x82\xD0\xB0\xD1\x8F",
+     18, true},
+    {"\xD0\xB2\xD0\xBE\xD1\x81\xD0\xB5\xD0\xBC\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86"
+     "\xD0\xB0\xD1\x82\xD0\xBE\xD0\xB5",
+     18, true},
+    {"\xD0\xB2\xD0\xBE\xD1\x81\xD0\xB5\xD0\xBC\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86"
+     "\xD0\xB0\xD1\x82\xD1\x8B\xD0\xB8",
+     18, true},
+    {"\xD0\xB2\xD0\xBE\xD1\x81\xD0\xB5\xD0\xBC\xD1\x8C\xD0\xB4\xD0\xB5\xD1\x81"
+     "\xD1\x8F\xD1\x82",
+     80, false},
+    {"\xD0\xB2\xD0\xBE\xD1\x81\xD1\x8C\xD0\xBC\xD0\xB0", 8, true},
     {"\xD0\xB2\xD0\xBE\xD1\x81\xD1\x8C\xD0\xBC\xD0\xB0\xD1\x8F", 8, true},
+    {"\xD0\xB2\xD0\xBE\xD1\x81\xD1\x8C\xD0\xBC\xD0\xB5", 8, true},
+    {"\xD0\xB2\xD0\xBE\xD1\x81\xD1\x8C\xD0\xBC\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81"
+     "\xD1\x8F\xD1\x82\xD0\xB0\xD1\x8F",
+     80, true},
+    {"\xD0\xB2\xD0\xBE\xD1\x81\xD1\x8C\xD0\xBC\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81"
+     "\xD1\x8F\xD1\x82\xD0\xBE\xD0\xB5",
+     80, true},
+    {"\xD0\xB2\xD0\xBE\xD1\x81\xD1\x8C\xD0\xBC\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81"
+     "\xD1\x8F\xD1\x82\xD1\x8B\xD0\xB8",
+     80, true},
+    {"\xD0\xB2\xD0\xBE\xD1\x81\xD1\x8C\xD0\xBC\xD0\xB8\xD0\xB8", 8, true},
     {"\xD0\xB2\xD0\xBE\xD1\x81\xD1\x8C\xD0\xBC\xD0\xBE\xD0\xB5", 8, true},
     {"\xD0\xB2\xD0\xBE\xD1\x81\xD1\x8C\xD0\xBC\xD0\xBE\xD0\xB8", 8, true},
+    {"\xD0\xB2\xD1\x82\xD0\xBE\xD1\x80\xD0\xB0", 2, true},
     {"\xD0\xB2\xD1\x82\xD0\xBE\xD1\x80\xD0\xB0\xD1\x8F", 2, true},
+    {"\xD0\xB2\xD1\x82\xD0\xBE\xD1\x80\xD0\xB8", 2, true},
+    {"\xD0\xB2\xD1\x82\xD0\xBE\xD1\x80\xD0\xBE", 2, true},
     {"\xD0\xB2\xD1\x82\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB5", 2, true},
     {"\xD0\xB2\xD1\x82\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB8", 2, true},
+    {"\xD0\xB4\xD0\xB2\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD0\xB0\xD1\x8F",
+     20, true},
+    {"\xD0\xB4\xD0\xB2\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD0\xBE\xD0\xB5",
+     20, true},
+    {"\xD0\xB4\xD0\xB2\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD1\x8B\xD0\xB8",
+     20, true},
+    {"\xD0\xB4\xD0\xB2\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD1\x8C", 20,
+     false},
+    {"\xD0\xB4\xD0\xB2\xD0\xB5\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD0\xB0\xD1\x8F",
+     12, true},
+    {"\xD0\xB4\xD0\xB2\xD0\xB5\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD0\xBE\xD0\xB5",
+     12, true},
+    {"\xD0\xB4\xD0\xB2\xD0\xB5\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD1\x8B\xD0\xB8",
+     12, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2'\xD1\x8F\xD1\x82\xD0\xB0", 9, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2'\xD1\x8F\xD1\x82\xD0\xB5", 9, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2'\xD1\x8F\xD1\x82\xD0\xB8\xD0\xB8", 9, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xD0\xB5\xD1\x82\xD0\xB0", 9, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xD0\xB5\xD1\x82\xD0\xB8", 9, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xD0\xB5\xD1\x82\xD0\xBE", 9, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xD1\x8F\xD0\xBD\xD0\xBE\xD1\x81\xD1\x82\xD0\xB0"
+     "\xD1\x8F",
+     90, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xD1\x8F\xD0\xBD\xD0\xBE\xD1\x81\xD1\x82\xD0\xBE",
+     90, false},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xD1\x8F\xD0\xBD\xD0\xBE\xD1\x81\xD1\x82\xD0\xBE"
+     "\xD0\xB5",
+     90, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xD1\x8F\xD0\xBD\xD0\xBE\xD1\x81\xD1\x82\xD1\x8B"
+     "\xD0\xB8",
+     90, true},
     {"\xD0\xB4\xD0\xB5\xD0\xB2\xD1\x8F\xD1\x82\xD0\xB0\xD1\x8F", 9, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xD1\x8F\xD1\x82\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86"
+     "\xD0\xB0\xD1\x82\xD0\xB0\xD1\x8F",
+     19, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xD1\x8F\xD1\x82\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86"
+     "\xD0\xB0\xD1\x82\xD0\xBE\xD0\xB5",
+     19, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xD1\x8F\xD1\x82\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86"
+     "\xD0\xB0\xD1\x82\xD1\x8B\xD0\xB8",
+     19, true},
     {"\xD0\xB4\xD0\xB5\xD0\xB2\xD1\x8F\xD1\x82\xD0\xBE\xD0\xB5", 9, true},
     {"\xD0\xB4\xD0\xB5\xD0\xB2\xD1\x8F\xD1\x82\xD1\x8B\xD0\xB8", 9, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xE2\x80\x99\xD1\x8F\xD1\x82\xD0\xB0", 9, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xE2\x80\x99\xD1\x8F\xD1\x82\xD0\xB5", 9, true},
+    {"\xD0\xB4\xD0\xB5\xD0\xB2\xE2\x80\x99\xD1\x8F\xD1\x82\xD0\xB8\xD0\xB8", 9,
+     true},
+    {"\xD0\xB4\xD0\xB5\xD1\x81\xD0\xB5\xD1\x82\xD0\xB0", 10, true},
+    {"\xD0\xB4\xD0\xB5\xD1\x81\xD0\xB5\xD1\x82\xD0\xB8", 10, true},
+    {"\xD0\xB4\xD0\xB5\xD1\x81\xD0\xB5\xD1\x82\xD0\xBE", 10, true},
+    {"\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82\xD0\xB0", 10, true},
     {"\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82\xD0\xB0\xD1\x8F", 10, true},
+    {"\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82\xD0\xB5", 10, true},
+    {"\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82\xD0\xB8\xD0\xB8", 10, true},
     {"\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82\xD0\xBE\xD0\xB5", 10, true},
     {"\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82\xD1\x8B\xD0\xB8", 10, true},
+    {"\xD0\xB4\xD1\x80\xD1\x83\xD0\xB3\xD0\xB0", 2, true},
+    {"\xD0\xB4\xD1\x80\xD1\x83\xD0\xB3\xD0\xB5", 2, true},
+    {"\xD0\xB4\xD1\x80\xD1\x83\xD0\xB3\xD0\xB8\xD0\xB8", 2, true},
+    {"\xD0\xBE\xD0\xB4\xD0\xB8\xD0\xBD\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0"
+     "\xD1\x82\xD0\xB0\xD1\x8F",
+     11, true},
+    {"\xD0\xBE\xD0\xB4\xD0\xB8\xD0\xBD\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0"
+     "\xD1\x82\xD0\xBE\xD0\xB5",
+     11, true},
+    {"\xD0\xBE\xD0\xB4\xD0\xB8\xD0\xBD\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0"
+     "\xD1\x82\xD1\x8B\xD0\xB8",
+     11, true},
+    {"\xD0\xBE\xD1\x81\xD0\xBC\xD0\xB0", 8, true},
+    {"\xD0\xBE\xD1\x81\xD0\xBC\xD0\xB8", 8, true},
+    {"\xD0\xBE\xD1\x81\xD0\xBC\xD0\xBE", 8, true},
+    {"\xD0\xBF'\xD1\x8F\xD1\x82\xD0\xB0", 5, true},
+    {"\xD0\xBF'\xD1\x8F\xD1\x82\xD0\xB5", 5, true},
+    {"\xD0\xBF'\xD1\x8F\xD1\x82\xD0\xB8\xD0\xB8", 5, true},
     {"\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB0\xD1\x8F", 1, true},
     {"\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD0\xBE\xD0\xB5", 1, true},
     {"\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD1\x8B\xD0\xB8", 1, true},
+    {"\xD0\xBF\xD0\xB5\xD1\x80\xD1\x88\xD0\xB0", 1, true},
+    {"\xD0\xBF\xD0\xB5\xD1\x80\xD1\x88\xD0\xB5", 1, true},
+    {"\xD0\xBF\xD0\xB5\xD1\x80\xD1\x88\xD0\xB8\xD0\xB8", 1, true},
+    {"\xD0\xBF\xD0\xB5\xD1\x82\xD0\xB0", 5, true},
+    {"\xD0\xBF\xD0\xB5\xD1\x82\xD0\xB8", 5, true},
+    {"\xD0\xBF\xD0\xB5\xD1\x82\xD0\xBE", 5, true},
+    {"\xD0\xBF\xD1\x8A\xD1\x80\xD0\xB2\xD0\xB0", 1, true},
+    {"\xD0\xBF\xD1\x8A\xD1\x80\xD0\xB2\xD0\xB8", 1, true},
+    {"\xD0\xBF\xD1\x8A\xD1\x80\xD0\xB2\xD0\xBE", 1, true},
     {"\xD0\xBF\xD1\x8F\xD1\x82\xD0\xB0\xD1\x8F", 5, true},
+    {"\xD0\xBF\xD1\x8F\xD1\x82\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82"
+     "\xD0\xB0\xD1\x8F",
+     50, true},
+    {"\xD0\xBF\xD1\x8F\xD1\x82\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82"
+     "\xD0\xBE\xD0\xB5",
+     50, true},
+    {"\xD0\xBF\xD1\x8F\xD1\x82\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82"
+     "\xD1\x8B\xD0\xB8",
+     50, true},
+    {"\xD0\xBF\xD1\x8F\xD1\x82\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD0\xB0\xD1\x8F",
+     15, true},
+    {"\xD0\xBF\xD1\x8F\xD1\x82\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD0\xBE\xD0\xB5",
+     15, true},
+    {"\xD0\xBF\xD1\x8F\xD1\x82\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD1\x8B\xD0\xB8",
+     15, true},
     {"\xD0\xBF\xD1\x8F\xD1\x82\xD0\xBE\xD0\xB5", 5, true},
     {"\xD0\xBF\xD1\x8F\xD1\x82\xD1\x8B\xD0\xB8", 5, true},
+    {"\xD0\xBF\xD1\x8F\xD1\x82\xD1\x8C\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82",
+     50, false},
+    {"\xD0\xBF\xE2\x80\x99\xD1\x8F\xD1\x82\xD0\xB0", 5, true},
+    {"\xD0\xBF\xE2\x80\x99\xD1\x8F\xD1\x82\xD0\xB5", 5, true},
+    {"\xD0\xBF\xE2\x80\x99\xD1\x8F\xD1\x82\xD0\xB8\xD0\xB8", 5, true},
+    {"\xD1\x81\xD0\xB5\xD0\xB4\xD0\xBC\xD0\xB0", 7, true},
+    {"\xD1\x81\xD0\xB5\xD0\xB4\xD0\xBC\xD0\xB8", 7, true},
+    {"\xD1\x81\xD0\xB5\xD0\xB4\xD0\xBC\xD0\xBE", 7, true},
     {"\xD1\x81\xD0\xB5\xD0\xB4\xD1\x8C\xD0\xBC\xD0\xB0\xD1\x8F", 7, true},
     {"\xD1\x81\xD0\xB5\xD0\xB4\xD1\x8C\xD0\xBC\xD0\xBE\xD0\xB5", 7, true},
     {"\xD1\x81\xD0\xB5\xD0\xB4\xD1\x8C\xD0\xBC\xD0\xBE\xD0\xB8", 7, true},
+    {"\xD1\x81\xD0\xB5\xD0\xBC\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82"
+     "\xD0\xB0\xD1\x8F",
+     70, true},
+    {"\xD1\x81\xD0\xB5\xD0\xBC\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82"
+     "\xD0\xBE\xD0\xB5",
+     70, true},
+    {"\xD1\x81\xD0\xB5\xD0\xBC\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82"
+     "\xD1\x8B\xD0\xB8",
+     70, true},
+    {"\xD1\x81\xD0\xB5\xD0\xBC\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD0\xB0\xD1\x8F",
+     17, true},
+    {"\xD1\x81\xD0\xB5\xD0\xBC\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD0\xBE\xD0\xB5",
+     17, true},
+    {"\xD1\x81\xD0\xB5\xD0\xBC\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD1\x8B\xD0\xB8",
+     17, true},
+    {"\xD1\x81\xD0\xB5\xD0\xBC\xD1\x8C\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F\xD1\x82",
+     70, false},
+    {"\xD1\x81\xD0\xBE\xD1\x80\xD0\xBE\xD0\xBA", 40, false},
+    {"\xD1\x81\xD0\xBE\xD1\x80\xD0\xBE\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x8F",
+     40, true},
+    {"\xD1\x81\xD0\xBE\xD1\x80\xD0\xBE\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xBE\xD0\xB5",
+     40, true},
+    {"\xD1\x81\xD0\xBE\xD1\x80\xD0\xBE\xD0\xBA\xD0\xBE\xD0\xB2\xD0\xBE\xD0\xB8",
+     40, true},
+    {"\xD1\x81\xD0\xBE\xD1\x82\xD0\xB0\xD1\x8F", 100, true},
+    {"\xD1\x81\xD0\xBE\xD1\x82\xD0\xBE\xD0\xB5", 100, true},
+    {"\xD1\x81\xD0\xBE\xD1\x82\xD1\x8B\xD0\xB8", 100, true},
+    {"\xD1\x81\xD1\x82\xD0\xBE", 100, false},
+    {"\xD1\x81\xD1\x8C\xD0\xBE\xD0\xBC\xD0\xB0", 7, true},
+    {"\xD1\x81\xD1\x8C\xD0\xBE\xD0\xBC\xD0\xB5", 7, true},
+    {"\xD1\x81\xD1\x8C\xD0\xBE\xD0\xBC\xD0\xB8\xD0\xB8", 7, true},
+    {"\xD1\x82\xD1\x80\xD0\xB5\xD1\x82\xD0\xB0", 3, true},
+    {"\xD1\x82\xD1\x80\xD0\xB5\xD1\x82\xD0\xB8", 3, true},
     {"\xD1\x82\xD1\x80\xD0\xB5\xD1\x82\xD0\xB8\xD0\xB8", 3, true},
+    {"\xD1\x82\xD1\x80\xD0\xB5\xD1\x82\xD0\xBE", 3, true},
     {"\xD1\x82\xD1\x80\xD0\xB5\xD1\x82\xD1\x8C\xD0\xB5", 3, true},
     {"\xD1\x82\xD1\x80\xD0\xB5\xD1\x82\xD1\x8C\xD1\x8F", 3, true},
+    {"\xD1\x82\xD1\x80\xD0\xB5\xD1\x82\xD1\x8F", 3, true},
+    {"\xD1\x82\xD1\x80\xD0\xB5\xD1\x82\xD1\x94", 3, true},
+    {"\xD1\x82\xD1\x80\xD0\xB5\xD1\x82\xD1\x96\xD0\xB8", 3, true},
+    {"\xD1\x82\xD1\x80\xD0\xB8\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD0\xB0\xD1\x8F",
+     30, true},
+    {"\xD1\x82\xD1\x80\xD0\xB8\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD0\xBE\xD0\xB5",
+     30, true},
+    {"\xD1\x82\xD1\x80\xD0\xB8\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD1\x8B\xD0\xB8",
+     30, true},
+    {"\xD1\x82\xD1\x80\xD0\xB8\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82\xD1\x8C", 30,
+     false},
+    {"\xD1\x82\xD1\x80\xD0\xB8\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD0\xB0\xD1\x8F",
+     13, true},
+    {"\xD1\x82\xD1\x80\xD0\xB8\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD0\xBE\xD0\xB5",
+     13, true},
+    {"\xD1\x82\xD1\x80\xD0\xB8\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0\xD1\x82"
+     "\xD1\x8B\xD0\xB8",
+     13, true},
+    {"\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD0\xB5\xD1\x80\xD1\x82\xD0\xB0", 4,
+     true},
     {"\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD0\xB5\xD1\x80\xD1\x82\xD0\xB0\xD1\x8F",
+     4, true},
+    {"\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD0\xB5\xD1\x80\xD1\x82\xD0\xB5", 4,
+     true},
+    {"\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD0\xB5\xD1\x80\xD1\x82\xD0\xB8\xD0\xB8",
      4, true},
     {"\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD0\xB5\xD1\x80\xD1\x82\xD0\xBE\xD0\xB5",
      4, true},
     {"\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD0\xB5\xD1\x80\xD1\x82\xD1\x8B\xD0\xB8",
      4, true},
+    {"\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD1\x8A\xD1\x80\xD1\x82\xD0\xB0", 4,
+     true},
+    {"\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD1\x8A\xD1\x80\xD1\x82\xD0\xB8", 4,
+     true},
+    {"\xD1\x87\xD0\xB5\xD1\x82\xD0\xB2\xD1\x8A\xD1\x80\xD1\x82\xD0\xBE", 4,
+     true},
+    {"\xD1\x87\xD0\xB5\xD1\x82\xD1\x8B\xD1\x80\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86"
+     "\xD0\xB0\xD1\x82\xD0\xB0\xD1\x8F",
+     14, true},
+    {"\xD1\x87\xD0\xB5\xD1\x82\xD1\x8B\xD1\x80\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86"
+     "\xD0\xB0\xD1\x82\xD0\xBE\xD0\xB5",
+     14, true},
+    {"\xD1\x87\xD0\xB5\xD1\x82\xD1\x8B\xD1\x80\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86"
+     "\xD0\xB0\xD1\x82\xD1\x8B\xD0\xB8",
+     14, true},
+    {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xB0", 6, true},
     {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xB0\xD1\x8F", 6, true},
+    {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xB8", 6, true},
+    {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F"
+     "\xD1\x82\xD0\xB0\xD1\x8F",
+     60, true},
+    {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F"
+     "\xD1\x82\xD0\xBE\xD0\xB5",
+     60, true},
+    {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xB8\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F"
+     "\xD1\x82\xD1\x8B\xD0\xB8",
+     60, true},
+    {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0"
+     "\xD1\x82\xD0\xB0\xD1\x8F",
+     16, true},
+    {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0"
+     "\xD1\x82\xD0\xBE\xD0\xB5",
+     16, true},
+    {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xBD\xD0\xB0\xD0\xB4\xD1\x86\xD0\xB0"
+     "\xD1\x82\xD1\x8B\xD0\xB8",
+     16, true},
+    {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xBE", 6, true},
     {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xBE\xD0\xB5", 6, true},
     {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD0\xBE\xD0\xB8", 6, true},
+    {"\xD1\x88\xD0\xB5\xD1\x81\xD1\x82\xD1\x8C\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8F"
+     "\xD1\x82",
+     60, false},
+    {"\xD1\x88\xD0\xBE\xD1\x81\xD1\x82\xD0\xB0", 6, true},
+    {"\xD1\x88\xD0\xBE\xD1\x81\xD1\x82\xD0\xB5", 6, true},
+    {"\xD1\x88\xD0\xBE\xD1\x81\xD1\x82\xD0\xB8\xD0\xB8", 6, true},
+};
+
+// The parts of compound numbers, folded, sorted by their bytes.
+constexpr NumberPart kNumberParts[] = {
+    {"and", 0, false, NumberJoin::kConnector, true},
+    {"cinquant", 50, false, NumberJoin::kPlain, false},
+    {"cinquesima", 5, true, NumberJoin::kPlain, false},
+    {"cinquesimo", 5, true, NumberJoin::kPlain, false},
+    {"duesima", 2, true, NumberJoin::kPlain, false},
+    {"duesimo", 2, true, NumberJoin::kPlain, false},
+    {"e", 0, false, NumberJoin::kConnector, true},
+    {"en", 0, false, NumberJoin::kConnector, false},
+    {"et", 0, false, NumberJoin::kConnector, true},
+    {"kahdeksatta", 70, false, NumberJoin::kAfterUnit, false},
+    {"kahdes", 2, true, NumberJoin::kPlain, false},
+    {"kolmatta", 20, false, NumberJoin::kAfterUnit, false},
+    {"kuudetta", 50, false, NumberJoin::kAfterUnit, false},
+    {"kymmenes", 10, true, NumberJoin::kTimesUnit, false},
+    {"kymmenetta", 90, false, NumberJoin::kAfterUnit, false},
+    {"kymmenta", 10, false, NumberJoin::kTimesUnit, false},
+    {"neljatta", 30, false, NumberJoin::kAfterUnit, false},
+    {"novant", 90, false, NumberJoin::kPlain, false},
+    {"novesima", 9, true, NumberJoin::kPlain, false},
+    {"novesimo", 9, true, NumberJoin::kPlain, false},
+    {"og", 0, false, NumberJoin::kConnector, false},
+    {"ottant", 80, false, NumberJoin::kPlain, false},
+    {"ottesima", 8, true, NumberJoin::kPlain, false},
+    {"ottesimo", 8, true, NumberJoin::kPlain, false},
+    {"quarant", 40, false, NumberJoin::kPlain, false},
+    {"quattresima", 4, true, NumberJoin::kPlain, false},
+    {"quattresimo", 4, true, NumberJoin::kPlain, false},
+    {"seiesima", 6, true, NumberJoin::kPlain, false},
+    {"seiesimo", 6, true, NumberJoin::kPlain, false},
+    {"seitsematta", 60, false, NumberJoin::kAfterUnit, false},
+    {"sessant", 60, false, NumberJoin::kPlain, false},
+    {"settant", 70, false, NumberJoin::kPlain, false},
+    {"settesima", 7, true, NumberJoin::kPlain, false},
+    {"settesimo", 7, true, NumberJoin::kPlain, false},
+    {"toista", 10, false, NumberJoin::kAfterUnit, false},
+    {"treesima", 3, true, NumberJoin::kPlain, false},
+    {"treesimo", 3, true, NumberJoin::kPlain, false},
+    {"trent", 30, false, NumberJoin::kPlain, false},
+    {"und", 0, false, NumberJoin::kConnector, false},
+    {"unesima", 1, true, NumberJoin::kPlain, false},
+    {"unesimo", 1, true, NumberJoin::kPlain, false},
+    {"vent", 20, false, NumberJoin::kPlain, false},
+    {"viidetta", 40, false, NumberJoin::kAfterUnit, false},
+    {"vingt", 20, false, NumberJoin::kTimesUnit, false},
+    {"vingtieme", 20, true, NumberJoin::kTimesUnit, false},
+    {"vingts", 20, false, NumberJoin::kTimesUnit, false},
+    {"y", 0, false, NumberJoin::kConnector, true},
+    {"yhdeksatta", 80, false, NumberJoin::kAfterUnit, false},
+    {"yhdes", 1, true, NumberJoin::kPlain, false},
 };
 
 constexpr std::string_view kArticles[] = {
@@ -1064,6 +1652,118 @@ const NumberWord* findNumberWord(std::string_view folded) {
   return findIn(kNumberWords, kNumberWordIndex, folded);
 }
 
+const NumberPart* findNumberPart(std::string_view folded) {
+  return findIn(kNumberParts, folded);
+}
+
+namespace {
+
+// The first two bytes of every number word and part, a bit for each pair,
+// and their first three, a bit for each by a hash of them (a few other
+// triples share one): worked out when the program is built.
+using BytePairSet = std::array<std::uint64_t, 256 * 256 / 64>;
+
+constexpr std::size_t pairOf(std::string_view text) {
+  return static_cast<unsigned char>(text[0]) * 256u +
+         static_cast<unsigned char>(text[1]);
+}
+
+constexpr std::size_t tripleOf(std::string_view text) {
+  return (pairOf(text) * 40503u + static_cast<unsigned char>(text[2]) * 131u) %
+         (256u * 256u);
+}
+
+constexpr bool hasBit(const BytePairSet& set, std::size_t bit) {
+  return (set[bit / 64] >> (bit % 64) & 1) != 0;
+}
+
+template <typename Entry, std::size_t N>
+constexpr void addFirstBytes(const Entry (&table)[N], BytePairSet* pairs,
+                             BytePairSet* triples) {
+  for (const Entry& entry : table) {
+    if (entry.word.size() < 2) continue;
+    const std::size_t pair = pairOf(entry.word);
+    (*pairs)[pair / 64] |= std::uint64_t{1} << (pair % 64);
+    if (entry.word.size() < 3) continue;
+    const std::size_t triple = tripleOf(entry.word);
+    (*triples)[triple / 64] |= std::uint64_t{1} << (triple % 64);
+  }
+}
+
+// The last two bytes of every number word and part.
+template <typename Entry, std::size_t N>
+constexpr void addLastPairs(const Entry (&table)[N], BytePairSet* pairs) {
+  for (const Entry& entry : table) {
+    if (entry.word.size() < 2) continue;
+    const std::size_t pair = pairOf(entry.word.substr(entry.word.size() - 2));
+    (*pairs)[pair / 64] |= std::uint64_t{1} << (pair % 64);
+  }
+}
+
+struct FirstBytes {
+  BytePairSet pairs{};
+  BytePairSet triples{};
+  BytePairSet lastPairs{};
+};
+
+constexpr FirstBytes numberFirstBytes() {
+  FirstBytes first;
+  addFirstBytes(kNumberWords, &first.pairs, &first.triples);
+  addFirstBytes(kNumberParts, &first.pairs, &first.triples);
+  addLastPairs(kNumberWords, &first.lastPairs);
+  addLastPairs(kNumberParts, &first.lastPairs);
+  return first;
+}
+
+constexpr FirstBytes kNumberFirstBytes = numberFirstBytes();
+
+}  // namespace
+
+bool mayBeCompoundNumber(std::string_view folded) {
+  return folded.size() >= 4 &&
+         hasBit(kNumberFirstBytes.pairs, pairOf(folded)) &&
+         hasBit(kNumberFirstBytes.triples, tripleOf(folded)) &&
+         hasBit(kNumberFirstBytes.lastPairs,
+                pairOf(folded.substr(folded.size() - 2)));
+}
+
+NumberPrefix lookUpNumberPrefix(std::string_view prefix) {
+  NumberPrefix found;
+  if (prefix.empty()) return found;
+  if (prefix.size() == 2 && !hasBit(kNumberFirstBytes.pairs, pairOf(prefix))) {
+    return found;
+  }
+  if (prefix.size() == 3 &&
+      !hasBit(kNumberFirstBytes.triples, tripleOf(prefix))) {
+    return found;
+  }
+  const auto opens = [&](std::string_view word) {
+    return word.substr(0, prefix.size()) == prefix;
+  };
+  const auto first = static_cast<unsigned char>(prefix[0]);
+  const NumberWord* end = kNumberWords + kNumberWordIndex.start[first + 1];
+  const NumberWord* word =
+      std::lower_bound(kNumberWords + kNumberWordIndex.start[first], end,
+                       prefix, [](const NumberWord& entry, std::string_view p) {
+                         return entry.word < p;
+                       });
+  if (word != end && opens(word->word)) {
+    found.opens = true;
+    if (word->word == prefix) found.word = word;
+  }
+  const NumberPart* partsEnd = std::end(kNumberParts);
+  const NumberPart* part =
+      std::lower_bound(std::begin(kNumberParts), partsEnd, prefix,
+                       [](const NumberPart& entry, std::string_view p) {
+                         return entry.word < p;
+                       });
+  if (part != partsEnd && opens(part->word)) {
+    found.opens = true;
+    if (part->word == prefix) found.part = part;
+  }
+  return found;
+}
+
 bool isArticle(std::string_view folded) { return isIn(kArticles, folded); }
 
 ListKind listHeadingKind(std::string_view folded) {
@@ -1120,6 +1820,8 @@ VocabularyTables vocabularyTables() {
           std::size(kHeadingWords),
           kNumberWords,
           std::size(kNumberWords),
+          kNumberParts,
+          std::size(kNumberParts),
           kArticles,
           std::size(kArticles),
           kContentsHeadings,

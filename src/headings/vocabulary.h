@@ -45,8 +45,48 @@ struct NumberWord {
 const HeadingWord* findHeadingWord(std::string_view folded);
 
 // Number words (cardinal and ordinal, every language the finder knows), by
-// exact folded word; compounds are read by readNumberWords (words.h).
+// exact folded word; compounds are read by rule (numberWordValue, words.h).
 const NumberWord* findNumberWord(std::string_view folded);
+
+// How a part of a compound number joins the part before it.
+enum class NumberJoin {
+  kPlain,      // by its value: tens then units, a unit before its hundred
+  kAfterUnit,  // added to the unit before it: Finnish "yhdes|toista" (11),
+               // "kahdes|kolmatta" (22), the tens it falls in
+  kTimesUnit,  // times the unit right before it, else by its value:
+               // Finnish "kahdes|kymmenes" (20), French "quatre-vingt"
+  kConnector,  // no value: it joins two numbers, "vingt et un", "ein|und|
+               // zwanzig"
+};
+
+// The words a compound number is made of besides the number words: the
+// parts that stand only inside a word (Finnish "toista", Italian "vent"
+// in "ventunesimo"), the words that join a number's parts, and the number
+// words that join in their own way in a compound ("vingt", "kymmenes").
+struct NumberPart {
+  std::string_view word;  // folded
+  int value;
+  bool ordinal;
+  NumberJoin join;
+  bool ownWord;  // stands as a word of its own (or between hyphens), never
+                 // inside one: "and", "et"; the others only inside one
+};
+const NumberPart* findNumberPart(std::string_view folded);
+
+// The number word and the part that are `prefix`, folded, if any, and
+// whether some number word or part opens with it: most words of a book
+// open none, and are never split to be looked up.
+struct NumberPrefix {
+  bool opens = false;
+  const NumberWord* word = nullptr;
+  const NumberPart* part = nullptr;
+};
+NumberPrefix lookUpNumberPrefix(std::string_view prefix);
+
+// False when `folded` can be no compound of number words and parts: it
+// does not open as one does or end as one does (a word of four bytes at
+// least; most words of a book are told at once).
+bool mayBeCompoundNumber(std::string_view folded);
 
 // Words that may stand before a heading by name without changing it:
 // articles ("THE PROLOGUE", "LE PROLOGUE").
@@ -81,6 +121,8 @@ struct VocabularyTables {
   std::size_t headingWordCount;
   const NumberWord* numberWords;
   std::size_t numberWordCount;
+  const NumberPart* numberParts;
+  std::size_t numberPartCount;
   const std::string_view* articles;
   std::size_t articleCount;
   const std::string_view* contentsHeadings;

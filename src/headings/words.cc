@@ -1,7 +1,9 @@
 #include "headings/words.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "headings/vocabulary.h"
 #include "util/byte_scan.h"
@@ -95,11 +97,31 @@ LetterCase latinExtendedACase(std::uint32_t cp) {
                                         : LetterCase::kLower;
 }
 
+// The zero of each script's decimal digits, the nine others after it:
+// Arabic-Indic, Persian, N'Ko, the Indian scripts, Thai, Lao, Tibetan,
+// Myanmar, Khmer, Mongolian, and the full-width digits.
+constexpr std::uint32_t kDigitZeros[] = {
+    0x660, 0x6F0, 0x7C0, 0x966, 0x9E6, 0xA66,  0xAE6,  0xB66,  0xBE6, 0xC66,
+    0xCE6, 0xD66, 0xE50, 0xED0, 0xF20, 0x1040, 0x17E0, 0x1810, 0xFF10};
+
+// The zero of the script whose digit is `cp`, or 0.
+std::uint32_t scriptDigitZero(std::uint32_t cp) {
+  if (cp < kDigitZeros[0] || (cp > 0x1819 && cp < 0xFF10) || cp > 0xFF19) {
+    return 0;
+  }
+  for (std::uint32_t zero : kDigitZeros) {
+    if (cp >= zero && cp <= zero + 9) return zero;
+  }
+  return 0;
+}
+
 // Whether code point `cp` is a letter, and its case. Marks that combine
-// with a letter count as letters of no case, so that a word stays whole.
+// with a letter count as letters of no case, so that a word stays whole;
+// digits of any script are no letters.
 bool classifyCodePoint(std::uint32_t cp, LetterCase* letterCase) {
   *letterCase = LetterCase::kNone;
   if (cp < 0xC0) return false;  // ASCII is read apart; C1, signs, NBSP
+  if (scriptDigitZero(cp) != 0) return false;
   if (cp <= 0xFF) {
     if (cp == 0xD7 || cp == 0xF7) return false;
     *letterCase = cp <= 0xDE ? LetterCase::kUpper : LetterCase::kLower;
@@ -156,7 +178,7 @@ bool classifyCodePoint(std::uint32_t cp, LetterCase* letterCase) {
 }
 
 // Code point `cp` folded: small, Latin accents off, Greek accents off,
-// Cyrillic Ё as Е.
+// Cyrillic Ё as Е and Й as И.
 void foldCodePoint(std::uint32_t cp, std::string* out) {
   if (cp >= 0xC0 && cp <= 0xFF) {
     *out += kLatin1Base[cp - 0xC0];
@@ -219,6 +241,7 @@ void foldCodePoint(std::uint32_t cp, std::string* out) {
       cp += 1;
     }
     if (cp == 0x451) cp = 0x435;
+    if (cp == 0x439) cp = 0x438;
     appendUtf8(cp, out);
   } else {
     appendUtf8(cp, out);
@@ -349,6 +372,142 @@ std::size_t countLetters(std::string_view text, BookEncoding encoding) {
   return count;
 }
 
+Digit digitAt(std::string_view text, BookEncoding encoding) {
+  Digit digit;
+  if (text.empty()) return digit;
+  if (isAsciiDigit(text[0])) {
+    digit.value = text[0] - '0';
+    digit.length = 1;
+    return digit;
+  }
+  // Every other script's digits lie past U+065F, and open with one of
+  // these bytes in UTF-8.
+  if (encoding != BookEncoding::kUtf8) return digit;
+  switch (static_cast<unsigned char>(text[0])) {
+    case 0xD9:
+    case 0xDB:
+    case 0xDF:
+    case 0xE0:
+    case 0xE1:
+    case 0xEF:
+      break;
+    default:
+      return digit;
+  }
+  const std::size_t length = utf8CharacterLength(text);
+  if (length == 0) return digit;
+  const std::uint32_t cp = decode(text.substr(0, length));
+  const std::uint32_t zero = scriptDigitZero(cp);
+  if (zero == 0) return digit;
+  digit.value = static_cast<int>(cp - zero);
+  digit.length = length;
+  digit.zero = zero;
+  return digit;
+}
+
+std::string utf8Of(std::uint32_t codePoint) {
+  std::string text;
+  appendUtf8(codePoint, &text);
+  return text;
+}
+
+const std::uint32_t kCjkNumerals[] = {
+    0x3007, 0x25CB, 0x96F6,  // 〇 ○ 零
+    0x4E00, 0x4E8C, 0x4E24, 0x5169, 0x4E09, 0x56DB,
+    0x4E94, 0x516D, 0x4E03, 0x516B, 0x4E5D,  // 一 二 两 兩 三 四 五 六 七 八 九
+    0x5341, 0x767E, 0x5343,                  // 十 百 千
+    0x5EFF, 0x5345, 0x534C,                  // 廿 卅 卌
+};
+const std::size_t kCjkNumeralCount = std::size(kCjkNumerals);
+
+namespace {
+
+// The digit (0 to 9) a Chinese numeral stands for, its multiplier (10,
+// 100, 1000), or the tens it adds alone (廿 20, 卅 30, 卌 40); -1 for
+// none.
+struct CjkNumeral {
+  int digit = -1;
+  int multiplier = 0;
+  int tens = 0;
+};
+
+CjkNumeral cjkNumeral(std::uint32_t cp) {
+  static const struct {
+    std::uint32_t cp;
+    CjkNumeral numeral;
+  } kNumerals[] = {
+      {0x3007, {0, 0, 0}},    {0x25CB, {0, 0, 0}},     {0x96F6, {0, 0, 0}},
+      {0x4E00, {1, 0, 0}},    {0x4E8C, {2, 0, 0}},     {0x4E24, {2, 0, 0}},
+      {0x5169, {2, 0, 0}},    {0x4E09, {3, 0, 0}},     {0x56DB, {4, 0, 0}},
+      {0x4E94, {5, 0, 0}},    {0x516D, {6, 0, 0}},     {0x4E03, {7, 0, 0}},
+      {0x516B, {8, 0, 0}},    {0x4E5D, {9, 0, 0}},     {0x5341, {-1, 10, 0}},
+      {0x767E, {-1, 100, 0}}, {0x5343, {-1, 1000, 0}}, {0x5EFF, {-1, 0, 20}},
+      {0x5345, {-1, 0, 30}},  {0x534C, {-1, 0, 40}},
+  };
+  for (const auto& entry : kNumerals) {
+    if (entry.cp == cp) return entry.numeral;
+  }
+  return {};
+}
+
+}  // namespace
+
+int cjkNumberValue(std::string_view text, std::size_t* length) {
+  // At most this many numerals: "九千九百九十九".
+  constexpr std::size_t kMaxNumerals = 8;
+  std::vector<CjkNumeral> numerals;
+  std::size_t at = 0;
+  while (at < text.size() && numerals.size() <= kMaxNumerals) {
+    const std::size_t charLength = utf8CharacterLength(text.substr(at));
+    if (charLength != 3) break;
+    const CjkNumeral numeral = cjkNumeral(decode(text.substr(at, 3)));
+    if (numeral.digit < 0 && numeral.multiplier == 0 && numeral.tens == 0) {
+      break;
+    }
+    numerals.push_back(numeral);
+    at += 3;
+  }
+  *length = 0;
+  if (numerals.empty() || numerals.size() > kMaxNumerals) return 0;
+  const bool positional =
+      std::all_of(numerals.begin(), numerals.end(),
+                  [](const CjkNumeral& n) { return n.digit >= 0; });
+  int value = 0;
+  if (positional) {
+    // "一○○", "二〇五": digit by digit; a lone zero is no number.
+    if (numerals.size() > 4 || numerals[0].digit == 0) return 0;
+    for (const CjkNumeral& numeral : numerals) {
+      value = value * 10 + numeral.digit;
+    }
+  } else {
+    // "十二", "二十", "一百零一", "百二十", "廿一": a digit before a
+    // multiplier multiplies it (one when none stands there), zeros only
+    // hold a place, and the digit left over is the units.
+    int digit = -1, lastMultiplier = 10000;
+    for (const CjkNumeral& numeral : numerals) {
+      if (numeral.digit > 0) {
+        if (digit > 0) return 0;
+        digit = numeral.digit;
+      } else if (numeral.digit == 0) {
+        if (digit > 0) return 0;
+      } else if (numeral.multiplier > 0) {
+        if (numeral.multiplier >= lastMultiplier) return 0;
+        value += (digit > 0 ? digit : 1) * numeral.multiplier;
+        lastMultiplier = numeral.multiplier;
+        digit = -1;
+      } else {
+        if (lastMultiplier <= 10 || digit > 0) return 0;
+        value += numeral.tens;
+        lastMultiplier = 10;
+      }
+    }
+    if (digit > 0) value += digit;
+  }
+  if (value == 0) return 0;
+  *length = at;
+  return value;
+}
+
 std::vector<Token> tokenize(std::string_view text, BookEncoding encoding,
                             std::size_t maxTokens) {
   // Room for the tokens of most heading lines, in one allocation.
@@ -404,6 +563,17 @@ std::vector<Token> tokenize(std::string_view text, BookEncoding encoding,
         if (joiner == 0 || letterLength(i + joiner) == 0) break;
         i += joiner;
       }
+    } else if (Digit digit = static_cast<unsigned char>(c) >= 0xD9
+                                 ? digitAt(text.substr(i), encoding)
+                                 : Digit();
+               digit.length > 0) {
+      // Digits of another script, all of the one script.
+      kind = TokenKind::kDigits;
+      do {
+        i += digit.length;
+        const Digit next = digitAt(text.substr(i), encoding);
+        digit = next.zero == digit.zero ? next : Digit();
+      } while (digit.length > 0);
     } else {
       std::size_t markLength = 1;
       if (encoding == BookEncoding::kUtf8) {
@@ -480,6 +650,35 @@ int romanValue(std::string_view text) {
   return 0;
 }
 
+int romanValueWithSlips(std::string_view text) {
+  // The longest roman number read at all, as romanValue reads them.
+  constexpr std::size_t kLongestRoman = 12;
+  if (text.size() < 2 || text.size() > kLongestRoman) return 0;
+  char read[kLongestRoman];
+  bool slip = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case 'l':
+        if (i == 0) return 0;
+        slip = true;
+        read[i] = 'I';
+        break;
+      case 'I':
+      case 'V':
+      case 'X':
+      case 'L':
+      case 'C':
+      case 'D':
+      case 'M':
+        read[i] = text[i];
+        break;
+      default:
+        return 0;
+    }
+  }
+  return slip ? romanValue(std::string_view(read, text.size())) : 0;
+}
+
 namespace {
 
 constexpr int kMaxNumber = 3999;
@@ -496,24 +695,188 @@ bool endsWith(std::string_view text, std::string_view end) {
          text.substr(text.size() - end.size()) == end;
 }
 
-int germanCardinal(std::string_view folded);
+// A compound number holds at most this many parts: "quatre-vingt-dix-
+// neuvieme" four, "one hundred and twenty first" five.
+constexpr std::size_t kMaxNumberParts = 6;
+// Words shorter than this are never split into parts.
+constexpr std::size_t kShortestCompound = 5;
 
-// A German cardinal of a unit, "und" and a tens: "sechsunddreissig".
-int germanCompound(std::string_view folded) {
-  const std::size_t und = folded.find("und");
-  if (und == std::string_view::npos || und == 0) return 0;
-  const int unit = germanCardinal(folded.substr(0, und));
-  const int tens = germanCardinal(folded.substr(und + 3));
-  return unit > 0 && unit < 10 && tens >= 20 && tens % 10 == 0 ? unit + tens
-                                                               : 0;
+// The parts of a compound number read so far, in order.
+struct NumberParts {
+  struct Part {
+    int value;
+    bool ordinal;
+    NumberJoin join;
+  };
+  Part at[kMaxNumberParts];
+  std::size_t count = 0;
+
+  bool full() const { return count == kMaxNumberParts; }
+  void push(const Part& part) { at[count++] = part; }
+  void pop() { --count; }
+};
+
+bool isTens(int value) { return value >= 10 && value <= 90 && value % 10 == 0; }
+
+// The value of a compound's parts, by the rule every language of the
+// tables follows, or 0 when they make no number:
+//   - a hundred stands first, alone or after the unit that multiplies it
+//     ("hundred and first", "zweihundert"); what follows adds below it;
+//   - below a hundred: tens then a unit ("twenty-one", "vingt et un",
+//     "dwudziesty pierwszy", "decimo tercero"); a unit, a word that joins
+//     and the tens ("einundzwanzig", "eenentwintig", "one and twenty"); a
+//     unit times the tens word after it ("kahdeskymmenes", "quatre-vingt");
+//     a unit and the tens it falls in ("yhdestoista", "yhdeskolmatta"); the
+//     teens after sixty and eighty ("soixante-dix-sept", "quatre-vingt-
+//     onze");
+//   - once a part is an ordinal, so is every part after it (but the tens a
+//     unit falls in), and the number is an ordinal when its last part is.
+int composeNumber(const NumberParts& parts, bool* ordinal) {
+  enum class Open { kNothing, kUnit, kTens, kClosed };
+  Open open = Open::kNothing;
+  int hundreds = 0, below = 0;
+  bool joined = false, any = false, sawOrdinal = false, lastOrdinal = false;
+  for (std::size_t i = 0; i < parts.count; ++i) {
+    const NumberParts::Part& part = parts.at[i];
+    if (part.join == NumberJoin::kConnector) {
+      if (!any || joined) return 0;
+      joined = true;
+      continue;
+    }
+    const int value = part.value;
+    if (part.join != NumberJoin::kAfterUnit) {
+      if (sawOrdinal && !part.ordinal) return 0;
+      lastOrdinal = part.ordinal;
+      sawOrdinal = sawOrdinal || part.ordinal;
+    }
+    if (value == 100) {
+      if (hundreds != 0) return 0;
+      if (open == Open::kNothing && !joined) {
+        hundreds = 100;
+      } else if (open == Open::kUnit && !joined) {
+        hundreds = below * 100;
+        below = 0;
+        open = Open::kNothing;
+      } else {
+        return 0;
+      }
+    } else if (open == Open::kNothing) {
+      if (part.join == NumberJoin::kAfterUnit || value > 99) return 0;
+      below = value;
+      open = value < 10      ? Open::kUnit
+             : isTens(value) ? Open::kTens
+                             : Open::kClosed;
+    } else if (open == Open::kUnit) {
+      if (part.join == NumberJoin::kAfterUnit && !joined) {
+        below += value;
+        open = Open::kClosed;
+      } else if (part.join == NumberJoin::kTimesUnit && !joined && below >= 2) {
+        below *= value;
+        open = Open::kTens;
+      } else if (joined && value >= 20 && isTens(value)) {
+        below += value;
+        open = Open::kClosed;
+      } else {
+        return 0;
+      }
+    } else if (open == Open::kTens) {
+      if (value < 10 && part.join != NumberJoin::kAfterUnit) {
+        below += value;
+        open = Open::kClosed;
+      } else if (below >= 60 && below % 20 == 0 && value >= 10 && value < 20) {
+        below += value;
+        open = value == 10 ? Open::kTens : Open::kClosed;
+      } else {
+        return 0;
+      }
+    } else {
+      return 0;
+    }
+    joined = false;
+    any = true;
+  }
+  if (joined || !any) return 0;
+  *ordinal = lastOrdinal;
+  return hundreds + below;
+}
+
+// One part of a compound, found as `prefix`: a word that joins, a part
+// that stands only inside a word, or a number word. `wholeWord`: the part
+// is the whole word between hyphens or spaces.
+bool readPart(const NumberPrefix& prefix, bool wholeWord,
+              NumberParts::Part* part) {
+  if (const NumberPart* found = prefix.part) {
+    if (found->ownWord != wholeWord && found->join == NumberJoin::kConnector) {
+      return false;
+    }
+    *part = {found->value, found->ordinal, found->join};
+    return true;
+  }
+  if (const NumberWord* word = prefix.word) {
+    *part = {word->value, word->ordinal, NumberJoin::kPlain};
+    return true;
+  }
+  return false;
+}
+
+// Reads `rest` as the parts of a compound after those in `parts`: number
+// words and parts written together, a hyphen between two of them; the
+// first reading that makes a number gives its value, or 0. The longest
+// part is tried first.
+int readParts(std::string_view rest, bool wordStart, NumberParts* parts,
+              bool* ordinal) {
+  if (rest.empty()) {
+    return parts->count >= 2 ? composeNumber(*parts, ordinal) : 0;
+  }
+  if (rest[0] == '-') {
+    return wordStart ? 0 : readParts(rest.substr(1), true, parts, ordinal);
+  }
+  if (parts->full()) return 0;
+  const std::size_t wordEnd = std::min(rest.find('-'), rest.size());
+  // The parts that open `rest`, found as its prefixes grow, up to the
+  // first that no part opens with; of one byte are only the words that
+  // join and stand alone ("-y-").
+  constexpr std::size_t kLongestPart = 32;
+  std::size_t lengths[kLongestPart];
+  NumberParts::Part found[kLongestPart];
+  std::size_t count = 0;
+  for (std::size_t length = std::min<std::size_t>(wordEnd, 2);
+       length <= wordEnd && count < kLongestPart; ++length) {
+    const NumberPrefix prefix = lookUpNumberPrefix(rest.substr(0, length));
+    if (!prefix.opens) break;
+    NumberParts::Part part;
+    if (readPart(prefix, wordStart && length == wordEnd, &part)) {
+      lengths[count] = length;
+      found[count++] = part;
+    }
+  }
+  while (count-- > 0) {
+    parts->push(found[count]);
+    if (const int value =
+            readParts(rest.substr(lengths[count]), false, parts, ordinal)) {
+      return value;
+    }
+    parts->pop();
+  }
+  return 0;
+}
+
+// A number written in one word (or with hyphens) that the tables do not
+// hold, read from its parts.
+int compoundValue(std::string_view folded, bool* ordinal) {
+  if (folded.size() < kShortestCompound || !mayBeCompoundNumber(folded)) {
+    return 0;
+  }
+  NumberParts parts;
+  return readParts(folded, true, &parts, ordinal);
 }
 
 // German cardinals, in the table or written in one word.
 int germanCardinal(std::string_view folded) {
   bool ordinal = false;
-  const int value = tableValue(folded, &ordinal);
-  if (value > 0 && !ordinal) return value;
-  return germanCompound(folded);
+  int value = tableValue(folded, &ordinal);
+  if (value == 0) value = compoundValue(folded, &ordinal);
+  return value > 0 && !ordinal ? value : 0;
 }
 
 // German ordinals: a cardinal with "t" (2 to 19) or "st" (20 on), then an
@@ -543,45 +906,14 @@ int germanOrdinal(std::string_view folded) {
   return 0;
 }
 
-// Words joined by hyphens: "twenty-one", "dix-septieme", "quatre-vingt".
-int hyphenCompound(std::string_view folded, bool* ordinal) {
-  int total = 0, previous = 0;
-  bool lastOrdinal = false;
-  std::size_t start = 0;
-  while (start <= folded.size()) {
-    std::size_t end = folded.find('-', start);
-    if (end == std::string_view::npos) end = folded.size();
-    bool partOrdinal = false;
-    const int part =
-        tableValue(folded.substr(start, end - start), &partOrdinal);
-    if (part == 0) return 0;
-    if (previous == 4 && part == 20) {
-      total += 76;  // quatre-vingt: four twenties
-    } else if (previous != 0 && part >= previous) {
-      return 0;
-    } else {
-      total += part;
-    }
-    previous = part;
-    lastOrdinal = partOrdinal;
-    start = end + 1;
-  }
-  *ordinal = lastOrdinal;
-  return total;
-}
-
-bool isTens(int value) { return value >= 10 && value <= 90 && value % 10 == 0; }
-
 }  // namespace
 
 int numberWordValue(std::string_view folded, bool* ordinal) {
   *ordinal = false;
   if (int value = tableValue(folded, ordinal); value > 0) return value;
-  if (folded.find('-') != std::string_view::npos) {
-    return hyphenCompound(folded, ordinal);
-  }
-  // Not in the table: a German compound, or an ordinal made of one.
-  if (int value = germanCompound(folded); value > 0) return value;
+  if (int value = compoundValue(folded, ordinal); value > 0) return value;
+  *ordinal = false;
+  // Not in the table nor made of its words: a German ordinal.
   if (int value = germanOrdinal(folded); value > 0) {
     *ordinal = true;
     return value;
@@ -595,9 +927,23 @@ ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
   if (at >= tokens.size()) return number;
   const Token& first = tokens[at];
   if (first.kind == TokenKind::kDigits) {
-    if (first.text.size() <= 4) {
-      number.style = NumberStyle::kArabic;
-      number.value = std::stoi(std::string(first.text));
+    // At most four digits, of any script.
+    constexpr std::size_t kMaxDigits = 4;
+    std::size_t count = 0, i = 0;
+    int value = 0;
+    std::uint32_t zero = '0';
+    while (i < first.text.size() && count <= kMaxDigits) {
+      const Digit digit = digitAt(first.text.substr(i), encoding);
+      value = value * 10 + digit.value;
+      zero = digit.zero;
+      i += digit.length;
+      ++count;
+    }
+    if (count <= kMaxDigits) {
+      number.style =
+          zero == '0' ? NumberStyle::kArabic : NumberStyle::kScriptDigits;
+      number.value = value;
+      number.digitZero = zero;
       number.tokens = 1;
     }
     return number;
@@ -608,6 +954,11 @@ ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
                                                : NumberStyle::kRomanLower;
     number.value = roman;
     number.tokens = 1;
+    return number;
+  }
+  // "XVl": a roman number as a scanner misread it.
+  if (const int roman = romanValueWithSlips(first.text); roman > 0) {
+    number = {NumberStyle::kRomanUpper, roman, false, 1};
     return number;
   }
   const auto wordAt = [&](std::size_t i) -> std::string {
@@ -630,16 +981,30 @@ ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
   const int value = numberWordValue(word, &ordinal);
   if (value == 0) return number;
   number = {NumberStyle::kSpelled, value, ordinal, 1};
-  // "twenty one", "vingt et un", "decimo tercero".
-  const std::size_t unitAt = wordAt(at + 1) == "et" ? at + 2 : at + 1;
-  if (isTens(value) || value == 100) {
-    bool unitOrdinal = false;
-    const int unit = numberWordValue(wordAt(unitAt), &unitOrdinal);
-    if (unit > 0 && unit < (value == 100 ? 100 : 10) &&
-        (unitOrdinal == ordinal || !ordinal) && value + unit <= kMaxNumber) {
-      number.value += unit;
-      number.ordinal = unitOrdinal;
-      number.tokens = unitAt - at + 1;
+  // Words of one number: "twenty one", "vingt et un", "dwudziesty
+  // pierwszy", "one hundred and first".
+  NumberParts parts;
+  parts.push({value, ordinal, NumberJoin::kPlain});
+  for (std::size_t i = at + 1; i < tokens.size() && !parts.full(); ++i) {
+    if (tokens[i].kind != TokenKind::kWord || !tokens[i].spaceBefore) break;
+    const std::string next = foldWord(tokens[i].text, encoding);
+    const NumberPart* joiner = findNumberPart(next);
+    if (joiner != nullptr && joiner->join == NumberJoin::kConnector &&
+        joiner->ownWord) {
+      parts.push({0, false, NumberJoin::kConnector});
+      continue;
+    }
+    bool nextOrdinal = false;
+    const int nextValue = numberWordValue(next, &nextOrdinal);
+    if (nextValue == 0) break;
+    parts.push({nextValue, nextOrdinal, NumberJoin::kPlain});
+    bool totalOrdinal = false;
+    const int total = composeNumber(parts, &totalOrdinal);
+    if (total == 0) break;
+    if (total <= kMaxNumber) {
+      number.value = total;
+      number.ordinal = totalOrdinal;
+      number.tokens = i - at + 1;
     }
   }
   return number;

@@ -66,30 +66,61 @@ std::vector<Token> tokenize(std::string_view text, BookEncoding encoding,
 
 enum class NumberStyle {
   kNone,
-  kRomanUpper,  // IV
-  kRomanLower,  // iv
-  kArabic,      // 12
-  kSpelled,     // ONE, Twenty-One, the First, Erstes, premier
+  kRomanUpper,    // IV
+  kRomanLower,    // iv
+  kArabic,        // 12
+  kSpelled,       // ONE, Twenty-One, the First, Erstes, premier
+  kScriptDigits,  // the digits of another script: ١٢, १२, ๑๒, １２
+  kCjk,           // Chinese numerals: 十二, 一百零一, 一○○
 };
 
 // A number read from the front of a run of tokens.
 struct ReadNumber {
   NumberStyle style = NumberStyle::kNone;
-  int value = 0;           // 0 where unknown ("the last")
-  bool ordinal = false;    // spelled as an ordinal
-  std::size_t tokens = 0;  // how many tokens it takes; 0: no number
+  int value = 0;                  // 0 where unknown ("the last")
+  bool ordinal = false;           // spelled as an ordinal
+  std::size_t tokens = 0;         // how many tokens it takes; 0: no number
+  std::uint32_t digitZero = '0';  // kScriptDigits: the script's zero
 };
 
-// The number that the tokens from `at` open, if any: digits (at most
-// four), a roman number in one case, or number words ("twenty-one",
-// "twenty one", "the First", "vingt et un", "Sechsunddreißigstes",
-// "décimo tercero").
+// The number that the tokens from `at` open, if any: digits of any
+// script (at most four), a roman number in one case (or in capitals with
+// a scanner's slip, "XVl"), or number words
+// ("twenty-one", "twenty one", "the First", "vingt et un",
+// "Sechsunddreißigstes", "décimo tercero").
 ReadNumber readNumber(const std::vector<Token>& tokens, std::size_t at,
                       BookEncoding encoding);
+
+// A decimal digit of any script at the start of `text`, UTF-8: its value,
+// its length in bytes (0: no digit) and the code point of its script's
+// zero ('0' for ASCII).
+struct Digit {
+  int value = 0;
+  std::size_t length = 0;
+  std::uint32_t zero = '0';
+};
+Digit digitAt(std::string_view text, BookEncoding encoding);
+
+// The Chinese numerals that open `text`, UTF-8, read by rule: with the
+// multipliers ten, hundred, thousand ("十二" 12, "二十" 20, "一百零一"
+// 101) or digit by digit ("一○○" 100, "二〇五" 205). Their value, or 0,
+// and their length in bytes.
+int cjkNumberValue(std::string_view text, std::size_t* length);
+
+// The characters Chinese numerals are written with, and the character
+// at code point `codePoint`, UTF-8.
+extern const std::uint32_t kCjkNumerals[];
+extern const std::size_t kCjkNumeralCount;
+std::string utf8Of(std::uint32_t codePoint);
 
 // The value of a roman number ("XIV" is 14, "IIII" the clock's 4), or 0
 // when it is not one. All capitals or all small letters.
 int romanValue(std::string_view text);
+
+// The value of a roman number in capitals with the slip a scanner makes,
+// a small "l" for an "I" ("XVl" is 16), or 0 when it is not one; the first
+// letter is a capital, and one "l" at least is there.
+int romanValueWithSlips(std::string_view text);
 
 // The value of a folded number word or compound ("twenty-one",
 // "sechsunddreissigste", "dix-septieme"), or 0.

@@ -1,0 +1,444 @@
+// The heading finder on numbered headings: numbers spelled out in words
+// the tables read only by rule, families known by their heading word and
+// layout, numbers of other scripts, numerals set off by marks, and counts
+// carried on in a second style; each case a small book written for it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "headings/book_lines.h"
+#include "headings/heading_finder.h"
+#include "test_support.h"
+#include "toc/pattern_file.h"
+#include "toc/toc_text.h"
+
+namespace leafmark {
+namespace {
+
+using testing::crlf;
+
+// A paragraph of prose: long lines, which are never headings.
+std::string prose(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text +=
+        "The lamps went out along the quay one by one and the ferry lay "
+        "still\n";
+  }
+  return text + "\n";
+}
+
+// A chapter's worth of prose after a heading block.
+std::string section(const std::string& heading) {
+  return heading + "\n\n" + prose(4) + prose(3);
+}
+
+const char kFrontMatter[] =
+    "The Project Gutenberg EBook of A Numbered Book\n\n"
+    "*** START OF THIS PROJECT GUTENBERG EBOOK A NUMBERED BOOK ***\n\n\n";
+
+const char kLicense[] =
+    "*** END OF THIS PROJECT GUTENBERG EBOOK A NUMBERED BOOK ***\n\n"
+    "Section 1.  General Terms of Use\n\n";
+
+// A book of front matter, the sections of `headings` and the licence.
+std::string bookOf(const std::vector<std::string>& headings) {
+  std::string book = kFrontMatter;
+  for (const std::string& heading : headings) book += section(heading);
+  return book + kLicense;
+}
+
+struct Heading {
+  std::string line;   // the heading line as in the book, found by search
+  std::string entry;  // the TOC entry it must give
+};
+
+struct BookCase {
+  std::string name;  // the rule the case shows
+  std::string book;  // LF line ends
+  std::vector<Heading> headings;
+};
+
+// Each heading as its own entry.
+std::vector<Heading> entriesOf(const std::vector<std::string>& headings) {
+  std::vector<Heading> entries;
+  for (const std::string& heading : headings) {
+    entries.push_back({heading + "\n", heading});
+  }
+  return entries;
+}
+
+BookCase sameEntries(const std::string& name,
+                     const std::vector<std::string>& headings) {
+  return {name, bookOf(headings), entriesOf(headings)};
+}
+
+const char* const kLetterNumerals[] = {"I", "II", "III", "IV", "V", "VI"};
+
+std::vector<BookCase> bookCases() {
+  std::vector<BookCase> cases;
+  cases.push_back(sameEntries(
+      "compound ordinals in one word, two spellings of one tens word",
+      {"NITTONDE KAPITLET", "TJUGONDE KAPITLET", "TJUGOF\xC3\x96RSTA KAPITLET",
+       "TJUGUANDRA KAPITLET", "TJUGOTREDJE KAPITLET"}));
+  cases.push_back(sameEntries(
+      "compound ordinals of two words, tens then units",
+      {"Rozdzia\xC5\x82 dziewi\xC4\x99tnasty", "Rozdzia\xC5\x82 dwudziesty",
+       "Rozdzia\xC5\x82 dwudziesty pierwszy",
+       "Rozdzia\xC5\x82 dwudziesty drugi"}));
+  {
+    // The heading word's family takes the line whose word no table reads,
+    // set as its lines are; lines of the same words set otherwise stay
+    // text.
+    std::string book = bookOf({"Chapter One", "Chapter Two", "Chapter Three",
+                               "Chapter Quazzle", "Chapter Four"});
+    book.insert(book.find("Chapter Four"),
+                "Chapter notes\nwere kept in a drawer by the stove, and the "
+                "ferryman read them\n\nChapter quazzle\n\n" +
+                    prose(3));
+    cases.push_back({"a family is its heading word and its layout", book,
+                     entriesOf({"Chapter One", "Chapter Two", "Chapter Three",
+                                "Chapter Quazzle", "Chapter Four"})});
+  }
+  // Words of no language the finder knows: the family is found by the
+  // word its lines end with.
+  cases.push_back(
+      sameEntries("ordinals no table holds before one recurring word",
+                  {"Ondala vorn", "Tremi vorn", "Paskoj vorn", "Olenu vorn",
+                   "Imbraska vorn"}));
+  cases.push_back(sameEntries(
+      "a number word no table reads before the heading word, 8-bit",
+      {"Erstes Kapitel", "Zweites Kapitel", "Drittes Kapitel",
+       "Vrummtes Kapitel", "F\xFCnftes Kapitel", "Zalgtes Kapitel"}));
+  {
+    // Verse set without blank lines but around its headings: every short
+    // line is a candidate, and lines of the verse that open alike, one in
+    // each poem, are no family of headings. Finnish ordinals of the old
+    // style, 8-bit.
+    const std::vector<std::string> headings = {
+        "  Yhdeks\xE4stoista runo", "  Kahdeskymmenes runo",
+        "  Yhdeskolmatta runo", "  Kahdeskolmatta runo",
+        "  Kolmaskolmatta runo"};
+    std::string book = kFrontMatter;
+    for (std::size_t h = 0; h < headings.size(); ++h) {
+      book += "\n" + headings[h] + "\n\n";
+      for (int i = 0; i < 100; ++i) {
+        book += "  laulan vanhan virren vierell\xE4,\n  kulki koski\n";
+        // "Vorlan aansassa.", "Vorlan bansassa." ...
+        if (i == 30) {
+          book += "  Vorlan " + std::string(1, static_cast<char>('a' + h)) +
+                  "ansassa.\n";
+        }
+      }
+    }
+    book += kLicense;
+    std::vector<Heading> entries;
+    for (const std::string& heading : headings) {
+      entries.push_back({heading, heading.substr(2)});
+    }
+    cases.push_back(
+        {"verse without blank lines but around its headings, words first", book,
+         entries});
+  }
+  {
+    // Chinese numerals between a mark of order and the word they count,
+    // digit by digit past ninety-nine; the text in lines of no case.
+    const std::string text =
+        "\xE5\xB1\xB1\xE6\xB0\xB4\xE4\xB9\x8B\xE9\x96\x93\xE6\x9C"
+        "\x89\xE4\xB8\x80\xE5\xB0\x8F\xE6\x9D\x91\xEF\xBC\x8C\xE6"
+        "\x9D\x91\xE4\xB8\xAD\xE4\xBA\xBA\xE5\xAE\xB6\xE7\x9A\x86"
+        "\xE4\xBB\xA5\xE6\x8D\x95\xE9\xAD\x9A\xE7\x82\xBA\xE6\xA5"
+        "\xAD\xE3\x80\x82\n";
+    const std::string paragraph =
+        "\xE3\x80\x80\xE3\x80\x80" + text + text + text + "\n";
+    const std::vector<std::string> headings = {
+        "\xE7\xAC\xAC\xE4\xB9\x9D\xE5\x8D\x81\xE5\x85\xAB\xE5\x9B\x9E"
+        "\xEF\xBC\x9A\xE5\xB1\xB1\xE6\x9D\x91",  // 第九十八回：山村
+        "\xE7\xAC\xAC\xE4\xB9\x9D\xE5\x8D\x81\xE4\xB9\x9D\xE5\x9B\x9E"
+        "\xEF\xBC\x9A\xE6\xB0\xB4\xE9\x96\x93",  // 第九十九回：水間
+        "\xE7\xAC\xAC\xE4\xB8\x80\xE2\x97\x8B\xE2\x97\x8B\xE5\x9B\x9E"
+        "\xEF\xBC\x9A\xE6\x8D\x95\xE9\xAD\x9A",  // 第一○○回：捕魚
+        "\xE7\xAC\xAC\xE4\xB8\x80\xE2\x97\x8B\xE4\xB8\x80\xE5\x9B\x9E"
+        "\xEF\xBC\x9A\xE5\xB0\x8F\xE6\x9D\x91"};  // 第一○一回：小村
+    std::string book = "\n";
+    for (const std::string& heading : headings) {
+      book += heading + "\n\n" + paragraph + paragraph + paragraph;
+    }
+    cases.push_back({"Chinese numerals between a mark of order and its word",
+                     book, entriesOf(headings)});
+  }
+  cases.push_back(
+      sameEntries("digits between a mark of order and its word, with a title",
+                  {"\xE7\xAC\xAC\xEF\xBC\x91\xE7\xAB\xA0 Vorn",  // 第１章
+                   "\xE7\xAC\xAC\xEF\xBC\x92\xE7\xAB\xA0 Talsk",
+                   "\xE7\xAC\xAC\xEF\xBC\x93\xE7\xAB\xA0 Murre"}));
+  cases.push_back(
+      sameEntries("the Korean mark of order, digits and the word they count",
+                  {"\xEC\xA0\x9C"
+                   "1\xEC\x9E\xA5",
+                   "\xEC\xA0\x9C"
+                   "2\xEC\x9E\xA5",  // 제1장
+                   "\xEC\xA0\x9C"
+                   "3\xEC\x9E\xA5",
+                   "\xEC\xA0\x9C"
+                   "4\xEC\x9E\xA5"}));
+  cases.push_back(sameEntries(
+      "bare numbers in another script's digits",
+      {"\xD9\xA1", "\xD9\xA2", "\xD9\xA3", "\xD9\xA4"}));  // ١ ٢ ٣ ٤
+  cases.push_back(sameEntries(
+      "dated lines, the days in another script's digits",
+      {"Ob \xE0\xA5\xA9. Telm", "Ob \xE0\xA5\xAF. Telm",       // ३ ९
+       "Ob \xE0\xA5\xA8\xE0\xA5\xA6. Telm",                    // २०
+       "Ob \xE0\xA5\xA8. Quarn", "Ob \xE0\xA5\xAB. Quarn"}));  // २ ५
+  cases.push_back(sameEntries(
+      "a word no table holds and numbers in another script's digits",
+      {"Adhyaro \xE0\xA5\xA7", "Adhyaro \xE0\xA5\xA8",     // १ २
+       "Adhyaro \xE0\xA5\xA9", "Adhyaro \xE0\xA5\xAA"}));  // ३ ४
+  {
+    // One count in two styles, in a book whose bare numerals also number
+    // the parts of each chapter: the numbers that carry the count on,
+    // their titles on the line, are chapters; those alone are parts.
+    const char* const kRomans[] = {"I", "II", "III", "IV", "V", "VI"};
+    const char* const kPlaces[] = {"THE PIER",  "THE INN",  "THE CHAPEL",
+                                   "THE FERRY", "THE MILL", "THE BRIDGE"};
+    std::string book = kFrontMatter;
+    std::vector<Heading> entries;
+    for (int i = 0; i < 6; ++i) {
+      const std::string heading =
+          i < 3 ? std::string("ADVENTURE ") + kRomans[i] + ". " + kPlaces[i]
+                : std::string(kRomans[i]) + ". " + kPlaces[i];
+      book += heading + "\n\n\n" + prose(2);
+      for (int part = 0; part < 3; ++part) {
+        book += std::string(kRomans[part]) + ".\n\n" + prose(3);
+      }
+      entries.push_back({heading, heading});
+    }
+    book += kLicense;
+    cases.push_back({"one count in two styles, bare numerals for the parts",
+                     book, entries});
+  }
+  {
+    // A short book of one-paragraph chapters: numbers that count up are
+    // its headings, though each section is a paragraph of one line.
+    const char* const kNames[] = {"The Pier",  "The Inn",  "The Chapel",
+                                  "The Ferry", "The Mill", "The Bridge",
+                                  "The Road"};
+    for (const bool blankBetween : {true, false}) {
+      std::string book = kFrontMatter;
+      std::vector<std::string> headings;
+      for (int i = 0; i < 7; ++i) {
+        headings.push_back("CHAPTER " + std::to_string(i + 1) + ". " +
+                           kNames[i]);
+        book += headings.back() + (blankBetween ? "\n\n" : "\n") +
+                "The ferryman rowed the sisters over and went home again in "
+                "the rain.\n\n";
+      }
+      book += kLicense;
+      cases.push_back({std::string("a short book of one-paragraph chapters") +
+                           (blankBetween ? "" : ", no gap below the heading"),
+                       book, entriesOf(headings)});
+    }
+  }
+  {
+    // A list of the chapters, a line on each, with no heading of its own:
+    // its lines are printed again over the chapters, and are no chapters.
+    std::string book = kFrontMatter;
+    std::vector<std::string> headings;
+    for (int i = 1; i <= 4; ++i) {
+      headings.push_back("CHAPTER " + std::to_string(i) + ". A Crossing");
+      book += headings.back() + "\nIn which the ferry goes over once more.\n\n";
+    }
+    book += "\n\n";
+    for (const std::string& heading : headings) book += section(heading);
+    book += kLicense;
+    std::vector<Heading> entries;
+    for (const std::string& heading : headings) {
+      entries.push_back({heading + "\n\n", heading});
+    }
+    cases.push_back(
+        {"a list of the chapters, a line on each, no heading", book, entries});
+  }
+  {
+    // A bare numeral's title long enough to make its line longer than a
+    // heading's, set as the others are; and a numbered sentence as long,
+    // which stays text.
+    const std::vector<std::string> headings = {
+        "I. The Pier", "II. The Inn",
+        "III. How the ferryman crossed the water at night, and how he came "
+        "back at dawn",
+        "IV. The Chapel"};
+    std::string book = kFrontMatter;
+    for (const std::string& heading : headings) {
+      book += "\n\n" + section(heading);
+      if (heading[1] == 'I') {
+        book +=
+            "5. The ferryman crossed the water at night and came back at "
+            "dawn alone.\n\n" +
+            prose(3);
+      }
+    }
+    book += kLicense;
+    std::vector<Heading> entries = entriesOf(headings);
+    // The entry is cut at a word, in the bytes an entry holds.
+    entries[2].entry =
+        "III. How the ferryman crossed the water at night, and how he";
+    cases.push_back({"a bare numeral with a long title, set as the others are",
+                     book, entries});
+  }
+  {
+    // A roman numeral a scanner misread, a small "l" for an "I": one of
+    // the count where it carries the number before it on, text elsewhere.
+    std::string book =
+        bookOf({"I\n\nTHE PIER", "II\n\nTHE INN", "IIl\n\nTHE CHAPEL",
+                "IV\n\nTHE FERRY", "Xl\n\nTHE WRONG PAGE", "V\n\nTHE MILL"});
+    cases.push_back({"a roman numeral with a scanner's slip",
+                     book,
+                     {{"I\n", "I. THE PIER"},
+                      {"II\n", "II. THE INN"},
+                      {"IIl\n", "IIl. THE CHAPEL"},
+                      {"IV\n", "IV. THE FERRY"},
+                      {"V\n", "V. THE MILL"}}});
+  }
+  {
+    // Letters numbered in roman numerals, some signed with an initial that
+    // reads as one: a number far past the count is no member of it.
+    std::string book = kFrontMatter;
+    std::vector<Heading> entries;
+    for (int i = 0; i < 6; ++i) {
+      const std::string numeral = kLetterNumerals[i];
+      book += numeral + "\n\nTHE MILLER TO HIS SON\n\n" + prose(4);
+      if (i % 2 == 1) book += "C. VARNOW.\n\n\n";
+      entries.push_back({numeral + "\n", numeral + ". THE MILLER TO HIS SON"});
+    }
+    book += kLicense;
+    cases.push_back({"letters signed with an initial that reads as a numeral",
+                     book, entries});
+  }
+  {
+    // The same list over chapters set otherwise, their titles below.
+    std::string book = kFrontMatter;
+    std::vector<Heading> entries;
+    for (int i = 1; i <= 4; ++i) {
+      book += "CHAPTER " + std::to_string(i) +
+              ". A Crossing\nIn which the ferry goes over once more.\n\n";
+    }
+    book += "\n\n";
+    for (int i = 1; i <= 4; ++i) {
+      const std::string heading = "CHAPTER " + std::to_string(i) + ".";
+      book += section(heading + "\n\nA CROSSING");
+      entries.push_back({heading + "\n\n", heading + " A CROSSING"});
+    }
+    book += kLicense;
+    cases.push_back(
+        {"a list of the chapters over chapters set otherwise", book, entries});
+  }
+  // Numerals set off by marks, the title on the same line or below.
+  const struct {
+    const char* before;
+    const char* after;
+  } kMarks[] = {
+      {"-", "-"},  {"- ", " -"},     {"\xE2\x80\x94 ", " \xE2\x80\x94"},
+      {"[", "]"},  {"(", ")"},       {"* ", " *"},
+      {"[", ".]"}, {"\xC2\xA7 ", ""}};
+  const char* const kNumerals[] = {"I", "II", "III", "IV"};
+  const char* const kTitles[] = {"THE PIER", "THE INN", "THE CHAPEL",
+                                 "THE FERRY"};
+  for (const auto& marks : kMarks) {
+    std::vector<std::string> alone, titled;
+    std::vector<Heading> aloneEntries, titledEntries;
+    for (int i = 0; i < 4; ++i) {
+      const std::string heading =
+          std::string(marks.before) + kNumerals[i] + marks.after;
+      alone.push_back(heading + "\n\n" + kTitles[i]);
+      aloneEntries.push_back({heading + "\n", heading + ". " + kTitles[i]});
+      titled.push_back(heading + " " + kTitles[i]);
+    }
+    cases.push_back({std::string("a numeral set off by ") + marks.before +
+                         marks.after + ", its title below",
+                     bookOf(alone), aloneEntries});
+    cases.push_back(sameEntries(std::string("a numeral set off by ") +
+                                    marks.before + marks.after +
+                                    " and its title",
+                                titled));
+  }
+  {
+    // Notes inside the chapters, numbered in brackets: a sentence after
+    // the number is a note's text.
+    std::string book = kFrontMatter;
+    for (int i = 0; i < 4; ++i) {
+      book += section(std::string("CHAPTER ") + kNumerals[i]) + "[" +
+              std::to_string(i + 1) + "] Ibid., the second page.\n\n" +
+              prose(3);
+    }
+    book += kLicense;
+    cases.push_back(
+        {"numbers in brackets before a sentence are notes", book,
+         entriesOf({"CHAPTER I", "CHAPTER II", "CHAPTER III", "CHAPTER IV"})});
+  }
+  return cases;
+}
+
+// The offset of the line that `heading` opens, searched for from `from`
+// as a whole line.
+std::uint32_t offsetOf(const std::string& book, const std::string& heading,
+                       std::size_t* from) {
+  std::size_t at = *from;
+  for (;;) {
+    at = book.find(heading, at);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no line " << heading;
+      return 0;
+    }
+    if (at == 0 || book[at - 1] == '\n') break;
+    ++at;
+  }
+  *from = at + 1;
+  return static_cast<std::uint32_t>(at);
+}
+
+std::string autoToc(const std::string& book) {
+  const BookLines lines(book);
+  return formatTocText(bodyTocWithTitles(lines, suggestPatterns(lines)));
+}
+
+TEST(NumberedHeadingsTest, EachStyleGivesItsToc) {
+  for (const BookCase& c : bookCases()) {
+    for (bool crlfEnds : {false, true}) {
+      SCOPED_TRACE(c.name + (crlfEnds ? ", CR LF" : ", LF"));
+      const std::string book = crlfEnds ? crlf(c.book) : c.book;
+      TocList toc;
+      std::size_t from = 0;
+      for (const Heading& h : c.headings) {
+        toc.add(offsetOf(book, crlfEnds ? crlf(h.line) : h.line, &from),
+                h.entry);
+      }
+      EXPECT_EQ(autoToc(book), formatTocText(toc));
+    }
+  }
+}
+
+// A family of many spelled-out numbers is found by its heading word and
+// its layout: its pattern takes any words in the numbers' place, and fits
+// a line of a pattern file.
+TEST(NumberedHeadingsTest, ALongFamilyOfWordsHasAShortPattern) {
+  std::vector<std::string> headings;
+  const char* const kTens[] = {"dwudziesty", "trzydziesty", "czterdziesty"};
+  const char* const kUnits[] = {"pierwszy", "drugi", "trzeci", "czwarty",
+                                "pi\xC4\x85ty"};
+  for (const char* tens : kTens) {
+    headings.push_back(std::string("Rozdzia\xC5\x82 ") + tens);
+    for (const char* unit : kUnits) {
+      headings.push_back(std::string("Rozdzia\xC5\x82 ") + tens + " " + unit);
+    }
+  }
+  const std::string book = bookOf(headings);
+  const BookLines lines(book);
+  const Suggestion suggestion = suggestPatterns(lines);
+  ASSERT_EQ(suggestion.patterns.size(), 1u);
+  EXPECT_LT(suggestion.patterns[0].pattern.size(), kMaxPieceLength);
+  EXPECT_EQ(suggestion.patterns[0].entries.size(), headings.size());
+}
+
+}  // namespace
+}  // namespace leafmark
