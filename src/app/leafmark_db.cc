@@ -22,6 +22,7 @@
 #include "headings/toc_levels.h"
 #include "headings/toc_titles.h"
 #include "toc/compiled_pattern.h"
+#include "toc/match_memory.h"
 #include "toc/pattern_file.h"
 #include "toc/toc_list.h"
 #include "toc/toc_scan.h"
@@ -77,11 +78,13 @@ std::string readFailure(const std::string& path, ReadStatus status,
   return cannotRead(path, reason);
 }
 
-// Reads and checks a database, or says why not.
+// Reads and checks a database, or says why not. Its header is read first,
+// and the file no further than the largest database the header allows.
 std::optional<DatabaseContents> loadDatabase(const std::string& path,
                                              const Console& console) {
-  FileContents file = readWholeFile(path, SIZE_MAX);
-  if (file.status != ReadStatus::kOk) {
+  FileContents file =
+      readWholeFileByHeader(path, kHeaderSize, largestDatabaseFor);
+  if (file.status == ReadStatus::kFailed) {
     console.fail(cannotRead(path, file.reason()));
     return std::nullopt;
   }
@@ -90,6 +93,14 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
                  " is not a TOC database: its header does not "
                  "name the type \"" +
                  kTocTypeName + "\"");
+    return std::nullopt;
+  }
+  if (file.status == ReadStatus::kTooLarge) {
+    console.fail(cannotRead(
+        path, "it holds more than " +
+                  std::to_string(largestDatabaseFor(file.bytes)) +
+                  " bytes, the most a TOC database of its record count "
+                  "holds"));
     return std::nullopt;
   }
   DatabaseContents contents;
@@ -171,6 +182,17 @@ std::string checkBookUnchanged(const std::string& path,
                                const MappedFile& book) {
   if (book.intact()) return std::string();
   return shown(path) + " changed while it was read";
+}
+
+// A search of a pattern in the book at `path` that the library could not
+// make within the memory one search may take.
+std::string searchOutOfMemory(const MatchMemoryExhausted& failure,
+                              const std::string& path) {
+  return stringPrintf(
+      "the pattern %s needs more than %zu MiB of memory on line %zu (offset "
+      "%zu) of %s",
+      shown(failure.pattern()).c_str(), kMaxMatchMemory >> 20,
+      failure.lineNumber(), failure.lineOffset(), shown(path).c_str());
 }
 
 // The complaint that a book is no text, unless it changed while it was
@@ -439,9 +461,11 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
         bookPath, *book,
         notTextBookComplaint(notText, book->bytes(), bookPath)));
   }
-  FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
+  FileContents patterns = readWholeFile(patternPath, kMaxPatternFileSize);
   if (patterns.status != ReadStatus::kOk) {
-    return console.fail(cannotRead(patternPath, patterns.reason()));
+    return console.fail(readFailure(patternPath, patterns.status,
+                                    patterns.reason(), kMaxPatternFileSize,
+                                    "the largest pattern file leafmark reads"));
   }
   const BookLines lines(book->bytes());
   std::optional<LevelForm> levels;
@@ -728,10 +752,14 @@ std::string describeAutoLeftOut(const Suggestion& suggestion,
                       countOfEntries(written).c_str(), given, parts.c_str());
 }
 
-AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
-                        const std::string& databasePath,
-                        const std::atomic<bool>* stop, BookMapper mapBook,
-                        LevelForm levels, bool strict) {
+namespace {
+
+AutoOutcome makeDatabaseOfBook(const std::string& bookPath,
+                               const DeviceName& device,
+                               const std::string& databasePath,
+                               const std::atomic<bool>* stop,
+                               BookMapper mapBook, LevelForm levels,
+                               bool strict) {
   AutoOutcome outcome;
   auto stopped = [&] {
     outcome.stopped = stop != nullptr && stop->load();
@@ -740,7 +768,10 @@ AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
   outcome.error = device.error;
   if (!outcome.ok() || stopped()) return outcome;
   std::optional<MappedFile> book = readBook(bookPath, mapBook, &outcome.error);
-  if (!book) return outcome;
+  if (!book) {
+    stopped();  // a read that a stop ended is no failure of the book's
+    return outcome;
+  }
   const BookLines lines(book->bytes());
   const Suggestion suggestion = suggestPatterns(lines);
   outcome.error = checkBookUnchanged(bookPath, *book);
@@ -790,11 +821,27 @@ AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
   return outcome;
 }
 
+}  // namespace
+
+AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
+                        const std::string& databasePath,
+                        const std::atomic<bool>* stop, BookMapper mapBook,
+                        LevelForm levels, bool strict) {
+  try {
+    return makeDatabaseOfBook(bookPath, device, databasePath, stop, mapBook,
+                              levels, strict);
+  } catch (const MatchMemoryExhausted& failure) {
+    AutoOutcome outcome;
+    outcome.error = searchOutOfMemory(failure, bookPath);
+    return outcome;
+  }
+}
+
 int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
                   std::FILE* err, BookMapper mapBook) {
   Console console(out, err);
+  Invocation invocation;
   try {
-    Invocation invocation;
     const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1),
                                          args.end());
     std::string complaint =
@@ -821,6 +868,11 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
     const Console& runConsole = outputIsOwn ? ownOutput : console;
     return checkStandardOutput(invocation.form->run(invocation, runConsole),
                                console, *invocation.form);
+  } catch (const MatchMemoryExhausted& failure) {
+    // Only the commands that read a book scan one, and it comes first.
+    const std::vector<std::string>& operands = invocation.operands;
+    return console.fail(
+        searchOutOfMemory(failure, operands.empty() ? "" : operands[0]));
   } catch (const std::bad_alloc&) {
     return console.fail("out of memory");
   }
