@@ -586,29 +586,23 @@ MappedFile mapWithTheHoleAsZeroPages(const std::string& path,
 ProgramRun runLeafmarkWithBookMapper(const std::vector<std::string>& args,
                                      const std::string& dir,
                                      BookMapper mapBook) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  ProgramRun result;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    std::vector<std::string> argv = {"leafmark"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const int status = runLeafmark(argv, out, err, scanPatterns, mapBook);
-    std::fflush(nullptr);
-    ::_exit(status & 0xFF);
-  }
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  }
-  for (auto [file, text] :
-       {std::pair{out, &result.output}, std::pair{err, &result.errors}}) {
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;) *text += static_cast<char>(c);
-    std::fclose(file);
-  }
-  return result;
+  return testing::runWithOutputFiles([&](std::FILE* out, std::FILE* err) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      std::vector<std::string> argv = {"leafmark"};
+      argv.insert(argv.end(), args.begin(), args.end());
+      const int status = runLeafmark(argv, out, err, scanPatterns, mapBook);
+      std::fflush(nullptr);
+      ::_exit(status & 0xFF);
+    }
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child &&
+        WIFEXITED(status)) {
+      return WEXITSTATUS(status);
+    }
+    return -1;
+  });
 }
 
 // The largest books: sparse files of 2^31 - 1 bytes, the most allowed, and

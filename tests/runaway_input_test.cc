@@ -64,14 +64,6 @@ std::string bookOfChapters(int chapters) {
   return crlf(book);
 }
 
-std::string readAll(std::FILE* file) {
-  std::rewind(file);
-  std::string bytes;
-  for (int ch; (ch = std::fgetc(file)) != EOF;) bytes += char(ch);
-  std::fclose(file);
-  return bytes;
-}
-
 // --- A book cut while it is read --------------------------------------
 
 // A scan told where the LFs of a book stood walks the lines they bound,
@@ -179,18 +171,17 @@ TEST(CutBookTest, EveryInstantOfACutEndsTheCommandWithTheMessage) {
         gCutTo = size;
         std::vector<std::string> args = {"leafmark-db"};
         args.insert(args.end(), command.begin(), command.end());
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        const int status = runLeafmarkDb(args, out, err, mapThenCutAtFirstRead);
+        const ProgramRun run =
+            testing::runWithOutputFiles([&](std::FILE* out, std::FILE* err) {
+              return runLeafmarkDb(args, out, err, mapThenCutAtFirstRead);
+            });
         gCut.armed.store(false);
         if (gCut.file >= 0) ::close(gCut.file);
         gCut.file = -1;
-        readAll(out);
-        const std::string complaints = readAll(err);
-        EXPECT_EQ(status, 1);
+        EXPECT_EQ(run.status, 1);
         const std::string message =
             "leafmark-db: " + path + " changed while it was read\n";
-        EXPECT_NE(complaints.find(message), std::string::npos) << complaints;
+        EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
         EXPECT_FALSE(fileExists(dir.file("out.hdb")));
         EXPECT_FALSE(fileExists(dir.file("book.txt.hdb")));
         EXPECT_FALSE(fileExists(dir.file("out.txt")));

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -225,6 +226,39 @@ ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
 ProgramRun runLeafmarkDbBinary(const std::vector<std::string>& args,
                                const std::string& dir) {
   return runProgram(LEAFMARK_DB_BINARY, args, dir);
+}
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TemporaryFile = std::unique_ptr<std::FILE, FileCloser>;
+
+TemporaryFile temporaryFile() {
+  TemporaryFile file(std::tmpfile());
+  if (file == nullptr) throw std::runtime_error("tmpfile failed");
+  return file;
+}
+
+std::string readFromStart(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+}  // namespace
+
+ProgramRun runWithOutputFiles(
+    const std::function<int(std::FILE* out, std::FILE* err)>& run) {
+  const TemporaryFile out = temporaryFile();
+  const TemporaryFile err = temporaryFile();
+  ProgramRun result;
+  result.status = run(out.get(), err.get());
+  result.output = readFromStart(out.get());
+  result.errors = readFromStart(err.get());
+  return result;
 }
 
 std::string crlf(std::string_view text) {

@@ -4,6 +4,8 @@
 #define LEAFMARK_TESTS_TEST_SUPPORT_H_
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +78,14 @@ ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
 // The same for the leafmark-db binary.
 ProgramRun runLeafmarkDbBinary(const std::vector<std::string>& args,
                                const std::string& dir);
+
+// A run of a program's run sequence called from the test (runLeafmark,
+// runLeafmarkDb) rather than of its binary, in this process or in a child
+// it forks: `run` is given two temporary files for standard output and
+// error and returns the exit status (-1 for a child a signal ended); the
+// result holds it and what was written to each file.
+ProgramRun runWithOutputFiles(
+    const std::function<int(std::FILE* out, std::FILE* err)>& run);
 
 // Text with LF line ends turned into CR LF.
 std::string crlf(std::string_view text);
