@@ -43,6 +43,7 @@ using testing::ProgramRun;
 using testing::readBytes;
 using testing::runLeafmarkBinary;
 using testing::runLeafmarkDbBinary;
+using testing::startProgram;
 using testing::strayNewFiles;
 using testing::TempDir;
 using testing::writeBytes;
@@ -286,30 +287,6 @@ TEST(RequiredBytesTest, ALineWithoutThemIsNeverHandedToTheLibrary) {
 
 // --- FIFOs and pipes as books -------------------------------------------
 
-// Starts leafmark-db in `dir` with its standard output and error going to
-// files there.
-pid_t startLeafmarkDb(const std::vector<std::string>& args,
-                      const std::string& dir) {
-  std::vector<std::string> copies = {LEAFMARK_DB_BINARY};
-  copies.insert(copies.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : copies) argv.push_back(&arg[0]);
-  argv.push_back(nullptr);
-  const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (outFd < 0 || errFd < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
-    ::signal(SIGTERM, SIG_DFL);
-    ::execv(copies[0].c_str(), argv.data());
-    ::_exit(127);
-  }
-  return child;
-}
-
 // Waits for `child` to end, and says how: its wait status, or -1 when it
 // was still running a long while after it should have ended (it is then
 // killed, so that it outlives no test).
@@ -331,7 +308,8 @@ TEST(FifoBookTest, TheFirstSignalEndsTheWaitForAWriter) {
   ASSERT_EQ(::mkfifo(dir.file("book.txt").c_str(), 0600), 0);
   ASSERT_EQ(::mkdir(dir.file("out").c_str(), 0755), 0);
   const pid_t child =
-      startLeafmarkDb({"auto", "-j", "1", "-o", "out", "book.txt"}, dir.path());
+      startProgram(LEAFMARK_DB_BINARY,
+                   {"auto", "-j", "1", "-o", "out", "book.txt"}, dir.path());
   ASSERT_GT(child, 0);
   // Whatever it is doing by then, starting or waiting for the FIFO's
   // writer, one SIGTERM ends it.
@@ -349,8 +327,9 @@ TEST(FifoBookTest, AFifoIsReadOnceItsWriterComes) {
   const std::string book = bookOfChapters(30);
   writeBytes(dir.file("plain.txt"), book);
   ASSERT_EQ(::mkfifo(dir.file("book.txt").c_str(), 0600), 0);
-  const pid_t child = startLeafmarkDb(
-      {"auto", "book.txt", "plain.txt", "fifo.hdb"}, dir.path());
+  const pid_t child =
+      startProgram(LEAFMARK_DB_BINARY,
+                   {"auto", "book.txt", "plain.txt", "fifo.hdb"}, dir.path());
   ASSERT_GT(child, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -216,6 +217,30 @@ ProgramRun runProgramOnTerminal(const std::string& program,
                                 const std::string& dir, unsigned columns) {
   return runChild(program, args, dir, nullptr, 0, 0, OutputTo::kTerminal,
                   columns);
+}
+
+pid_t startProgram(const std::string& program,
+                   const std::vector<std::string>& args,
+                   const std::string& dir) {
+  std::vector<std::string> copies = {program};
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : copies) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
+  const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFd < 0 || errFd < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    ::execv(copies[0].c_str(), argv.data());
+    ::_exit(127);
+  }
+  return child;
 }
 
 ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,

@@ -3,6 +3,8 @@
 #ifndef LEAFMARK_TESTS_TEST_SUPPORT_H_
 #define LEAFMARK_TESTS_TEST_SUPPORT_H_
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -78,6 +80,13 @@ ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
 // The same for the leafmark-db binary.
 ProgramRun runLeafmarkDbBinary(const std::vector<std::string>& args,
                                const std::string& dir);
+
+// Starts `program` with `args` in the folder `dir`, for the test to signal
+// and wait for: its standard output and error go to the files stdout.txt
+// and stderr.txt there, and SIGINT and SIGTERM do what they do by default.
+pid_t startProgram(const std::string& program,
+                   const std::vector<std::string>& args,
+                   const std::string& dir);
 
 // A run of a program's run sequence called from the test (runLeafmark,
 // runLeafmarkDb) rather than of its binary, in this process or in a child
