@@ -11,6 +11,7 @@
 namespace leafmark {
 namespace {
 
+using testing::endsWith;
 using testing::fileExists;
 using testing::ProgramRun;
 using testing::readBytes;
@@ -137,9 +138,7 @@ TEST_F(CheckCliTest, AutoEndsItsReportWithTheDoubtsAndStrictFailsOnThem) {
   ProgramRun run = db({"auto", "stops.txt", "Stops", "stops.hdb"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(fileExists(dir_.file("stops.hdb")));
-  ASSERT_GE(run.errors.size(), sizeof kStopsDoubt - 1);
-  EXPECT_EQ(run.errors.substr(run.errors.size() - (sizeof kStopsDoubt - 1)),
-            kStopsDoubt);
+  EXPECT_TRUE(endsWith(run.errors, kStopsDoubt));
   EXPECT_EQ(run.output.rfind("Compressed ", 0), 0u);
 
   ProgramRun strict = db({"auto", "--strict", "stops.txt", "Stops", "s.hdb"});
@@ -164,16 +163,10 @@ TEST_F(CheckCliTest, AutoEndsItsReportWithTheDoubtsAndStrictFailsOnThem) {
 TEST_F(CheckCliTest, SuggestAndTryEndWithTheDoubts) {
   ProgramRun suggest = db({"suggest", "stops.txt", "patterns.txt"});
   EXPECT_EQ(suggest.status, 0) << suggest.errors;
-  ASSERT_GE(suggest.errors.size(), sizeof kStopsDoubt - 1);
-  EXPECT_EQ(
-      suggest.errors.substr(suggest.errors.size() - (sizeof kStopsDoubt - 1)),
-      kStopsDoubt);
+  EXPECT_TRUE(endsWith(suggest.errors, kStopsDoubt));
   ProgramRun run = db({"try", "stops.txt", "patterns.txt"});
   EXPECT_EQ(run.status, 0) << run.errors;
-  const std::string end = std::string("\n\n") + kStopsDoubt;
-  ASSERT_GE(run.output.size(), end.size());
-  EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end)
-      << run.output;
+  EXPECT_TRUE(endsWith(run.output, std::string("\n\n") + kStopsDoubt));
 }
 
 TEST_F(CheckCliTest, TheLibraryReportHasTheCheckAndTheWarningsSaid) {

@@ -28,6 +28,7 @@
 namespace leafmark {
 namespace {
 
+using testing::endsWith;
 using testing::fileExists;
 using testing::hasUnnamedFiles;
 using testing::namesIn;
@@ -280,9 +281,7 @@ TEST_P(ProtectedDestinationTest, IsNotReplacedButAReplacedFileKeepsItsOwner) {
   const std::string failure =
       "Saving TOC...\nUnable to write dest file "
       "out.hdb\n";
-  ASSERT_GE(leafmark.output.size(), failure.size());
-  EXPECT_EQ(leafmark.output.substr(leafmark.output.size() - failure.size()),
-            failure);
+  EXPECT_TRUE(endsWith(leafmark.output, failure));
   EXPECT_EQ(leafmark.errors, "leafmark: out.hdb: Permission denied\n");
   EXPECT_EQ(readBytes(out), old);
   // leafmark-db refuses it too.

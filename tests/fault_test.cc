@@ -29,6 +29,7 @@
 namespace leafmark {
 namespace {
 
+using testing::endsWith;
 using testing::fileExists;
 using testing::hasUnnamedFiles;
 using testing::ProgramRun;
@@ -152,8 +153,7 @@ TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
       EXPECT_EQ(run.status, command[0] == "check" ? 2 : 1);
       const std::string message =
           "leafmark-db: " + path + " changed while it was read\n";
-      ASSERT_GE(run.errors.size(), message.size()) << run.errors;
-      EXPECT_EQ(run.errors.substr(run.errors.size() - message.size()), message);
+      EXPECT_TRUE(endsWith(run.errors, message));
       // try's report and the library run's summary are out by then.
       if (command[0] != "try" && command[1] != "-j") {
         EXPECT_EQ(run.output, "");

@@ -14,6 +14,7 @@ namespace leafmark {
 namespace {
 
 using testing::crlf;
+using testing::endsWith;
 using testing::fileExists;
 using testing::ProgramRun;
 using testing::readBytes;
@@ -258,9 +259,7 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
     ProgramRun run = db(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.output, "");
-    ASSERT_GE(run.errors.size(), c.errorsEnd.size()) << run.errors;
-    EXPECT_EQ(run.errors.substr(run.errors.size() - c.errorsEnd.size()),
-              c.errorsEnd);
+    EXPECT_TRUE(endsWith(run.errors, c.errorsEnd));
     EXPECT_EQ(file("book.txt"), book);
   }
   EXPECT_FALSE(fileExists(dir_.file("patterns.txt")));

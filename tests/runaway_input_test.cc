@@ -38,6 +38,7 @@ namespace leafmark {
 namespace {
 
 using testing::crlf;
+using testing::endsWith;
 using testing::fileExists;
 using testing::ProgramRun;
 using testing::readBytes;
@@ -206,9 +207,8 @@ TEST(CutBookTest, ABookWithoutBlankLinesIsReadOnce) {
   const ProgramRun run =
       runLeafmarkDbBinary({"auto", "book.txt", "Book", "book.hdb"}, dir.path());
   EXPECT_EQ(run.status, 1);
-  const std::string message = "leafmark-db: found no headings in book.txt\n";
-  ASSERT_GE(run.errors.size(), message.size()) << run.errors;
-  EXPECT_EQ(run.errors.substr(run.errors.size() - message.size()), message);
+  EXPECT_TRUE(
+      endsWith(run.errors, "leafmark-db: found no headings in book.txt\n"));
 }
 
 // --- Runs of lone CRs --------------------------------------------------
@@ -419,10 +419,9 @@ TEST(BoundedReadTest, EndlessDevicesAreReadNoFurtherThanTheirLimits) {
   const ProgramRun run =
       runLeafmarkBinary({"-regexp", "/dev/zero", "book.txt"}, dir.path());
   EXPECT_EQ(run.status, kLeafmarkFailure);
-  const std::string message =
-      "Regular expression file /dev/zero is larger than 1048576 bytes\n";
-  ASSERT_GE(run.output.size(), message.size());
-  EXPECT_EQ(run.output.substr(run.output.size() - message.size()), message);
+  EXPECT_TRUE(endsWith(
+      run.output,
+      "Regular expression file /dev/zero is larger than 1048576 bytes\n"));
   EXPECT_FALSE(fileExists(dir.file("TOC.book.txt")));
 }
 
@@ -529,11 +528,9 @@ TEST(MatchMemoryTest, ARunawayMatchEndsTheRunNamingThePatternAndTheLine) {
   const ProgramRun run =
       runLeafmarkBinary({"-regexp", "p.txt", "book.txt"}, dir.path());
   EXPECT_EQ(run.status, kLeafmarkFailure);
-  const std::string message =
-      "Regular expression (x*)*\\1y needs more than 32 MiB of memory on line "
-      "3 (offset 13) of book.txt\n";
-  ASSERT_GE(run.output.size(), message.size()) << run.output;
-  EXPECT_EQ(run.output.substr(run.output.size() - message.size()), message);
+  EXPECT_TRUE(endsWith(run.output,
+                       "Regular expression (x*)*\\1y needs more than 32 MiB "
+                       "of memory on line 3 (offset 13) of book.txt\n"));
   EXPECT_FALSE(fileExists(dir.file("TOC.book.txt")));
 
   const ProgramRun tried =

@@ -286,6 +286,18 @@ ProgramRun runWithOutputFiles(
   return result;
 }
 
+::testing::AssertionResult endsWith(std::string_view text,
+                                    std::string_view end) {
+  if (text.size() >= end.size() &&
+      text.substr(text.size() - end.size()) == end) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << ::testing::PrintToString(std::string(text))
+         << "\ndoes not end with\n"
+         << ::testing::PrintToString(std::string(end));
+}
+
 std::string crlf(std::string_view text) {
   std::string out;
   for (char c : text) {

@@ -3,6 +3,7 @@
 #ifndef LEAFMARK_TESTS_TEST_SUPPORT_H_
 #define LEAFMARK_TESTS_TEST_SUPPORT_H_
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -95,6 +96,10 @@ pid_t startProgram(const std::string& program,
 // result holds it and what was written to each file.
 ProgramRun runWithOutputFiles(
     const std::function<int(std::FILE* out, std::FILE* err)>& run);
+
+// Whether `text` ends with `end`, for EXPECT_TRUE; a failure shows both.
+::testing::AssertionResult endsWith(std::string_view text,
+                                    std::string_view end);
 
 // Text with LF line ends turned into CR LF.
 std::string crlf(std::string_view text);
