@@ -14,9 +14,6 @@ namespace {
 using testing::endsWith;
 using testing::fileExists;
 using testing::ProgramRun;
-using testing::readBytes;
-using testing::runLeafmarkDbBinary;
-using testing::TempDir;
 using testing::writeBytes;
 
 std::string paragraph() {
@@ -47,7 +44,7 @@ const char kStopsDoubt[] =
     "and the 6249 bytes after it have no entry: 70% of the body, 6 times the "
     "median section\n";
 
-class CheckCliTest : public ::testing::Test {
+class CheckCliTest : public testing::FolderRunTest {
  protected:
   void SetUp() override {
     writeBytes(dir_.file("stops.txt"), bookThatStops());
@@ -58,14 +55,6 @@ class CheckCliTest : public ::testing::Test {
     }
     writeBytes(dir_.file("whole.txt"), whole);
   }
-  ProgramRun db(const std::vector<std::string>& args) {
-    return runLeafmarkDbBinary(args, dir_.path());
-  }
-  std::string file(const std::string& name) {
-    return readBytes(dir_.file(name));
-  }
-
-  TempDir dir_;
 };
 
 TEST_F(CheckCliTest, ChecksATocTextOrADatabaseAsCmpAnswers) {

@@ -17,10 +17,7 @@ using testing::crlf;
 using testing::endsWith;
 using testing::fileExists;
 using testing::ProgramRun;
-using testing::readBytes;
 using testing::runLeafmarkBinary;
-using testing::runLeafmarkDbBinary;
-using testing::TempDir;
 using testing::writeBytes;
 
 const char kProse[] =
@@ -44,18 +41,12 @@ std::string bookWithTitlesBelow() {
   return crlf(book);
 }
 
-class HeadingsCliTest : public ::testing::Test {
+class HeadingsCliTest : public testing::FolderRunTest {
  protected:
   void SetUp() override {
     writeBytes(dir_.file("book.txt"), bookWithTitlesBelow());
     writeBytes(dir_.file("prose.txt"), std::string(kProse) + kProse);
   }
-  ProgramRun db(const std::vector<std::string>& args) {
-    return runLeafmarkDbBinary(args, dir_.path());
-  }
-  std::string file(const char* name) { return readBytes(dir_.file(name)); }
-
-  TempDir dir_;
 };
 
 TEST_F(HeadingsCliTest, SuggestWritesPatternsThatLeafmarkReads) {

@@ -24,9 +24,7 @@ namespace {
 using testing::crlf;
 using testing::fileExists;
 using testing::ProgramRun;
-using testing::readBytes;
 using testing::runLeafmarkDbBinary;
-using testing::TempDir;
 using testing::writeBytes;
 
 const char kProse[] =
@@ -74,14 +72,8 @@ std::string reportLine(const std::string& report, const std::string& book) {
   return report.substr(at + 1, report.find('\n', at + 1) - at - 1);
 }
 
-class LibraryAutoTest : public ::testing::Test {
+class LibraryAutoTest : public testing::FolderRunTest {
  protected:
-  ProgramRun db(const std::vector<std::string>& args) {
-    return runLeafmarkDbBinary(args, dir_.path());
-  }
-  std::string file(const std::string& name) {
-    return readBytes(dir_.file(name));
-  }
   // A library of books, some of which have no headings.
   void writeLibrary(const std::string& folder) {
     makeFolder(dir_.file(folder));
@@ -93,8 +85,6 @@ class LibraryAutoTest : public ::testing::Test {
                                              i % 3 + 1));
     }
   }
-
-  TempDir dir_;
 };
 
 TEST_F(LibraryAutoTest, EachDatabaseIsWhatTheOneBookFormWrites) {

@@ -15,10 +15,7 @@ namespace {
 using testing::crlf;
 using testing::endsWith;
 using testing::ProgramRun;
-using testing::readBytes;
 using testing::runLeafmarkBinary;
-using testing::runLeafmarkDbBinary;
-using testing::TempDir;
 using testing::writeBytes;
 
 const char kProse[] =
@@ -113,17 +110,7 @@ std::string chaptersInBooks() {
   return book(body);
 }
 
-class RoadTest : public ::testing::Test {
- protected:
-  ProgramRun db(const std::vector<std::string>& args) {
-    return runLeafmarkDbBinary(args, dir_.path());
-  }
-  std::string file(const std::string& name) {
-    return readBytes(dir_.file(name));
-  }
-
-  TempDir dir_;
-};
+class RoadTest : public testing::FolderRunTest {};
 
 TEST_F(RoadTest, StepByStepGivesAutosDatabaseInEveryForm) {
   const struct {

@@ -82,6 +82,21 @@ ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
 ProgramRun runLeafmarkDbBinary(const std::vector<std::string>& args,
                                const std::string& dir);
 
+// A test in a fresh folder of its own, that runs leafmark-db there and
+// reads the files it wrote.
+class FolderRunTest : public ::testing::Test {
+ protected:
+  ProgramRun db(const std::vector<std::string>& args) const {
+    return runLeafmarkDbBinary(args, dir_.path());
+  }
+  // What the file `name` of the folder holds.
+  std::string file(const std::string& name) const {
+    return readBytes(dir_.file(name));
+  }
+
+  TempDir dir_;
+};
+
 // Starts `program` with `args` in the folder `dir`, for the test to signal
 // and wait for: its standard output and error go to the files stdout.txt
 // and stderr.txt there, and SIGINT and SIGTERM do what they do by default.
