@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "util/file_descriptor.h"
@@ -56,23 +55,12 @@ bool namesATerminal(const std::string& path) {
   return device.get() >= 0 && ::isatty(device.get());
 }
 
-void Console::print(std::string_view text) const {
-  if (outputError_ != 0 || text.empty()) return;
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) {
-    outputFailed();
-  }
-}
+void Console::print(std::string_view text) const { out_.write(text); }
 
-void Console::flush() const {
-  errno = 0;
-  if (outputError_ == 0 && std::fflush(out_) != 0) outputFailed();
-}
-
-void Console::outputFailed() const { outputError_ = errno != 0 ? errno : EIO; }
+void Console::flush() const { out_.flush(); }
 
 void Console::printData(std::string_view bytes) const {
-  const int fd = ::fileno(out_);
+  const int fd = ::fileno(out_.stream());
   if (fd >= 0 && ::isatty(fd)) {
     print(escapeLinesForTerminal(bytes));
   } else {

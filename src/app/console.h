@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/output_stream.h"
+
 namespace leafmark {
 
 constexpr int kExitOk = 0;
@@ -46,7 +48,7 @@ class Console {
   // Sends on what standard output holds in its buffer, as print() does.
   void flush() const;
   // The errno of the write to standard output that failed, or 0.
-  int outputError() const { return outputError_; }
+  int outputError() const { return out_.error(); }
   // A data output (a TOC text, a pattern file) to standard output: its
   // bytes as they are, but on a terminal with the control bytes of each
   // line escaped as the reports show book text (escapeLinesForTerminal).
@@ -61,15 +63,12 @@ class Console {
   // kExitUsage.
   int usageError(std::string_view complaint) const;
 
-  std::FILE* out() const { return out_; }
+  std::FILE* out() const { return out_.stream(); }
   std::FILE* err() const { return err_; }
 
  private:
-  void outputFailed() const;
-
-  std::FILE* out_;
+  mutable OutputStream out_;
   std::FILE* err_;
-  mutable int outputError_ = 0;
 };
 
 }  // namespace leafmark
