@@ -31,9 +31,9 @@ build=$(realpath -m "${1:-$here/build-bench}")
 limit=${LIMIT:-60}
 cap=${CAP:-4194304}
 export LC_ALL=C
+source "$here/bench/common.sh"
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target leafmark leafmark-db >/dev/null
+build_release "$here" "$build" leafmark leafmark-db
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,11 +41,7 @@ trap 'rm -rf "$work"' EXIT
 builds=("$build")
 names=("this tree")
 if [ -n "${BASELINE_REV:-}" ]; then
-  mkdir "$work/baseline"
-  git -C "$here" archive "$BASELINE_REV" | tar -x -C "$work/baseline"
-  cmake -S "$work/baseline" -B "$work/baseline/build" -DCMAKE_BUILD_TYPE=Release \
-    -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$work/baseline/build" -j4 --target leafmark leafmark-db >/dev/null
+  build_revision "$BASELINE_REV" "$work/baseline" leafmark leafmark-db
   BASELINE=$work/baseline/build
 fi
 if [ -n "${BASELINE:-}" ]; then
@@ -54,15 +50,7 @@ if [ -n "${BASELINE:-}" ]; then
 fi
 
 cd "$work"
-source "$here/bench/timing.sh"
-corpus=$here/../shared/corpus/pg2701.txt
-if [ -f "$corpus" ]; then
-  for _ in $(seq 32); do cat "$corpus"; done > book40.txt
-  source_note="pg2701.txt x 32"
-else
-  generated_book 40000000 > book40.txt
-  source_note="generated"
-fi
+corpus_book book40.txt 32 40000000
 printf '^CHAPTER.*\n' > chapter.txt
 head -c 1000000 /dev/zero | tr '\0' '\r' > crs.txt
 head -c 100000 /dev/zero | tr '\0' 'x' > x100k.txt
