@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/byte_file.h"
 #include "util/output_stream.h"
 
 namespace leafmark {
@@ -29,6 +30,14 @@ constexpr int kExitUsage = 2;
 // system's reason: "cannot read x: No such file or directory".
 std::string cannotRead(std::string_view path, std::string_view reason);
 std::string cannotWrite(std::string_view path, std::string_view reason);
+
+// Why reading `path` failed: as cannotRead, with the system's `reason`;
+// or, for kTooLarge, the limit it broke: "cannot read x: it holds more
+// than 1048576 bytes, the largest pattern file leafmark reads", `limitFor`
+// being that last part.
+std::string readFailure(std::string_view path, ReadStatus status,
+                        std::string_view reason, std::size_t limit,
+                        std::string_view limitFor);
 
 // The columns of the terminal `stream` writes to (80 when the terminal
 // does not say), or 0 when it writes to no terminal.

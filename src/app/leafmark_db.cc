@@ -67,17 +67,6 @@ std::string shownEntry(const TocList& entries, std::size_t at) {
   return shown(entryLine(entries, at));
 }
 
-// Why reading `path` failed: the system's reason, or the limit it broke.
-std::string readFailure(const std::string& path, ReadStatus status,
-                        const std::string& reason, std::size_t limit,
-                        const char* limitFor) {
-  if (status == ReadStatus::kTooLarge) {
-    return cannotRead(path, "it holds more than " + std::to_string(limit) +
-                                " bytes, " + limitFor);
-  }
-  return cannotRead(path, reason);
-}
-
 // Reads and checks a database, or says why not. Its header is read first,
 // and the file no further than the largest database the header allows.
 std::optional<DatabaseContents> loadDatabase(const std::string& path,
@@ -157,17 +146,6 @@ std::optional<ParsedTocText> loadTocText(const std::string& path,
   return parsed;
 }
 
-std::optional<MappedFile> readBook(const std::string& path, BookMapper mapBook,
-                                   std::string* error) {
-  MappedFile book = loadBook(path, mapBook);
-  if (book.status() != ReadStatus::kOk) {
-    *error = readFailure(path, book.status(), book.reason(), kMaxBookSize,
-                         "the largest book leafmark reads");
-    return std::nullopt;
-  }
-  return book;
-}
-
 std::optional<MappedFile> readBook(const Invocation& invocation,
                                    const Console& console) {
   std::string error;
@@ -175,13 +153,6 @@ std::optional<MappedFile> readBook(const Invocation& invocation,
       readBook(invocation.operands[0], invocation.mapBook, &error);
   if (!book) console.fail(error);
   return book;
-}
-
-// The book's bytes are trusted only while the file stays as it was mapped.
-std::string checkBookUnchanged(const std::string& path,
-                               const MappedFile& book) {
-  if (book.intact()) return std::string();
-  return shown(path) + " changed while it was read";
 }
 
 // A search of a pattern in the book at `path` that the library could not
@@ -193,15 +164,6 @@ std::string searchOutOfMemory(const MatchMemoryExhausted& failure,
       "%zu) of %s",
       shown(failure.pattern()).c_str(), kMaxMatchMemory >> 20,
       failure.lineNumber(), failure.lineOffset(), shown(path).c_str());
-}
-
-// The complaint that a book is no text, unless it changed while it was
-// read: a book cut short under the command reads as zeros, which is said
-// first.
-std::string notTextOrChanged(const std::string& path, const MappedFile& book,
-                             const std::string& complaint) {
-  const std::string changed = checkBookUnchanged(path, book);
-  return changed.empty() ? complaint : changed;
 }
 
 // Why a book gave no headings: it is no text (UTF-16, a gzip file...),
