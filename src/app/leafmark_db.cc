@@ -105,16 +105,9 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
 // message proposes it: "moby.hdb" gives "moby-toc.txt", "hdb/a.txt.hdb"
 // "hdb/a-toc.txt".
 std::string unpackedName(const std::string& path) {
-  constexpr std::string_view kDatabaseExtension = ".hdb";
-  const std::size_t slash = path.rfind('/');
-  const std::size_t base = slash == path.npos ? 0 : slash + 1;
-  std::string stem = path;
-  if (path.size() > base + kDatabaseExtension.size() &&
-      equalsIgnoringAsciiCase(std::string_view(path).substr(
-                                  path.size() - kDatabaseExtension.size()),
-                              kDatabaseExtension)) {
-    stem.resize(path.size() - kDatabaseExtension.size());
-  }
+  const std::string stem(withoutExtension(path, ".hdb"));
+  const std::size_t slash = stem.rfind('/');
+  const std::size_t base = slash == stem.npos ? 0 : slash + 1;
   const std::size_t dot = stem.rfind('.');
   const bool hasExtension = dot != stem.npos && dot > base;
   return hasExtension ? copyName(stem, "-toc") : stem + "-toc.txt";
