@@ -1,5 +1,8 @@
-// Helpers for the tests: temporary folders, whole-file access, and runs of
-// the real leafmark binary with its standard output and exit status.
+// Helpers for the tests: temporary folders, whole-file access, runs of the
+// real leafmark and leafmark-db binaries (and of their run sequences
+// called from a test) with their output, errors and exit status, a
+// fixture that runs leafmark-db in a folder of its own, and the checks
+// of an output the tests share.
 #ifndef LEAFMARK_TESTS_TEST_SUPPORT_H_
 #define LEAFMARK_TESTS_TEST_SUPPORT_H_
 
