@@ -31,6 +31,7 @@ namespace {
 using testing::endsWith;
 using testing::fileExists;
 using testing::hasUnnamedFiles;
+using testing::kLeafmarkFailureStatus;
 using testing::namesIn;
 using testing::ProgramRun;
 using testing::readBytes;
@@ -39,8 +40,6 @@ using testing::runProgram;
 using testing::strayNewFiles;
 using testing::TempDir;
 using testing::writeBytes;
-
-constexpr int kFailureStatus = 255;
 
 const char kToc[] = "0 CHAPTER 1\r\n620 CHAPTER 2\r\n";
 
@@ -277,7 +276,7 @@ TEST_P(ProtectedDestinationTest, IsNotReplacedButAReplacedFileKeepsItsOwner) {
               buildDatabase("TOC.New", kTocTypeName, "0 CHAPTER 1\r\n").bytes);
     return;
   }
-  EXPECT_EQ(leafmark.status, kFailureStatus);
+  EXPECT_EQ(leafmark.status, kLeafmarkFailureStatus);
   const std::string failure =
       "Saving TOC...\nUnable to write dest file "
       "out.hdb\n";

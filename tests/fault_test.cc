@@ -32,14 +32,13 @@ namespace {
 using testing::endsWith;
 using testing::fileExists;
 using testing::hasUnnamedFiles;
+using testing::kLeafmarkFailureStatus;
 using testing::ProgramRun;
 using testing::readBytes;
 using testing::runLeafmarkBinary;
 using testing::strayNewFiles;
 using testing::TempDir;
 using testing::writeBytes;
-
-constexpr int kFailureStatus = 255;
 
 // A book of many short chapters: a large TOC, so that writing takes a while.
 std::string bookOfManyChapters(int chapters) {
@@ -381,7 +380,7 @@ TEST_F(ReplacementTest, FileSizeLimitFailsTheWriteAndKeepsTheOldDatabase) {
       {"-c", "ulimit -f 1000 && exec \"$0\" \"$@\"", LEAFMARK_BINARY, "-zhdb",
        "book.txt", "Book", "old.hdb"},
       dir_.path());
-  EXPECT_EQ(result.status, kFailureStatus);
+  EXPECT_EQ(result.status, kLeafmarkFailureStatus);
   EXPECT_NE(result.output.find("Saving TOC...\nUnable to write dest file "
                                "old.hdb\n"),
             std::string::npos)
@@ -411,7 +410,7 @@ TEST_F(ReplacementTest, KeepsPermissionBitsAndFollowsSymbolicLinks) {
 TEST_F(ReplacementTest, DevicesAreWrittenInPlace) {
   writeBytes(dir_.file("small.txt"), "Chapter 1\r\n");
   ProgramRun full = run({"-zhdb", "small.txt", "Small", "/dev/full"});
-  EXPECT_EQ(full.status, kFailureStatus);
+  EXPECT_EQ(full.status, kLeafmarkFailureStatus);
   EXPECT_NE(full.output.find("Unable to write dest file /dev/full\n"),
             std::string::npos);
   ProgramRun null = run({"-zhdb", "small.txt", "Small", "/dev/null"});

@@ -40,6 +40,7 @@ namespace {
 using testing::crlf;
 using testing::endsWith;
 using testing::fileExists;
+using testing::kLeafmarkFailureStatus;
 using testing::ProgramRun;
 using testing::readBytes;
 using testing::runLeafmarkBinary;
@@ -48,8 +49,6 @@ using testing::startProgram;
 using testing::strayNewFiles;
 using testing::TempDir;
 using testing::writeBytes;
-
-constexpr int kLeafmarkFailure = 255;
 
 // A CR LF book of numbered chapters between the start and end markers.
 std::string bookOfChapters(int chapters) {
@@ -418,7 +417,7 @@ TEST(BoundedReadTest, EndlessDevicesAreReadNoFurtherThanTheirLimits) {
   }
   const ProgramRun run =
       runLeafmarkBinary({"-regexp", "/dev/zero", "book.txt"}, dir.path());
-  EXPECT_EQ(run.status, kLeafmarkFailure);
+  EXPECT_EQ(run.status, kLeafmarkFailureStatus);
   EXPECT_TRUE(endsWith(
       run.output,
       "Regular expression file /dev/zero is larger than 1048576 bytes\n"));
@@ -527,7 +526,7 @@ TEST(MatchMemoryTest, ARunawayMatchEndsTheRunNamingThePatternAndTheLine) {
   writeBytes(dir.file("p.txt"), "^CHAPTER\n(x*)*\\1y\n");
   const ProgramRun run =
       runLeafmarkBinary({"-regexp", "p.txt", "book.txt"}, dir.path());
-  EXPECT_EQ(run.status, kLeafmarkFailure);
+  EXPECT_EQ(run.status, kLeafmarkFailureStatus);
   EXPECT_TRUE(endsWith(run.output,
                        "Regular expression (x*)*\\1y needs more than 32 MiB "
                        "of memory on line 3 (offset 13) of book.txt\n"));

@@ -52,6 +52,10 @@ struct ProgramRun {
   std::string errors;  // standard error
 };
 
+// leafmark's exit status for a failure, exit(-1), as a run of its binary
+// sees it.
+constexpr int kLeafmarkFailureStatus = 255;
+
 // Runs `program` with `args` (argument 0 excluded) in the folder `dir`.
 ProgramRun runProgram(const std::string& program,
                       const std::vector<std::string>& args,
