@@ -131,6 +131,59 @@ std::vector<TitleCase> titleCases() {
         {"CHAPTER THREE", "CHAPTER THREE. The Flood!"},
         {"CHAPTER FOUR", "CHAPTER FOUR"}}});
   cases.push_back(
+      {"a title on the very next line, the heading's block going on below it",
+       join({"CHAPTER ONE\nThe Mill.\n", std::string(120, 'a') + " end.\n\n",
+             paragraph(3), "CHAPTER TWO\nThe Weir!\n",
+             std::string(120, 'b') + " end.\n\n", paragraph(3),
+             // The first line set as the others' titles are is the
+             // title, not the block.
+             "CHAPTER THREE\nLetters.\nFrom Orrin to Telva.\n",
+             "The Mill, in June.\n\n", paragraph(4),
+             "CHAPTER FOUR\nThe Flood.\n", std::string(120, 'c') + " end.\n\n",
+             paragraph(3),
+             // A first line that closes otherwise is the text's.
+             "CHAPTER FIVE\nOrrin came home\nThe lamp was lit.\n",
+             "Nobody spoke.\n\n", paragraph(4)}),
+       {{"CHAPTER ONE", "CHAPTER ONE. The Mill."},
+        {"CHAPTER TWO", "CHAPTER TWO. The Weir!"},
+        {"CHAPTER THREE", "CHAPTER THREE. Letters."},
+        {"CHAPTER FOUR", "CHAPTER FOUR. The Flood."},
+        {"CHAPTER FIVE", "CHAPTER FIVE"}}});
+  cases.push_back(
+      {"a summary set with the gaps the other way round in one chapter",
+       join({"Chapter i.\n\nOf the mill, and of the miller, who was out when\n",
+             "we came; with a word or two on the lane, the\n",
+             "horse, and the weir below the mill, which the\n",
+             "reader may pass over.\n\n\n", paragraph(4), paragraph(3),
+             "Chapter ii.\n\nThe miller comes home. What he said of the\n",
+             "weir, and of the horse, and of the lane; with\n",
+             "some account of his supper, and of the flood\n",
+             "that was to come.\n\n\n", paragraph(4), paragraph(3),
+             // Two blank lines above, one below.
+             "Chapter iii.\n\n\nThe flood. How the weir gave way in the "
+             "night,\n",
+             "and what the miller did; with a word on the\n",
+             "horse, who knew of it before any of us, and\n",
+             "on the lane.\n\n", paragraph(4), paragraph(3),
+             "Chapter iv.\n\nIn which the mill is built again, and the\n",
+             "weir with it; the miller's horse grows old,\n",
+             "and the lane is mended at last, as the reader\n",
+             "will be glad to hear.\n\n\n", paragraph(4), paragraph(3),
+             // The text's own first paragraph, one blank line on each side.
+             "Chapter v.\n\nIt was a long winter at the mill, and the weir\n",
+             "was frozen from the first week of it to the last,\n",
+             "so that the miller had little to do but sit by the\n",
+             "fire and talk of the flood.\n\n", paragraph(4), paragraph(3)}),
+       {{"Chapter i.",
+         "Chapter i. Of the mill, and of the miller, who was out when we"},
+        {"Chapter ii.",
+         "Chapter ii. The miller comes home. What he said of the weir,"},
+        {"Chapter iii.",
+         "Chapter iii. The flood. How the weir gave way in the night, and"},
+        {"Chapter iv.",
+         "Chapter iv. In which the mill is built again, and the weir with"},
+        {"Chapter v.", "Chapter v."}}});
+  cases.push_back(
       {"epigraphs: a quotation with its author's name set in below it",
        join(
            {"CHAPTER I\n\n\n     When the mill-wheel turns, the weir sings\n\n",

@@ -171,6 +171,26 @@ bool titleLineOverText(const BookLines& lines, std::size_t line,
          isProse(lines, line + 1, blockEnd);
 }
 
+// The lines [first, end) joined by spaces, italics marks and glued notes
+// off.
+std::string blockText(const BookLines& lines, std::size_t first,
+                      std::size_t end) {
+  std::string text;
+  for (std::size_t line = first; line < end; ++line) {
+    if (!text.empty()) text += ' ';
+    text += std::string(trimBlanks(lines.text(line)));
+  }
+  return withoutGluedNotes(withoutItalicMarks(text));
+}
+
+// Whether what would be a title, the lines [first, end), is an epigraph
+// (looked for only past a blank line) or names the persons on stage.
+bool isNoTitle(const TitleSetting& setting, bool ownBlock, std::size_t first,
+               std::size_t end) {
+  return (!ownBlock && isEpigraph(setting, first, end)) ||
+         namesSpeaker(setting, first, end);
+}
+
 }  // namespace
 
 std::size_t paragraphGap(const BookLines& lines, std::size_t first,
@@ -240,8 +260,10 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
   const bool ownBlock = i < lines.size() && !lines.isBlank(i);
   if (!ownBlock) {
     for (;;) {
+      const std::size_t blankFrom = i;
       while (i < lines.size() && i <= reach && lines.isBlank(i)) ++i;
       if (i >= lines.size() || i > reach) return title;
+      title.place.above = i - blankFrom;
       if (!isNoteBlock(trimBlanks(lines.text(i)))) break;
       i = setting.blockEnd(i);
     }
@@ -254,10 +276,12 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
   std::size_t end = setting.blockEnd(i);
   const bool overText = ownBlock && titleLineOverText(lines, i, end);
   if (overText) end = i + 1;
+  title.place.nextLine = ownBlock;
+  title.place.below = end < lines.size() ? setting.blanksFrom(end) : 0;
   // A block with a wider gap below it than the book's paragraphs have is
   // set apart from the text: a summary, however long its sentences.
   const bool setApart = !overText && end < lines.size() &&
-                        setting.blanksFrom(end) > setting.paragraphGap();
+                        title.place.below > setting.paragraphGap();
   if (end - i <= kThresholds.maxHeadingBlock) {
     title.strength = strengthOf(lines, i, end, false);
   }
@@ -267,20 +291,30 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
       strengthOf(lines, i, end, true) != TitleStrength::kNone) {
     title.strength = TitleStrength::kWeak;
   }
-  if (title.strength == TitleStrength::kNone) return title;
+  if (title.strength == TitleStrength::kNone) {
+    // What the family may yet make a title: the first line of the
+    // heading's own block, or a summary with the wider gap above it.
+    std::size_t familyEnd = i;
+    if (ownBlock && end - i > 1 && firstText.size() < kThresholds.proseWidth &&
+        strengthOf(lines, i, i + 1, false) != TitleStrength::kNone) {
+      familyEnd = i + 1;
+    } else if (!ownBlock && title.place.above > setting.paragraphGap() &&
+               !setApart && end - i <= kThresholds.maxSummaryLines &&
+               strengthOf(lines, i, end, true) != TitleStrength::kNone) {
+      familyEnd = end;
+    }
+    if (familyEnd > i && !isNoTitle(setting, ownBlock, i, familyEnd)) {
+      title.byFamily = blockText(lines, i, familyEnd);
+    }
+    return title;
+  }
   // What would be a title may yet be an epigraph, or the persons on
   // stage.
-  if ((!ownBlock && isEpigraph(setting, i, end)) ||
-      namesSpeaker(setting, i, end)) {
+  if (isNoTitle(setting, ownBlock, i, end)) {
     title.strength = TitleStrength::kNone;
     return title;
   }
-  std::string text;
-  for (std::size_t line = i; line < end; ++line) {
-    if (!text.empty()) text += ' ';
-    text += std::string(trimBlanks(lines.text(line)));
-  }
-  title.text = withoutGluedNotes(withoutItalicMarks(text));
+  title.text = blockText(lines, i, end);
   if (title.text.empty()) title.strength = TitleStrength::kNone;
   return title;
 }

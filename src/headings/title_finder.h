@@ -11,7 +11,12 @@
 // from the text by a wider gap than the book leaves between its
 // paragraphs is the chapter's summary, its title however it ends; a short
 // line on the very next line, with the first paragraph straight after it,
-// is the title of a book that sets no blank line there.
+// is the title of a book that sets no blank line there. What the family
+// sets so is a title even where the block alone is none: the first line
+// of a heading's block that goes on with more short lines, when the
+// family's titles stand alone on the next line and close as it does; a
+// summary with the wider gap above it, when the family's summaries have
+// the gaps the other way round.
 //
 // Epigraphs, stage directions and the persons on stage are no title
 // (no_title.h).
@@ -42,9 +47,24 @@ enum class TitleStrength {
   kStrong,  // capitals, or italics
 };
 
+// Where the block below a heading stands: on the heading's very next line
+// with the text straight after it, or past blank lines (so many above it,
+// so many below it).
+struct TitlePlace {
+  bool nextLine = false;
+  std::size_t above = 0;
+  std::size_t below = 0;
+};
+
 struct TitleBelow {
   TitleStrength strength = TitleStrength::kNone;
   std::string text;  // the block's lines joined by spaces, italics marks off
+  TitlePlace place;
+  // What is a title only where the heading's family sets its titles so,
+  // the block giving none on its own: the first line of a block that goes
+  // on below the heading with more short lines, or a summary set apart
+  // with the gaps the other way round (wider above it than below).
+  std::string byFamily;
 };
 
 // Whether the line `line` is a heading (and so no title).
