@@ -38,6 +38,14 @@ std::string speech(const std::string& speaker) {
          "And where is the miller's daughter, gone so long?\n\n";
 }
 
+// A speech that opens with its speaker's name, in capitals, and runs on
+// after it: "BRANNOC. What wind", "TELVA (softly). And".
+std::string runInSpeech(const std::string& speaker) {
+  return speaker +
+         " What wind is this that blows along the weir,\n"
+         "And where is the miller's daughter, gone so long?\n\n";
+}
+
 // Lines of prose in an 8-bit book of Cyrillic letters (Windows-1251), of
 // invented words.
 std::string cyrillicParagraph(int lines) {
@@ -82,6 +90,21 @@ std::vector<TitleCase> titleCases() {
         {"SCENE II", "SCENE II"},
         {"SCENE III", "SCENE III"},
         {"ACT II", "ACT II"}}});
+  cases.push_back(
+      {"a play whose speeches open with their speakers' names: the persons "
+       "on stage",
+       join({"ACT I\n\n\n", "SCENE I\n\nBRANNOC, TELVA.\n\n\n",
+             runInSpeech("BRANNOC."), runInSpeech("TELVA (softly)."),
+             runInSpeech("BRANNOC."), runInSpeech("OLD ORRIN."),
+             "SCENE II\n\nTELVA AND OLD ORRIN\n\n\n", runInSpeech("TELVA."),
+             runInSpeech("OLD ORRIN (at the door)."), runInSpeech("TELVA."),
+             runInSpeech("MRS. ORRIN."), "SCENE III\n\nTHE WEIR AT NIGHT\n\n\n",
+             runInSpeech("BRANNOC."), runInSpeech("MRS. ORRIN."),
+             runInSpeech("BRANNOC.")}),
+       {{"ACT I", "ACT I"},
+        {"SCENE I", "SCENE I"},
+        {"SCENE II", "SCENE II"},
+        {"SCENE III", "SCENE III. THE WEIR AT NIGHT"}}});
   cases.push_back(
       {"a summary set apart from the text by a wider gap than its paragraphs",
        join({"CHAPTER I\n\n\n\nWe reach the mill.\nThe weir.\n\n\n",
@@ -335,12 +358,25 @@ TEST(TitleFinderTest, SpeakersAreTheNamesThatHeadAPlaysSpeeches) {
   const BookLines lines(play);
   EXPECT_EQ(speakerNames(lines, 0, lines.size()),
             (std::set<std::string, std::less<>>{"brannoc", "telva"}));
+  // Names that open their speeches, the speech run on after them.
+  const std::string runIn =
+      join({runInSpeech("BRANNOC."), runInSpeech("TELVA (softly)."),
+            runInSpeech("OLD ORRIN."), runInSpeech("BRANNOC."),
+            runInSpeech("MRS. ORRIN (at the door)."), runInSpeech("TELVA."),
+            runInSpeech("BRANNOC."), runInSpeech("TELVA."),
+            runInSpeech("OLD ORRIN."), runInSpeech("Brannoc."),
+            runInSpeech("WEIR, said he.")});
+  const BookLines runInLines(runIn);
+  EXPECT_EQ(speakerNames(runInLines, 0, runInLines.size()),
+            (std::set<std::string, std::less<>>{"brannoc", "orrin", "telva"}));
   // A word alone with a full stop now and then, in prose, makes no play.
   std::string prose;
   for (int i = 0; i < 40; ++i) prose += paragraph(4);
   prose += "Yes.\nShe said it again.\n\n";
   prose += "Yes.\nShe said it once more.\n\n";
   prose += "Yes.\nAnd once more.\n\n";
+  // Nor do paragraphs that open with a word in capitals.
+  for (int i = 0; i < 6; ++i) prose += "NOW the miller came. And then\n\n";
   const BookLines prosaic(prose);
   EXPECT_TRUE(speakerNames(prosaic, 0, prosaic.size()).empty());
 }

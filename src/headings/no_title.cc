@@ -141,6 +141,16 @@ bool inAnotherScript(const BookLines& lines, std::size_t first,
          (block.share() > 1 - kMixedShare && text.share() < kMixedShare);
 }
 
+// Whether `token` may be a word of a speaker's name: a capital's word of
+// two letters at least, no numeral and no heading word.
+bool isNameWord(const Token& token, BookEncoding encoding) {
+  return token.kind == TokenKind::kWord &&
+         countLetters(token.text, encoding) >= 2 &&
+         startsWithCapital(token.text, encoding) &&
+         romanValue(token.text) == 0 &&
+         findHeadingWord(foldWord(token.text, encoding)) == nullptr;
+}
+
 // The folded name a speaker's line gives ("Nathan." gives "nathan"), or
 // nothing.
 std::optional<std::string> speakerOf(std::string_view text,
@@ -154,15 +164,46 @@ std::optional<std::string> speakerOf(std::string_view text,
       tokenize(text.substr(0, text.size() - 1), encoding);
   if (tokens.empty() || tokens.size() > kMaxNameWords) return std::nullopt;
   for (const Token& token : tokens) {
-    if (token.kind != TokenKind::kWord ||
-        countLetters(token.text, encoding) < 2 ||
-        !startsWithCapital(token.text, encoding) ||
-        romanValue(token.text) > 0 ||
-        findHeadingWord(foldWord(token.text, encoding)) != nullptr) {
-      return std::nullopt;
-    }
+    if (!isNameWord(token, encoding)) return std::nullopt;
   }
   return foldWord(tokens.back().text, encoding);
+}
+
+// The folded name that opens a line of speech, the name in capitals and
+// the speech run on after it on the same line: "HAMLET. To be", "LADY
+// MACBETH. Out", "MRS. GRAY. Yes", "CARMODY (quietly). Well" give
+// "hamlet", "macbeth", "gray", "carmody". Nothing for any other line.
+std::optional<std::string> runInSpeakerOf(std::string_view text,
+                                          BookEncoding encoding) {
+  constexpr std::size_t kMaxNameWords = 3;
+  // Most lines open with no capital: they are passed by on their first
+  // byte.
+  if (text.empty() || isAsciiLower(text[0]) || isAsciiDigit(text[0])) {
+    return std::nullopt;
+  }
+  const std::vector<Token> tokens =
+      tokenize(text, encoding, 2 * kMaxNameWords + 2);
+  auto capitalsName = [&](std::size_t at) {
+    return at < tokens.size() && isNameWord(tokens[at], encoding) &&
+           caseOf(tokens[at].text, encoding) == TextCase::kCapitals;
+  };
+  std::size_t words = 0;
+  for (std::size_t at = 0; capitalsName(at) && words < kMaxNameWords;) {
+    ++words;
+    const std::size_t next = at + 1;
+    if (next + 1 >= tokens.size()) return std::nullopt;
+    const Token& after = tokens[next];
+    const bool stop = after.text == "." && !after.spaceBefore;
+    if ((after.text == "(" && after.spaceBefore) ||
+        (stop && tokens[next + 1].spaceBefore && !capitalsName(next + 1))) {
+      return foldWord(tokens[at].text, encoding);
+    }
+    // A name of more words goes on, spaced or after an abbreviation's
+    // stop.
+    at = stop ? next + 1 : next;
+    if (!tokens[at].spaceBefore) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 // "SCENE", "Scene: a hall": a heading word with no number after it is a
@@ -249,9 +290,10 @@ std::set<std::string, std::less<>> speakerNames(const BookLines& lines,
     const bool belowBlank = line + 1 >= end || lines.isBlank(line + 1);
     if (aboveBlank && !blank) {
       ++blocks;
+      const std::string_view text = trimBlanks(lines.text(line));
       std::optional<std::string> name;
-      if (!belowBlank &&
-          (name = speakerOf(trimBlanks(lines.text(line)), lines.encoding()))) {
+      if ((!belowBlank && (name = speakerOf(text, lines.encoding()))) ||
+          (name = runInSpeakerOf(text, lines.encoding()))) {
         ++said[*name];
         ++speeches;
       }

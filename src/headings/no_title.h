@@ -39,8 +39,10 @@ bool namesSpeaker(const TitleSetting& setting, std::size_t first,
 // The names of a play's speakers in the lines [first, end), folded: the
 // last word of a line of one to three capitalised words and a full stop
 // that heads a block and has the speech below it ("Nathan.", "LADY
-// MACBETH."), said more than twice, in a book where such lines head a
-// tenth of the blocks at least. None in a book that is no play.
+// MACBETH."), or of one to three words in capitals that open a block with
+// the speech run on after them ("HAMLET. To be", "CARMODY (quietly).
+// Well"), said more than twice, in a book where such lines head a tenth
+// of the blocks at least. None in a book that is no play.
 std::set<std::string, std::less<>> speakerNames(const BookLines& lines,
                                                 std::size_t first,
                                                 std::size_t end);
