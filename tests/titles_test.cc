@@ -224,6 +224,45 @@ std::vector<TitleCase> titleCases() {
         {"CHAPTER III\n", "CHAPTER III"},
         {"CHAPTER IV\n", "CHAPTER IV. THE FLOOD"}}});
   cases.push_back(
+      {"epigraphs in the text's script with no author, or one after a dash",
+       join({"CHAPTER I\n\n_\"The weir sings at night, and the miller "
+             "sleeps.\"_\n\n\n",
+             paragraph(4), paragraph(3),
+             // A verse of short lines.
+             "CHAPTER II\n\nThe wheel goes round, the water falls,\n",
+             "And all the mill is singing;\nThe miller sleeps within his "
+             "walls\n\n\n",
+             paragraph(4), paragraph(3),
+             // Set in further than the text, as sentences.
+             "CHAPTER III\n\n      The weir is deep, and the night is "
+             "long.\n\n\n",
+             paragraph(4), paragraph(3),
+             "CHAPTER IV\n\nThe lane is long, the mill is far away\n",
+             "\xE2\x80\x94 Orrin Vale\n\n\n", paragraph(4), paragraph(3),
+             "CHAPTER V\n\nThe horse knows the lane, and the lane the "
+             "weir.\n\n",
+             "-- Brannoc\n\n\n", paragraph(4), paragraph(3),
+             // Titles: set in, or with a comma, their words capitalised.
+             "CHAPTER VI\n\nThe Mill\n\n\n", paragraph(4), paragraph(3),
+             "CHAPTER VII\n\n      The Weir at Night\n\n\n", paragraph(4),
+             paragraph(3),
+             "CHAPTER VIII\n\n      By the Weir, and Home Again\n\n\n",
+             paragraph(4), paragraph(3), "CHAPTER IX\n\nThe Flood\n\n\n",
+             paragraph(4), paragraph(3), "CHAPTER X\n\n\"The Old Mill Song\"\n\n\n",
+             paragraph(4), paragraph(3), "CHAPTER XI\n\nThe Lane Again\n\n\n",
+             paragraph(4), paragraph(3)}),
+       {{"CHAPTER I\n", "CHAPTER I"},
+        {"CHAPTER II\n", "CHAPTER II"},
+        {"CHAPTER III\n", "CHAPTER III"},
+        {"CHAPTER IV\n", "CHAPTER IV"},
+        {"CHAPTER V\n", "CHAPTER V"},
+        {"CHAPTER VI\n", "CHAPTER VI. The Mill"},
+        {"CHAPTER VII\n", "CHAPTER VII. The Weir at Night"},
+        {"CHAPTER VIII\n", "CHAPTER VIII. By the Weir, and Home Again"},
+        {"CHAPTER IX\n", "CHAPTER IX. The Flood"},
+        {"CHAPTER X\n", "CHAPTER X. \"The Old Mill Song\""},
+        {"CHAPTER XI\n", "CHAPTER XI. The Lane Again"}}});
+  cases.push_back(
       {"a letter's place set in below its title is no epigraph's author",
        join({"LETTER I\n\nTelva to Brannoc\n\n",
              "                          The Mill, May 4.\n\n", paragraph(4),

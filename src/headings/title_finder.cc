@@ -60,18 +60,6 @@ std::string_view insideQuotes(std::string_view text) {
   return {};
 }
 
-// "The Two Oaths", "Of the Reason Why": every long word capitalised.
-bool isCapitalised(std::string_view text, BookEncoding encoding) {
-  for (const Token& token : tokenize(text, encoding)) {
-    if (token.kind == TokenKind::kWord &&
-        countLetters(token.text, encoding) >= kSignificantWord &&
-        !startsWithCapital(token.text, encoding)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // `text` without its italics marks, each run of blanks one space: "The
 // miller is out.  We wait" reads "The miller is out. We wait".
 std::string withoutItalicMarks(std::string_view text) {
@@ -192,6 +180,17 @@ bool isNoTitle(const TitleSetting& setting, bool ownBlock, std::size_t first,
 }
 
 }  // namespace
+
+bool isCapitalised(std::string_view text, BookEncoding encoding) {
+  for (const Token& token : tokenize(text, encoding)) {
+    if (token.kind == TokenKind::kWord &&
+        countLetters(token.text, encoding) >= kSignificantWord &&
+        !startsWithCapital(token.text, encoding)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::size_t paragraphGap(const BookLines& lines, std::size_t first,
                          std::size_t end) {

@@ -112,6 +112,10 @@ class TitleSetting {
 // The title that the block below the heading at `heading` would give it.
 TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading);
 
+// Whether every long word of `text` opens with a capital, as a title's
+// do: "The Two Oaths", "Of the Reason Why".
+bool isCapitalised(std::string_view text, BookEncoding encoding);
+
 // Whether the heading text `text` holds only a heading word and a number,
 // or a number: whether it wants a title from below.
 bool needsTitle(std::string_view text, BookEncoding encoding);
