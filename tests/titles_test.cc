@@ -248,9 +248,10 @@ std::vector<TitleCase> titleCases() {
              paragraph(3),
              "CHAPTER VIII\n\n      By the Weir, and Home Again\n\n\n",
              paragraph(4), paragraph(3), "CHAPTER IX\n\nThe Flood\n\n\n",
-             paragraph(4), paragraph(3), "CHAPTER X\n\n\"The Old Mill Song\"\n\n\n",
-             paragraph(4), paragraph(3), "CHAPTER XI\n\nThe Lane Again\n\n\n",
-             paragraph(4), paragraph(3)}),
+             paragraph(4), paragraph(3),
+             "CHAPTER X\n\n\"The Old Mill Song\"\n\n\n", paragraph(4),
+             paragraph(3), "CHAPTER XI\n\nThe Lane Again\n\n\n", paragraph(4),
+             paragraph(3)}),
        {{"CHAPTER I\n", "CHAPTER I"},
         {"CHAPTER II\n", "CHAPTER II"},
         {"CHAPTER III\n", "CHAPTER III"},
@@ -324,6 +325,18 @@ std::vector<TitleCase> titleCases() {
         {"CHAPTER III.", "CHAPTER III. THE FLOOD"},
         {"CHAPTER IV.", "CHAPTER IV. THE WEIR [AGAIN]"}}});
   cases.push_back(
+      {"a note's number glued to a heading's last word, the note at the back",
+       join({"I. The Mill\n\n", paragraph(4), paragraph(3),
+             "II. The Weir of Orrin17\n\n", paragraph(4), paragraph(3),
+             "III. The Flood\n\n", paragraph(4), paragraph(3),
+             "IV. The Lane in 1887\n\n", paragraph(4), paragraph(3),
+             "16. The mill was new then.\n\n",
+             "17. Orrin kept the weir for forty years.\n"}),
+       {{"I. The Mill", "I. The Mill"},
+        {"II. The Weir", "II. The Weir of Orrin"},
+        {"III. The Flood", "III. The Flood"},
+        {"IV. The Lane", "IV. The Lane in 1887"}}});
+  cases.push_back(
       {"names below the chapters of a book that is no play",
        join({"CHAPTER I\n\nBrannoc and Telva\n\n", paragraph(6),
              "CHAPTER II\n\nTelva Alone\n\n", paragraph(6),
@@ -387,6 +400,41 @@ TEST(TitleFinderTest, GluedNotesAreCutOff) {
   // those `titles` writes.
   EXPECT_EQ(joinTitle("  CHAPTER I.[8]", "THE MILL"), "CHAPTER I. THE MILL");
   EXPECT_EQ(joinTitle("ON THE WEIR.[19]", ""), "ON THE WEIR.");
+}
+
+TEST(TitleFinderTest, NoteNumbersGluedToAWordAreTheNotesBelow) {
+  const std::string book = join(
+      {"The Mill of Orrin17\n\n", paragraph(3), "The Weir4\n\n", paragraph(3),
+       "4. A note on the weir.\n", "17) A note on the mill.\n\n", "Orrin17\n"});
+  const BookLines lines(book);
+  const TitleSetting setting(lines, 0, lines.size(),
+                             [](std::size_t) { return false; });
+  const struct {
+    std::string text;
+    std::size_t line;
+    std::size_t digits;
+  } cases[] = {
+      {"The Mill of Orrin17", 0, 2},
+      {"The Weir4", 6, 1},
+      {"Das Wehr\xC3\xBC"
+       "17",
+       0, 2},
+      // No note of that number below, or none below the line.
+      {"The Mill of Orrin18", 0, 0},
+      {"Orrin17", 15, 0},
+      // Numbers that are the heading's own.
+      {"Chapter 17", 0, 0},
+      {"Chapter17", 0, 0},
+      {"A4", 0, 0},
+      {"17", 0, 0},
+      {"The Lane in 1887", 0, 0},
+      {"Am 4.", 0, 0},
+      {"LXXIV", 0, 0},
+      {"The Mill of Orrin12345", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(setting.noteNumberAtEnd(c.text, c.line), c.digits) << c.text;
+  }
 }
 
 TEST(TitleFinderTest, SpeakersAreTheNamesThatHeadAPlaysSpeeches) {

@@ -188,27 +188,29 @@ Suggestion suggestPatterns(const BookLines& lines) {
       suggested.entries = check.entries[p];
       suggested.kind = family.kind;
       suggested.level = family.level;
-      check.entries[p].forEachEntry(
-          [&](std::uint32_t offset, std::string_view) {
-            const std::size_t line = entryOffsetLine(lines, offset);
-            if (!suggestion.body.covers(line)) {
-              ++suggested.outside;
-              return;
-            }
-            auto it = member.find(line);
-            if (it == member.end()) {
-              ++suggested.stray;
-              return;
-            }
-            FoundHeading heading;
-            heading.line = line;
-            heading.offset = offset;
-            heading.pattern = number;
-            heading.level = levels[f];
-            heading.title = titles[it->second];
-            headings.push_back(std::move(heading));
-            member.erase(it);
-          });
+      check.entries[p].forEachEntry([&](std::uint32_t offset,
+                                        std::string_view) {
+        const std::size_t line = entryOffsetLine(lines, offset);
+        if (!suggestion.body.covers(line)) {
+          ++suggested.outside;
+          return;
+        }
+        auto it = member.find(line);
+        if (it == member.end()) {
+          ++suggested.stray;
+          return;
+        }
+        FoundHeading heading;
+        heading.line = line;
+        heading.offset = offset;
+        heading.pattern = number;
+        heading.level = levels[f];
+        heading.title = titles[it->second];
+        heading.noteDigits =
+            titleSetting.noteNumberAtEnd(trimBlanks(lines.text(line)), line);
+        headings.push_back(std::move(heading));
+        member.erase(it);
+      });
       suggestion.patterns.push_back(std::move(suggested));
     }
     for (std::size_t p = firstPattern; p < suggestion.patterns.size(); ++p) {
@@ -234,6 +236,19 @@ std::string_view headingTextOf(const BookLines& lines, std::size_t line,
   const std::string_view text = lines.text(line);
   const std::size_t at = text.find(match);
   return at == std::string_view::npos ? match : text.substr(at);
+}
+
+std::string headingEntryText(const BookLines& lines,
+                             const FoundHeading& heading,
+                             std::string_view match) {
+  // Trimmed at both ends, titled or not: auto's entries as they have
+  // always been.
+  std::string_view text = trimBlanks(headingTextOf(lines, heading.line, match));
+  if (heading.noteDigits > 0 && text.size() > heading.noteDigits &&
+      text == trimBlanks(lines.text(heading.line))) {
+    text.remove_suffix(heading.noteDigits);
+  }
+  return std::string(text);
 }
 
 std::vector<std::optional<std::string_view>> headingMatches(
@@ -273,10 +288,7 @@ std::vector<TitledEntry> bodyTocEntries(const BookLines& lines,
     const FoundHeading& heading = suggestion.headings[h];
     TitledEntry entry;
     entry.offset = heading.offset;
-    // Trimmed at both ends, titled or not: auto's entries as they have
-    // always been.
-    entry.heading = std::string(
-        trimBlanks(headingTextOf(lines, heading.line, *matches[h])));
+    entry.heading = headingEntryText(lines, heading, *matches[h]);
     entry.title = heading.title;
     entry.level = heading.level;
     toc.push_back(std::move(entry));

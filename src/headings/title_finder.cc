@@ -159,16 +159,72 @@ bool titleLineOverText(const BookLines& lines, std::size_t line,
          isProse(lines, line + 1, blockEnd);
 }
 
+// A note's number has at most this many digits.
+constexpr std::size_t kMaxNoteDigits = 4;
+
+unsigned numberValue(std::string_view digits) {
+  unsigned value = 0;
+  for (char c : digits) value = value * 10 + static_cast<unsigned>(c - '0');
+  return value;
+}
+
+// The digits at the end of `text` glued to a word of at least two letters
+// that is no heading word ("manet892", not "Chapter12", "A4" or "1887"),
+// counted; 0 when none.
+std::size_t gluedNumberAtEnd(std::string_view text, BookEncoding encoding) {
+  std::size_t digits = 0;
+  while (digits < text.size() && isAsciiDigit(text[text.size() - 1 - digits])) {
+    ++digits;
+  }
+  if (digits == 0 || digits > kMaxNoteDigits || digits == text.size()) {
+    return 0;
+  }
+  const std::string_view before = text.substr(0, text.size() - digits);
+  const std::size_t wordStart = before.find_last_of(" \t") + 1;
+  const std::string_view word = before.substr(wordStart);
+  const std::vector<Token> tokens = tokenize(word, encoding);
+  if (tokens.size() != 1 || tokens[0].kind != TokenKind::kWord ||
+      countLetters(word, encoding) < 2 ||
+      findHeadingWord(foldWord(word, encoding)) != nullptr) {
+    return 0;
+  }
+  return digits;
+}
+
+// For each number that opens a line as a note's does ("892. Tempus",
+// "12) See", "3 On"), the last line that it opens.
+std::map<unsigned, std::size_t> linesOpeningWithNotes(const BookLines& lines) {
+  std::map<unsigned, std::size_t> notes;
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    const std::string_view text = trimBlanks(lines.text(line));
+    std::size_t digits = 0;
+    while (digits < text.size() && digits <= kMaxNoteDigits &&
+           isAsciiDigit(text[digits])) {
+      ++digits;
+    }
+    if (digits == 0 || digits > kMaxNoteDigits || digits + 1 >= text.size()) {
+      continue;
+    }
+    const char after = text[digits];
+    if (after == '.' || after == ')' || after == ' ' || after == '\t') {
+      notes[numberValue(text.substr(0, digits))] = line;
+    }
+  }
+  return notes;
+}
+
 // The lines [first, end) joined by spaces, italics marks and glued notes
 // off.
-std::string blockText(const BookLines& lines, std::size_t first,
+std::string blockText(const TitleSetting& setting, std::size_t first,
                       std::size_t end) {
   std::string text;
   for (std::size_t line = first; line < end; ++line) {
     if (!text.empty()) text += ' ';
-    text += std::string(trimBlanks(lines.text(line)));
+    text += std::string(trimBlanks(setting.lines().text(line)));
   }
-  return withoutGluedNotes(withoutItalicMarks(text));
+  text = withoutGluedNotes(withoutItalicMarks(text));
+  text.resize(text.size() - setting.noteNumberAtEnd(text, end - 1));
+  return text;
 }
 
 // Whether what would be a title, the lines [first, end), is an epigraph
@@ -249,6 +305,16 @@ bool TitleSetting::isSpeaker(std::string_view folded) const {
   return isPlay() && speakers_->count(folded) != 0;
 }
 
+std::size_t TitleSetting::noteNumberAtEnd(std::string_view text,
+                                          std::size_t line) const {
+  const std::size_t digits = gluedNumberAtEnd(text, lines_.encoding());
+  if (digits == 0) return 0;
+  if (!noteLines_) noteLines_ = linesOpeningWithNotes(lines_);
+  const auto it =
+      noteLines_->find(numberValue(text.substr(text.size() - digits)));
+  return it != noteLines_->end() && it->second > line ? digits : 0;
+}
+
 TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
   const BookLines& lines = setting.lines();
   TitleBelow title;
@@ -303,7 +369,7 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
       familyEnd = end;
     }
     if (familyEnd > i && !isNoTitle(setting, ownBlock, i, familyEnd)) {
-      title.byFamily = blockText(lines, i, familyEnd);
+      title.byFamily = blockText(setting, i, familyEnd);
     }
     return title;
   }
@@ -313,14 +379,12 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
     title.strength = TitleStrength::kNone;
     return title;
   }
-  title.text = blockText(lines, i, end);
+  title.text = blockText(setting, i, end);
   if (title.text.empty()) title.strength = TitleStrength::kNone;
   return title;
 }
 
 std::string withoutGluedNotes(std::string_view text) {
-  // A note's number has at most this many digits.
-  constexpr std::size_t kMaxNoteDigits = 4;
   constexpr std::string_view kNoteTextOpens = " - ";
   std::string kept;
   std::size_t at = 0;

@@ -29,6 +29,7 @@
 #define LEAFMARK_HEADINGS_TITLE_FINDER_H_
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -99,6 +100,12 @@ class TitleSetting {
   // names; whether `folded` is one of them.
   bool isPlay() const;
   bool isSpeaker(std::string_view folded) const;
+  // The bytes at the end of `text` (a heading or title on the line `line`
+  // or above it) that are a note's number glued to its last word: digits
+  // right after a word of letters that is no heading word, where a line
+  // below opens with that number as a note does ("manet892" over "892.
+  // Tempus fugit ..."). 0 when none.
+  std::size_t noteNumberAtEnd(std::string_view text, std::size_t line) const;
 
  private:
   const BookLines& lines_;
@@ -107,6 +114,9 @@ class TitleSetting {
   IsHeadingLine isHeading_;
   mutable std::optional<std::size_t> paragraphGap_;
   mutable std::optional<std::set<std::string, std::less<>>> speakers_;
+  // For each number that opens a line as a note's does, the last such
+  // line.
+  mutable std::optional<std::map<unsigned, std::size_t>> noteLines_;
 };
 
 // The title that the block below the heading at `heading` would give it.
