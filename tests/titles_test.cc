@@ -437,6 +437,29 @@ TEST(TitleFinderTest, NoteNumbersGluedToAWordAreTheNotesBelow) {
   }
 }
 
+TEST(TitleFinderTest, CjkMarksGiveWayWhereThatLetsAnEntryHoldItAll) {
+  const std::string heading = "\xE7\xAC\xAC\xE4\xB8\x83\xE5\x9B\x9E";  // 第七回
+  const std::string colon = "\xEF\xBC\x9A", comma = "\xEF\xBC\x8C";
+  auto run = [](std::size_t characters) {  // 山水山...
+    std::string text;
+    for (std::size_t i = 0; i < characters; ++i) {
+      text += i % 2 == 0 ? "\xE5\xB1\xB1" : "\xE6\xB0\xB4";
+    }
+    return text;
+  };
+  // 66 bytes, 62 with a space for each mark.
+  EXPECT_EQ(cutAtWordBoundary(heading + colon + run(9) + comma + run(8), 63,
+                              BookEncoding::kUtf8),
+            heading + " " + run(9) + " " + run(8));
+  // Too long even so: the marks stay, the text is cut at a character.
+  const std::string longer = heading + colon + run(9) + comma + run(10);
+  EXPECT_EQ(cutAtWordBoundary(longer, 63, BookEncoding::kUtf8),
+            longer.substr(0, 63));
+  // A text that fits keeps its marks.
+  const std::string shorter = heading + colon + run(4) + comma + run(4);
+  EXPECT_EQ(cutAtWordBoundary(shorter, 63, BookEncoding::kUtf8), shorter);
+}
+
 TEST(TitleFinderTest, SpeakersAreTheNamesThatHeadAPlaysSpeeches) {
   const std::string play =
       join({speech("BRANNOC"), speech("Telva"), speech("BRANNOC"),

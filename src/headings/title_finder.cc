@@ -227,6 +227,33 @@ std::string blockText(const TitleSetting& setting, std::size_t first,
   return text;
 }
 
+// `text`, UTF-8, with each full-width mark that parts the words of CJK
+// text (the ideographic space and comma, the full-width comma, colon and
+// semicolon), and the blanks around it, as one space: "第七回：山水，田"
+// reads "第七回 山水 田", two bytes less for each mark.
+std::string withNarrowSeparators(std::string_view text) {
+  static const std::string_view kMarks[] = {"\xE3\x80\x80", "\xE3\x80\x81",
+                                            "\xEF\xBC\x8C", "\xEF\xBC\x9A",
+                                            "\xEF\xBC\x9B"};
+  std::string narrow;
+  bool space = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t mark = 0;
+    for (std::string_view m : kMarks) {
+      if (text.compare(at, m.size(), m) == 0) mark = m.size();
+    }
+    if (mark > 0 || text[at] == ' ' || text[at] == '\t') {
+      space = true;
+      at += mark > 0 ? mark : 1;
+      continue;
+    }
+    if (space && !narrow.empty()) narrow += ' ';
+    space = false;
+    narrow += text[at++];
+  }
+  return narrow;
+}
+
 // Whether what would be a title, the lines [first, end), is an epigraph
 // (looked for only past a blank line) or names the persons on stage.
 bool isNoTitle(const TitleSetting& setting, bool ownBlock, std::size_t first,
@@ -427,6 +454,10 @@ bool needsTitle(std::string_view text, BookEncoding encoding) {
 std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
                               BookEncoding encoding) {
   if (text.size() <= limit) return std::string(text);
+  if (encoding == BookEncoding::kUtf8) {
+    std::string narrow = withNarrowSeparators(text);
+    if (narrow.size() <= limit) return narrow;
+  }
   std::string_view cut = encoding == BookEncoding::kUtf8
                              ? cutAtUtf8Boundary(text, limit)
                              : text.substr(0, limit);
