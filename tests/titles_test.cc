@@ -460,6 +460,33 @@ TEST(TitleFinderTest, CjkMarksGiveWayWhereThatLetsAnEntryHoldItAll) {
   EXPECT_EQ(cutAtWordBoundary(shorter, 63, BookEncoding::kUtf8), shorter);
 }
 
+TEST(TitleFinderTest, ATitleIsJoinedAfterAStopOnlyWhereTheHeadingHasNone) {
+  const struct {
+    std::string heading;
+    std::string title;
+    std::string entry;
+  } cases[] = {
+      {"CHAPTER I", "THE MILL", "CHAPTER I. THE MILL"},
+      {"Kapitel 12", "Die M\xC3\xBChle", "Kapitel 12. Die M\xC3\xBChle"},
+      {"\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 \xD0\xB2",  // Глава в
+       "Title", "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 \xD0\xB2. Title"},
+      // A mark of the heading's own ends it.
+      {"CHAPTER I.", "THE MILL", "CHAPTER I. THE MILL"},
+      {"CHAPTER ONE:", "The Mill", "CHAPTER ONE: The Mill"},
+      {"- I -", "THE MILL", "- I - THE MILL"},
+      {"[IV]", "THE MILL", "[IV] THE MILL"},
+      {"(IV)", "THE MILL", "(IV) THE MILL"},
+      {"\xE2\x80\x94 I \xE2\x80\x94", "THE MILL",
+       "\xE2\x80\x94 I \xE2\x80\x94 THE MILL"},
+      // A CJK heading's title after a space.
+      {"\xE7\xAC\xAC\xE4\xB8\x83\xE5\x9B\x9E", "\xE5\xB1\xB1\xE6\xB0\xB4",
+       "\xE7\xAC\xAC\xE4\xB8\x83\xE5\x9B\x9E \xE5\xB1\xB1\xE6\xB0\xB4"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(joinTitle(c.heading, c.title), c.entry) << c.heading;
+  }
+}
+
 TEST(TitleFinderTest, SpeakersAreTheNamesThatHeadAPlaysSpeeches) {
   const std::string play =
       join({speech("BRANNOC"), speech("Telva"), speech("BRANNOC"),

@@ -254,6 +254,46 @@ std::string withNarrowSeparators(std::string_view text) {
   return narrow;
 }
 
+// The code point of the UTF-8 character that ends `text`, or 0.
+std::uint32_t lastCodePoint(std::string_view text) {
+  std::size_t start = text.size();
+  while (start > 0 && text.size() - start < 4 &&
+         (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+    --start;
+  }
+  if (start == 0) return 0;
+  --start;
+  const auto lead = static_cast<unsigned char>(text[start]);
+  const std::size_t length = text.size() - start;
+  const std::size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC0 || length != wanted) return 0;
+  std::uint32_t code = lead & (0x3F >> (wanted - 1));
+  for (std::size_t i = start + 1; i < text.size(); ++i) {
+    code = code << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
+  }
+  return code;
+}
+
+// What joins a title to the heading `heading`: a full stop and a space
+// after a word ("CHAPTER I. THE MILL"), a space alone after a mark of its
+// own ("CHAPTER I.", "- I -", "[IV]", "§ 2:") or a CJK character ("第七回
+// 山水"), whose text sets no full stops of ours.
+std::string_view titleJoiner(std::string_view heading) {
+  if (heading.empty()) return " ";
+  const auto last = static_cast<unsigned char>(heading.back());
+  if (last < 0x80) {
+    return isAsciiUpper(last) || isAsciiLower(last) || isAsciiDigit(last) ? ". "
+                                                                          : " ";
+  }
+  const std::uint32_t code = lastCodePoint(heading);
+  const bool mark = code == 0x2013 || code == 0x2014 || code == 0x00BB ||
+                    code == 0x201D || code == 0x2019;
+  const bool cjk = (code >= 0x2E80 && code <= 0x9FFF) ||
+                   (code >= 0xF900 && code <= 0xFAFF) ||
+                   (code >= 0xFF00 && code <= 0xFFEF);
+  return mark || cjk ? " " : ". ";
+}
+
 // Whether what would be a title, the lines [first, end), is an epigraph
 // (looked for only past a blank line) or names the persons on stage.
 bool isNoTitle(const TitleSetting& setting, bool ownBlock, std::size_t first,
@@ -482,8 +522,7 @@ std::string joinTitle(std::string_view heading, std::string_view title) {
     // A heading nothing else changes keeps its trailing blanks.
     return text == trimBlanks(heading) ? std::string(heading) : text;
   }
-  const char last = text.empty() ? ' ' : text.back();
-  text += last == '.' || last == ':' ? " " : ". ";
+  text += titleJoiner(text);
   text += std::string(title);
   return text;
 }
