@@ -437,6 +437,32 @@ TEST(TitleFinderTest, NoteNumbersGluedToAWordAreTheNotesBelow) {
   }
 }
 
+TEST(TitleFinderTest, AnEntryIsCutAtASpaceOrADashBetweenWords) {
+  const std::string emDash = "\xE2\x80\x94";
+  const struct {
+    std::string text;
+    std::string cut;
+  } cases[] = {
+      {"LECTURE I. THE MILL AND ITS WHEEL, AND THE WEIRS--THE LANES--HORSES",
+       "LECTURE I. THE MILL AND ITS WHEEL, AND THE WEIRS--THE LANES"},
+      {"Chapter I. The mill and its wheel, and the weirs" + emDash +
+           "the lanes" + emDash + "horses",
+       "Chapter I. The mill and its wheel, and the weirs" + emDash +
+           "the lanes"},
+      // The cut falls right after a dash: the dash goes with the words
+      // after it.
+      {"LECTURE I. THE MILL: ITS WHEELS, THE WEIRS, AND THE OLD LANES--HORSES",
+       "LECTURE I. THE MILL: ITS WHEELS, THE WEIRS, AND THE OLD LANES"},
+      // A hyphen is a word's own.
+      {"CHAPTER I. THE MILL AND THE WEIR AND THE OLD LANE, AND MILL-WHEELS",
+       "CHAPTER I. THE MILL AND THE WEIR AND THE OLD LANE, AND"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cutAtWordBoundary(c.text, 63, BookEncoding::kUtf8), c.cut)
+        << c.text;
+  }
+}
+
 TEST(TitleFinderTest, CjkMarksGiveWayWhereThatLetsAnEntryHoldItAll) {
   const std::string heading = "\xE7\xAC\xAC\xE4\xB8\x83\xE5\x9B\x9E";  // 第七回
   const std::string colon = "\xEF\xBC\x9A", comma = "\xEF\xBC\x8C";

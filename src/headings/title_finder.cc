@@ -294,6 +294,43 @@ std::string_view titleJoiner(std::string_view heading) {
   return mark || cjk ? " " : ". ";
 }
 
+// The length of the dash that opens `text`: hyphens, an em or an en dash
+// (UTF-8); 0 for none.
+std::size_t dashAt(std::string_view text) {
+  static const std::string_view kDashes[] = {"\xE2\x80\x94", "\xE2\x80\x93"};
+  std::size_t at = 0;
+  for (bool more = true; more;) {
+    more = false;
+    if (at < text.size() && text[at] == '-') {
+      ++at;
+      more = true;
+    }
+    for (std::string_view dash : kDashes) {
+      if (text.compare(at, dash.size(), dash) == 0) {
+        at += dash.size();
+        more = true;
+      }
+    }
+  }
+  // One hyphen is a word's own ("Sea-dog").
+  return at == 1 ? 0 : at;
+}
+
+// Where the last word of `text` but one ends: at its last space, or where
+// its last dash between words opens ("THE FLAME--ITS SOURCES"); 0 when
+// neither.
+std::size_t lastWordEnd(std::string_view text) {
+  const std::size_t space = text.rfind(' ');
+  std::size_t end = space == std::string_view::npos ? 0 : space;
+  for (std::size_t at = text.size(); at-- > end + 1;) {
+    const std::size_t dash = dashAt(text.substr(at));
+    if (dash > 0 && (at == 0 || dashAt(text.substr(at - 1)) == 0)) {
+      return at;
+    }
+  }
+  return end;
+}
+
 // Whether what would be a title, the lines [first, end), is an epigraph
 // (looked for only past a blank line) or names the persons on stage.
 bool isNoTitle(const TitleSetting& setting, bool ownBlock, std::size_t first,
@@ -501,15 +538,22 @@ std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
   std::string_view cut = encoding == BookEncoding::kUtf8
                              ? cutAtUtf8Boundary(text, limit)
                              : text.substr(0, limit);
-  if (text[cut.size()] != ' ') {
-    const std::size_t space = cut.rfind(' ');
-    if (space != std::string_view::npos &&
-        static_cast<double>(space) >=
-            kThresholds.minWordCutShare * static_cast<double>(limit)) {
-      cut = cut.substr(0, space);
+  const std::string_view rest = text.substr(cut.size());
+  if (rest.front() != ' ' && dashAt(rest) == 0) {
+    const std::size_t end = lastWordEnd(cut);
+    if (static_cast<double>(end) >=
+        kThresholds.minWordCutShare * static_cast<double>(limit)) {
+      cut = cut.substr(0, end);
     }
   }
-  return std::string(trimBlanks(cut));
+  // A dash that the cut leaves last parted the words cut off.
+  cut = trimBlanks(cut);
+  for (std::size_t dash = lastWordEnd(cut);
+       dash < cut.size() && dashAt(cut.substr(dash)) == cut.size() - dash;
+       dash = lastWordEnd(cut)) {
+    cut = trimBlanks(cut.substr(0, dash));
+  }
+  return std::string(cut);
 }
 
 std::string joinTitle(std::string_view heading, std::string_view title) {
