@@ -337,6 +337,22 @@ std::vector<TitleCase> titleCases() {
         {"III. The Flood", "III. The Flood"},
         {"IV. The Lane", "IV. The Lane in 1887"}}});
   cases.push_back(
+      {"a numbered note below a heading is no title; half the family titled "
+       "agrees",
+       join({"PART ONE.\n\n\nThe Mill.\n\n\n", paragraph(4), paragraph(3),
+             "PART TWO.\n\n\n", paragraph(4), paragraph(3),
+             "PART THREE.\n\n\nThe Weir.\n\n\n", paragraph(4), paragraph(3),
+             "PART FOUR.\n\n\n", paragraph(4), paragraph(3),
+             "PART FIVE.\n\n\nThe Lane.\n\n\n", paragraph(4), paragraph(3),
+             "PART SIX.\n\n\n3.  The weir. See the first part above.\n\n\n",
+             paragraph(4), paragraph(3)}),
+       {{"PART ONE.", "PART ONE. The Mill."},
+        {"PART TWO.", "PART TWO."},
+        {"PART THREE.", "PART THREE. The Weir."},
+        {"PART FOUR.", "PART FOUR."},
+        {"PART FIVE.", "PART FIVE. The Lane."},
+        {"PART SIX.", "PART SIX."}}});
+  cases.push_back(
       {"names below the chapters of a book that is no play",
        join({"CHAPTER I\n\nBrannoc and Telva\n\n", paragraph(6),
              "CHAPTER II\n\nTelva Alone\n\n", paragraph(6),

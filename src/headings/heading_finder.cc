@@ -90,9 +90,9 @@ bool setAsFamilyTitles(const std::vector<TitleBelow>& below,
 
 // Stage 8: the titles of a family's headings. A line that needs a title
 // takes a strong one (capitals, italics) always, a weak one (a line in
-// mixed case) when most of its family's lines that need one have one,
-// and one its family's setting alone makes (setAsFamilyTitles) when that
-// is how the family sets its titles.
+// mixed case) when half at least of its family's lines that need one have
+// one, and one its family's setting alone makes (setAsFamilyTitles) when
+// that is how the family sets its titles.
 std::vector<std::string> familyTitles(const CandidateLines& candidates,
                                       const Family& family,
                                       const TitleSetting& setting) {
@@ -109,7 +109,7 @@ std::vector<std::string> familyTitles(const CandidateLines& candidates,
     below[m] = titleBelow(setting, candidate.line);
     if (below[m].strength != TitleStrength::kNone) ++titled;
   }
-  const bool weakAgreed = titled * 2 > needing;
+  const bool weakAgreed = titled * 2 >= needing;
   for (std::size_t m = 0; m < family.members.size(); ++m) {
     if (below[m].strength == TitleStrength::kStrong ||
         (below[m].strength == TitleStrength::kWeak && weakAgreed)) {

@@ -73,6 +73,18 @@ std::string withoutItalicMarks(std::string_view text) {
   return std::string(trimBlanks(kept));
 }
 
+// Whether `text` opens as an item of a numbered list or a note does, a
+// number, a stop and words after a blank ("3.  Store. See above", "12)
+// The mill"): a heading of its own, or the text's, no title.
+bool opensNumberedItem(std::string_view text) {
+  constexpr std::size_t kMaxItemDigits = 4;
+  std::size_t digits = 0;
+  while (digits < text.size() && isAsciiDigit(text[digits])) ++digits;
+  return digits > 0 && digits <= kMaxItemDigits && digits + 2 < text.size() &&
+         (text[digits] == '.' || text[digits] == ')') &&
+         (text[digits + 1] == ' ' || text[digits + 1] == '\t');
+}
+
 // How a block of lines reads as a title: [first, end), set apart from the
 // text below by a wider gap than the book's paragraphs when `setApart`.
 TitleStrength strengthOf(const BookLines& lines, std::size_t first,
@@ -95,6 +107,7 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
   }
   std::string_view firstText = trimBlanks(lines.text(first));
   std::string_view lastText = trimBlanks(lines.text(end - 1));
+  if (opensNumberedItem(firstText)) return TitleStrength::kNone;
   italic = firstText.front() == '_' &&
            (lastText.back() == '_' ||
             (lastText.size() > 1 && lastText[lastText.size() - 2] == '_'));

@@ -4,8 +4,9 @@
 // block of one to three lines ended by a blank line. A block of capitals,
 // or an italic one ("_Of the reason why ..._"), reads as a title on its
 // own; a line in mixed case ("The Sea-chest") only where the heading's
-// family agrees, most of its headings having such a line below. A block
-// that is itself a heading, a paragraph or a speaker's line is no title.
+// family agrees, half of its headings at least having such a line below.
+// A block that is itself a heading, a paragraph, a speaker's line or a
+// numbered item ("3.  Store. See above") is no title.
 //
 // The book's own layout says more: a block of up to six lines set apart
 // from the text by a wider gap than the book leaves between its
