@@ -401,6 +401,12 @@ TEST(TitleFinderTest, GluedNotesAreCutOff) {
       {"Chapter One[31 - In this edition the early text", "Chapter One"},
       {"Chapter One[31 - A note.] The Mill", "Chapter One The Mill"},
       {"The Mill[*]", "The Mill"},
+      {"CHAPTER IX(*) -- THE WEIR", "CHAPTER IX -- THE WEIR"},
+      {"The Mill(+)", "The Mill"},
+      {"The Mill(12)", "The Mill"},
+      {"THE MILL (12)", "THE MILL (12)"},
+      {"The Mill(a)", "The Mill(a)"},
+      {"The Mill(12 - a note)", "The Mill(12 - a note)"},
       // No note: set off by a space, no number, or a number too long.
       {"THE WEIR [12]", "THE WEIR [12]"},
       {"LITTLE MILL [THE OLD MILL]", "LITTLE MILL [THE OLD MILL]"},

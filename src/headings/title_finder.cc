@@ -506,19 +506,23 @@ std::string withoutGluedNotes(std::string_view text) {
   std::string kept;
   std::size_t at = 0;
   for (;;) {
-    const std::size_t open = text.find('[', at);
+    // A note's mark in brackets, or in parentheses ("(*)", "(+)", "(2)").
+    const std::size_t open = text.find_first_of("[(", at);
     if (open == std::string_view::npos) break;
+    const bool bracket = text[open] == '[';
     std::size_t mark = open + 1;
-    while (mark < text.size() && mark - open <= kMaxNoteDigits &&
-           (isAsciiDigit(text[mark]) || text[mark] == '*')) {
+    while (
+        mark < text.size() && mark - open <= kMaxNoteDigits &&
+        (isAsciiDigit(text[mark]) || text[mark] == '*' || text[mark] == '+')) {
       ++mark;
     }
     std::size_t close = std::string_view::npos;
     if (mark > open + 1 && open > 0 && text[open - 1] != ' ' &&
         text[open - 1] != '\t' && mark < text.size()) {
-      if (text[mark] == ']') {
+      if (text[mark] == (bracket ? ']' : ')')) {
         close = mark + 1;
-      } else if (text.substr(mark, kNoteTextOpens.size()) == kNoteTextOpens) {
+      } else if (bracket &&
+                 text.substr(mark, kNoteTextOpens.size()) == kNoteTextOpens) {
         // The note's own text, to its closing bracket or to the end.
         const std::size_t end = text.find(']', mark);
         close = end == std::string_view::npos ? text.size() : end + 1;

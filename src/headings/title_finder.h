@@ -146,8 +146,9 @@ std::string titledEntry(std::string_view heading, std::string_view title,
 
 // `text` without the notes glued to its words, which are no part of a
 // heading or its title: "CHAPTER I.[8]" is "CHAPTER I.", "ON
-// SYMMETRY.[19]" is "ON SYMMETRY.", and "Chapter One[31 - In this
-// edition ...]" is "Chapter One" (a note cut short runs to the end).
+// SYMMETRY.[19]" is "ON SYMMETRY.", "CHAPTER XVIII(*) -- OF FAITH" is
+// "CHAPTER XVIII -- OF FAITH", and "Chapter One[31 - In this edition
+// ...]" is "Chapter One" (a note cut short runs to the end).
 std::string withoutGluedNotes(std::string_view text);
 
 // `text` cut to at most `limit` bytes as above.
