@@ -535,6 +535,21 @@ TEST(TitleFinderTest, ATitleIsJoinedAfterAStopOnlyWhereTheHeadingHasNone) {
   }
 }
 
+TEST(TitleFinderTest, AutosHeadingTextDropsItalicsMarksAndGluedNotes) {
+  const BookLines lines(
+      "  _Monday,  May 4._\nThe Weir of Orrin17\n\n17. A note.\n");
+  FoundHeading monday;
+  EXPECT_EQ(headingEntryText(lines, monday, "  _Monday,  May 4._"),
+            "Monday, May 4.");
+  FoundHeading weir;
+  weir.line = 1;
+  weir.noteDigits = 2;
+  EXPECT_EQ(headingEntryText(lines, weir, "The Weir of Orrin17"),
+            "The Weir of Orrin");
+  // A match that is not the whole line keeps its end.
+  EXPECT_EQ(headingEntryText(lines, weir, "The Weir"), "The Weir");
+}
+
 TEST(TitleFinderTest, SpeakersAreTheNamesThatHeadAPlaysSpeeches) {
   const std::string play =
       join({speech("BRANNOC"), speech("Telva"), speech("BRANNOC"),

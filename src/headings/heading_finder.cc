@@ -242,13 +242,13 @@ std::string headingEntryText(const BookLines& lines,
                              const FoundHeading& heading,
                              std::string_view match) {
   // Trimmed at both ends, titled or not: auto's entries as they have
-  // always been.
+  // always been; its italics marks and doubled blanks off.
   std::string_view text = trimBlanks(headingTextOf(lines, heading.line, match));
   if (heading.noteDigits > 0 && text.size() > heading.noteDigits &&
       text == trimBlanks(lines.text(heading.line))) {
     text.remove_suffix(heading.noteDigits);
   }
-  return std::string(text);
+  return withoutItalicMarks(text);
 }
 
 std::vector<std::optional<std::string_view>> headingMatches(

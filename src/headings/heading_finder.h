@@ -111,8 +111,8 @@ std::string_view headingTextOf(const BookLines& lines, std::size_t line,
                                std::string_view match);
 
 // The text of the entry auto gives the heading `heading` for the match
-// `match` (headingTextOf): trimmed, and without the note's number glued
-// to the end of the line.
+// `match` (headingTextOf): trimmed, without its italics marks and doubled
+// blanks, and without the note's number glued to the end of the line.
 std::string headingEntryText(const BookLines& lines,
                              const FoundHeading& heading,
                              std::string_view match);

@@ -60,19 +60,6 @@ std::string_view insideQuotes(std::string_view text) {
   return {};
 }
 
-// `text` without its italics marks, each run of blanks one space: "The
-// miller is out.  We wait" reads "The miller is out. We wait".
-std::string withoutItalicMarks(std::string_view text) {
-  std::string kept;
-  for (char c : text) {
-    if (c == '_') continue;
-    if (c == '\t') c = ' ';
-    if (c == ' ' && !kept.empty() && kept.back() == ' ') continue;
-    kept += c;
-  }
-  return std::string(trimBlanks(kept));
-}
-
 // Whether `text` opens as an item of a numbered list or a note does, a
 // number, a stop and words after a blank ("3.  Store. See above", "12)
 // The mill"): a heading of its own, or the text's, no title.
@@ -499,6 +486,17 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
   title.text = blockText(setting, i, end);
   if (title.text.empty()) title.strength = TitleStrength::kNone;
   return title;
+}
+
+std::string withoutItalicMarks(std::string_view text) {
+  std::string kept;
+  for (char c : text) {
+    if (c == '_') continue;
+    if (c == '\t') c = ' ';
+    if (c == ' ' && !kept.empty() && kept.back() == ' ') continue;
+    kept += c;
+  }
+  return std::string(trimBlanks(kept));
 }
 
 std::string withoutGluedNotes(std::string_view text) {

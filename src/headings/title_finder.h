@@ -151,6 +151,11 @@ std::string titledEntry(std::string_view heading, std::string_view title,
 // ...]" is "Chapter One" (a note cut short runs to the end).
 std::string withoutGluedNotes(std::string_view text);
 
+// `text` without its italics marks, each run of blanks one space: "The
+// miller is out.  We wait" reads "The miller is out. We wait", "_Monday,
+// May 4._" reads "Monday, May 4.".
+std::string withoutItalicMarks(std::string_view text);
+
 // `text` cut to at most `limit` bytes as above.
 std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
                               BookEncoding encoding);
