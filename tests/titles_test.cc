@@ -353,6 +353,16 @@ std::vector<TitleCase> titleCases() {
         {"PART FIVE.", "PART FIVE. The Lane."},
         {"PART SIX.", "PART SIX."}}});
   cases.push_back(
+      {"rows of dots for omitted lines in an 8-bit book are no title",
+       join({"I\n\nTHE MILL\n\n", paragraph(4), paragraph(3),
+             "II\n\n\t\x85\x85\x85\x85\x85\x85\n\t\x85\x85\x85\x85\x85\x85\n\n",
+             paragraph(4), paragraph(3), "III\n\nTHE WEIR\n\n", paragraph(4),
+             paragraph(3), "IV\n\n* * * * *\n\n", paragraph(4), paragraph(3)}),
+       {{"I\n", "I. THE MILL"},
+        {"II\n", "II"},
+        {"III\n", "III. THE WEIR"},
+        {"IV\n", "IV"}}});
+  cases.push_back(
       {"names below the chapters of a book that is no play",
        join({"CHAPTER I\n\nBrannoc and Telva\n\n", paragraph(6),
              "CHAPTER II\n\nTelva Alone\n\n", paragraph(6),

@@ -72,6 +72,37 @@ bool opensNumberedItem(std::string_view text) {
          (text[digits + 1] == ' ' || text[digits + 1] == '\t');
 }
 
+// Whether `text` is one mark (no ASCII letter or digit) set again and
+// again, blanks between: a row of dots for omitted lines ("……………", an
+// 8-bit book's bytes being letters of no known case), a rule of
+// asterisks.
+bool isRowOfOneMark(std::string_view text, BookEncoding encoding) {
+  text = trimBlanks(text);
+  if (text.empty() || isAsciiUpper(text[0]) || isAsciiLower(text[0]) ||
+      isAsciiDigit(text[0])) {
+    return false;
+  }
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = encoding == BookEncoding::kEightBit || lead < 0xC0
+                                 ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                                            : 2;
+  const std::string_view mark = text.substr(0, length);
+  std::size_t marks = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == ' ' || text[at] == '\t') {
+      ++at;
+    } else if (text.compare(at, mark.size(), mark) == 0) {
+      at += mark.size();
+      ++marks;
+    } else {
+      return false;
+    }
+  }
+  return marks > 1;
+}
+
 // How a block of lines reads as a title: [first, end), set apart from the
 // text below by a wider gap than the book's paragraphs when `setApart`.
 TitleStrength strengthOf(const BookLines& lines, std::size_t first,
@@ -95,6 +126,9 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
   std::string_view firstText = trimBlanks(lines.text(first));
   std::string_view lastText = trimBlanks(lines.text(end - 1));
   if (opensNumberedItem(firstText)) return TitleStrength::kNone;
+  for (std::size_t i = first; i < end; ++i) {
+    if (isRowOfOneMark(lines.text(i), encoding)) return TitleStrength::kNone;
+  }
   italic = firstText.front() == '_' &&
            (lastText.back() == '_' ||
             (lastText.size() > 1 && lastText[lastText.size() - 2] == '_'));
