@@ -354,13 +354,16 @@ std::vector<TitleCase> titleCases() {
         {"PART SIX.", "PART SIX."}}});
   cases.push_back(
       {"rows of dots for omitted lines in an 8-bit book are no title",
-       join({"I\n\nTHE MILL\n\n", paragraph(4), paragraph(3),
+       join({"I\n\n\xc2\xe5\xeb\xee\xea\n\n", cyrillicParagraph(4),
+             cyrillicParagraph(3),
              "II\n\n\t\x85\x85\x85\x85\x85\x85\n\t\x85\x85\x85\x85\x85\x85\n\n",
-             paragraph(4), paragraph(3), "III\n\nTHE WEIR\n\n", paragraph(4),
-             paragraph(3), "IV\n\n* * * * *\n\n", paragraph(4), paragraph(3)}),
-       {{"I\n", "I. THE MILL"},
+             cyrillicParagraph(4), cyrillicParagraph(3),
+             "III\n\n\xdb\xec\xee \xf0\xe0\xf2\xe8\xed\xe0\n\n",
+             cyrillicParagraph(4), cyrillicParagraph(3), "IV\n\n* * * * *\n\n",
+             cyrillicParagraph(4), cyrillicParagraph(3)}),
+       {{"I\n", "I. \xc2\xe5\xeb\xee\xea"},
         {"II\n", "II"},
-        {"III\n", "III. THE WEIR"},
+        {"III\n", "III. \xdb\xec\xee \xf0\xe0\xf2\xe8\xed\xe0"},
         {"IV\n", "IV"}}});
   cases.push_back(
       {"names below the chapters of a book that is no play",
