@@ -143,6 +143,7 @@ TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
         {"suggest", path, dir.file("out.txt")},
         {"titles", path, dir.file("toc.txt"), dir.file("out.txt")},
         {"try", path, dir.file("p.txt")},
+        {"check", path, dir.file("toc.txt")},
         {"auto", "-j", "1", "-o", dir.path(), path},
     };
     for (const auto& command : commands) {
@@ -158,7 +159,8 @@ TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
       const int status = runLeafmarkDb(args, out, err, mapThenSpoil);
       const std::string printed = readAll(out);
       const std::string complaints = readAll(err);
-      EXPECT_EQ(status, 1);
+      // check says trouble as cmp does: its 1 is a doubt about the TOC.
+      EXPECT_EQ(status, command[0] == "check" ? 2 : 1);
       const std::string message =
           "leafmark-db: " + path + " changed while it was read\n";
       ASSERT_GE(complaints.size(), message.size()) << complaints;

@@ -16,13 +16,17 @@
 namespace leafmark {
 namespace {
 
-// Every trouble of check ends with this status, not kExitFailed, which
-// says that the TOC is in doubt.
-constexpr int kExitTrouble = kExitUsage;
+// Every trouble of check ends with kExitTrouble, not kExitFailed, whose
+// number says that the TOC is in doubt.
+static_assert(kExitTrouble == kExitUsage && kExitDoubts == kExitFailed);
 
 int trouble(const Console& console, const std::string& complaint) {
   console.fail(complaint);
   return kExitTrouble;
+}
+
+std::string changedWhileRead(const std::string& bookPath) {
+  return escapeForTerminal(bookPath) + " changed while it was read";
 }
 
 // The TOC text of the file at `path`: the file itself, or the text the
@@ -76,6 +80,14 @@ int runCheck(const Invocation& invocation, const Console& console) {
   if (book.status() != ReadStatus::kOk) {
     return trouble(console, cannotRead(bookPath, book.reason()));
   }
+  // A book that is no text (UTF-16, a gzip file...) has no layout to read
+  // a TOC against: it is refused as suggest, try and auto refuse it. A
+  // book cut short under the check reads as zeros, which is said first.
+  if (const NotText notText = findNotText(book.bytes())) {
+    return trouble(console, book.intact() ? notTextBookComplaint(
+                                                notText, book.bytes(), bookPath)
+                                          : changedWhileRead(bookPath));
+  }
   std::string complaint;
   const std::optional<ParsedTocText> toc =
       loadToc(invocation.operands[1], &complaint);
@@ -83,10 +95,7 @@ int runCheck(const Invocation& invocation, const Console& console) {
   const BookLines lines(book.bytes());
   const std::vector<std::string> doubts =
       checkToc(lines, findBody(lines), toc->entries);
-  if (!book.intact()) {
-    return trouble(console,
-                   escapeForTerminal(bookPath) + " changed while it was read");
-  }
+  if (!book.intact()) return trouble(console, changedWhileRead(bookPath));
   console.print(formatDoubts(doubts));
   return doubts.empty() ? kExitOk : kExitDoubts;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "util/file_descriptor.h"
@@ -56,8 +57,19 @@ bool namesATerminal(const std::string& path) {
 }
 
 void Console::print(std::string_view text) const {
-  std::fwrite(text.data(), 1, text.size(), out_);
+  if (outputError_ != 0 || text.empty()) return;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) {
+    outputFailed();
+  }
 }
+
+void Console::flush() const {
+  errno = 0;
+  if (outputError_ == 0 && std::fflush(out_) != 0) outputFailed();
+}
+
+void Console::outputFailed() const { outputError_ = errno != 0 ? errno : EIO; }
 
 void Console::printData(std::string_view bytes) const {
   const int fd = ::fileno(out_);

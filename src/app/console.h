@@ -40,8 +40,13 @@ class Console {
  public:
   Console(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
-  // A result, to standard output.
+  // A result, to standard output. Once a write there fails nothing more
+  // is written to it, and outputError() keeps the errno of the failure.
   void print(std::string_view text) const;
+  // Sends on what standard output holds in its buffer, as print() does.
+  void flush() const;
+  // The errno of the write to standard output that failed, or 0.
+  int outputError() const { return outputError_; }
   // A data output (a TOC text, a pattern file) to standard output: its
   // bytes as they are, but on a terminal with the control bytes of each
   // line escaped as the reports show book text (escapeLinesForTerminal).
@@ -60,8 +65,11 @@ class Console {
   std::FILE* err() const { return err_; }
 
  private:
+  void outputFailed() const;
+
   std::FILE* out_;
   std::FILE* err_;
+  mutable int outputError_ = 0;
 };
 
 }  // namespace leafmark

@@ -9,6 +9,7 @@
 #include "app/book_file.h"
 #include "app/run_settings.h"
 #include "database/toc_database.h"
+#include "toc/match_memory.h"
 #include "toc/pattern_file.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
@@ -141,7 +142,13 @@ Failure readBook(const RunSettings& settings, BookMapper mapBook,
 
 Failure buildTocList(const RunSettings& settings, std::string_view book,
                      ScanFunction scan, Messages& out, TocList* list) {
-  FileContents patterns = readWholeFile(settings.patternPath, SIZE_MAX);
+  FileContents patterns =
+      readWholeFile(settings.patternPath, kMaxPatternFileSize);
+  if (patterns.status == ReadStatus::kTooLarge) {
+    return failure(
+        stringPrintf("Regular expression file %s is larger than %zu bytes\n",
+                     settings.patternPath.c_str(), kMaxPatternFileSize));
+  }
   if (patterns.status != ReadStatus::kOk) {
     return fileFailure(stringPrintf("Unable to read regexp file %s\n",
                                     settings.patternPath.c_str()),
@@ -278,6 +285,13 @@ int run(const std::vector<std::string>& args, Messages& out, std::FILE* err,
   Failure fatal;
   try {
     fatal = runPhases(*settings, scan, mapBook, beforeCommit, messages);
+  } catch (const MatchMemoryExhausted& exhausted) {
+    fatal = failure(stringPrintf(
+        "Regular expression %s needs more than %zu MiB of memory on line %zu "
+        "(offset %zu) of %s\n",
+        exhausted.pattern().c_str(), kMaxMatchMemory >> 20,
+        exhausted.lineNumber(), exhausted.lineOffset(),
+        settings->sourcePath.c_str()));
   } catch (const std::bad_alloc&) {
     fatal = failure("Out of memory\n");
   }

@@ -9,9 +9,28 @@
 namespace leafmark {
 namespace {
 
+// The gap the numbered headings usually stand after: half of them stand
+// after a wider one.
+std::size_t numberedGap(const Acceptance& acceptance) {
+  std::vector<std::size_t> gaps;
+  for (const Family& family : acceptance.accepted) {
+    if (family.kind != HeadingKind::kLabelled &&
+        family.kind != HeadingKind::kBareNumber) {
+      continue;
+    }
+    for (std::size_t index : family.members) {
+      gaps.push_back(acceptance.at(index).gapAbove);
+    }
+  }
+  if (gaps.empty()) return 0;
+  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+  return gaps[gaps.size() / 2];
+}
+
 // Whether a line of capitals or a listed title may stand where it is:
-// with numbered families about, only after them, or as the one line of
-// its kind before them (a preface by another name).
+// with numbered families about, after them, among them when set apart as
+// far as they are, or as the one line of its kind before them (a preface
+// by another name).
 std::vector<std::size_t> outsideNumbers(
     const Acceptance& acceptance, const std::vector<std::size_t>& members) {
   if (!acceptance.hasNumberedFamily()) return members;
@@ -25,11 +44,19 @@ std::vector<std::size_t> outsideNumbers(
       kThresholds.minSpread * static_cast<double>(bodyLines)) {
     return members;
   }
+  // Among them, a line set apart as far as they are is a heading of their
+  // level, or above it; one set apart less is a part of their chapters.
+  const std::size_t usualGap = numberedGap(acceptance);
+  const BookNorms& norms = acceptance.candidates.norms();
   std::vector<std::size_t> before, kept;
   for (std::size_t index : members) {
-    const std::size_t line = acceptance.at(index).line;
+    const Candidate& candidate = acceptance.at(index);
+    const std::size_t line = candidate.line;
     if (line < first) before.push_back(index);
-    if (line > last) kept.push_back(index);
+    if (line > last || (line > first && norms.isWiderGap(usualGap) &&
+                        candidate.gapAbove >= usualGap)) {
+      kept.push_back(index);
+    }
   }
   // The one line before them must open text of its own, not the first
   // numbered heading.
@@ -53,10 +80,17 @@ void acceptByText(HeadingKind kind, std::vector<std::size_t> members,
                   Acceptance* acceptance) {
   const KindRules& rules = rulesFor(kind);
   const bool numbered = acceptance->hasNumberedFamily();
-  members = outsideNumbers(*acceptance, members);
+  const std::vector<std::size_t> kept = outsideNumbers(*acceptance, members);
+  for (std::size_t index : members) {
+    if (std::find(kept.begin(), kept.end(), index) == kept.end()) {
+      acceptance->note(index, kindName(kind) +
+                                  ": left out, it stands among the numbered "
+                                  "headings");
+    }
+  }
   Family family;
   family.kind = kind;
-  family.members = std::move(members);
+  family.members = kept;
   std::set<std::string_view> texts;
   for (std::size_t index : family.members) {
     texts.insert(acceptance->at(index).text);
@@ -65,6 +99,9 @@ void acceptByText(HeadingKind kind, std::vector<std::size_t> members,
   if (!numbered && (texts.size() < rules.minMembers ||
                     (rules.needsSpread &&
                      acceptance->spread(family) < kThresholds.minSpread))) {
+    acceptance->note(family, "family: " + kindName(kind) +
+                                 ": not accepted, too few or spread over too "
+                                 "little of the body");
     return;
   }
   acceptance->take(family);
@@ -90,8 +127,14 @@ void acceptCapitals(Acceptance* acceptance) {
       continue;
     }
     if (candidate.text.size() > kThresholds.maxHeadingLength ||
-        candidate.blockLines() > kThresholds.maxHeadingBlock ||
-        repeats[candidate.text] > kThresholds.maxRepeats) {
+        candidate.blockLines() > kThresholds.maxHeadingBlock) {
+      acceptance->note(i, "in capitals, but too long for a heading");
+      continue;
+    }
+    if (repeats[candidate.text] > kThresholds.maxRepeats) {
+      acceptance->note(i,
+                       "in capitals, but it recurs as a refrain or a "
+                       "speaker's name does");
       continue;
     }
     bool block = true;
@@ -100,8 +143,14 @@ void acceptCapitals(Acceptance* acceptance) {
       block =
           block && hasNoSmallLetters(candidates.lines().text(line), encoding);
     }
-    if (!block || opensFootnotes(candidates, candidate)) continue;
-    if (acceptance->sectionContent(i) < kThresholds.minSectionLines) continue;
+    if (!block || opensFootnotes(candidates, candidate)) {
+      acceptance->note(i, "in capitals, but over text or notes of its block");
+      continue;
+    }
+    if (acceptance->sectionContent(i) < kThresholds.minSectionLines) {
+      acceptance->note(i, "in capitals, but it opens no text");
+      continue;
+    }
     members.push_back(i);
   }
   // Where the contents list names some of these lines, the others are
@@ -119,10 +168,16 @@ void acceptCapitals(Acceptance* acceptance) {
     listedLines += isListed(i);
   }
   if (listedLines >= kThresholds.minListRun) {
-    members.erase(
-        std::remove_if(members.begin(), members.end(),
-                       [&](std::size_t index) { return !isListed(index); }),
-        members.end());
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [&](std::size_t index) {
+                                   if (isListed(index)) return false;
+                                   acceptance->note(
+                                       index,
+                                       "in capitals, but the contents list, "
+                                       "which names others, does not name it");
+                                   return true;
+                                 }),
+                  members.end());
   }
   acceptByText(HeadingKind::kCapitals, std::move(members), acceptance);
 }

@@ -10,6 +10,9 @@
 namespace leafmark {
 namespace {
 
+// A line at least this long is a paragraph on a line of its own.
+constexpr std::size_t kOneLineParagraph = 3 * kThresholds.proseWidth;
+
 bool isRomanLetter(char c) {
   switch (asciiLower(c)) {
     case 'i':
@@ -425,8 +428,8 @@ bool BookLines::splitAtLineFeeds(std::size_t first) {
 
 void BookLines::splitAtAnyLineEnd(std::size_t pos) {
   // The line ends at the first CR or LF. Each byte is searched for once
-  // past the last one found, so that a book of lone CRs is read in one
-  // pass.
+  // past the last one found, and a run of CRs is read to its end once, so
+  // that a book of lone CRs is read in one pass.
   const std::string_view book = book_;
   const auto find = [&](char byte, std::size_t from) {
     const void* at = std::memchr(book.data() + from, byte, book.size() - from);
@@ -436,6 +439,7 @@ void BookLines::splitAtAnyLineEnd(std::size_t pos) {
   };
   std::size_t nextLineFeed = find('\n', pos);
   std::size_t nextCarriageReturn = find('\r', pos);
+  std::size_t carriageReturnsEnd = 0;  // the end of the last run of CRs read
   while (pos < book.size()) {
     if (nextLineFeed < pos) nextLineFeed = find('\n', pos);
     if (nextCarriageReturn < pos) nextCarriageReturn = find('\r', pos);
@@ -445,8 +449,14 @@ void BookLines::splitAtAnyLineEnd(std::size_t pos) {
     std::size_t next = end + 1;
     if (end < book.size() && book[end] == '\r') {
       // CR LF, or CR CR LF: one line end. A CR alone ends the line too.
-      std::size_t after = end;
-      while (after < book.size() && book[after] == '\r') ++after;
+      if (end >= carriageReturnsEnd) {
+        carriageReturnsEnd = end;
+        while (carriageReturnsEnd < book.size() &&
+               book[carriageReturnsEnd] == '\r') {
+          ++carriageReturnsEnd;
+        }
+      }
+      const std::size_t after = carriageReturnsEnd;
       if (after < book.size() && book[after] == '\n') {
         crlf_ = true;
         ++lineFeeds_;
@@ -529,8 +539,20 @@ bool endsWithPageNumber(std::string_view text) {
 }
 
 bool isProse(const BookLines& lines, std::size_t first, std::size_t end) {
-  if (end < first + kThresholds.proseRun) return false;
   const BookEncoding encoding = lines.encoding();
+  if (end < first + kThresholds.proseRun) {
+    // A book that sets each paragraph on a line of its own: a line far
+    // longer than a line of any page is a paragraph.
+    if (end <= first) return false;
+    for (std::size_t i = first; i < end; ++i) {
+      const std::string_view text = trimBlanks(lines.text(i));
+      const TextCase textCase = caseOf(text.substr(0, 80), encoding);
+      if (text.size() < kOneLineParagraph || textCase == TextCase::kCapitals) {
+        return false;
+      }
+    }
+    return true;
+  }
   std::size_t longLines = 0, numbered = 0;
   for (std::size_t i = first; i < end; ++i) {
     std::string_view text = trimBlanks(lines.text(i));

@@ -121,7 +121,8 @@ bool endsWithPageNumber(std::string_view text);
 // Whether the lines [first, end) are a paragraph of prose: at least three
 // lines, most of them long, with small letters, not ending in page
 // numbers and not opening with a number or a heading word, as a list's
-// lines do.
+// lines do; or lines each far longer than a line of a page, as a book
+// that sets each paragraph on one line has them.
 bool isProse(const BookLines& lines, std::size_t first, std::size_t end);
 
 }  // namespace leafmark

@@ -1,8 +1,15 @@
 #include "headings/family_acceptance.h"
 
+#include <algorithm>
 #include <set>
 
 namespace leafmark {
+
+bool Acceptance::traces(const Family& family) const {
+  return trace != nullptr &&
+         std::any_of(family.members.begin(), family.members.end(),
+                     [&](std::size_t index) { return traces(index); });
+}
 
 std::size_t Acceptance::sectionContent(std::size_t index) const {
   const Candidate& candidate = at(index);

@@ -37,6 +37,22 @@ struct Acceptance {
   const CandidateLines& candidates;
   BodyLineMarks taken;  // 1: a heading; 2: the title below one
   std::vector<Family> accepted;
+  LineTrace* trace = nullptr;
+
+  // Whether the trace follows the candidate `index`, or one of the
+  // family's lines.
+  bool traces(std::size_t index) const {
+    return trace != nullptr && at(index).line == trace->line;
+  }
+  bool traces(const Family& family) const;
+  // Notes `what` of the traced line, when `index` (or a line of `family`)
+  // is it.
+  void note(std::size_t index, const std::string& what) const {
+    if (traces(index)) trace->notes.push_back(what);
+  }
+  void note(const Family& family, const std::string& what) const {
+    if (traces(family)) trace->notes.push_back(what);
+  }
 
   const BookBody& body() const { return candidates.body(); }
   BookEncoding encoding() const { return candidates.lines().encoding(); }
@@ -110,6 +126,9 @@ void acceptListed(Acceptance* acceptance);
 // Lines opening with one word the vocabulary does not know
 // (accept_recurring.cc).
 void acceptRecurring(Acceptance* acceptance);
+// Lines the layout sets apart: a gap wider than the paragraphs', kept for
+// them (accept_layout.cc).
+void acceptSetApart(Acceptance* acceptance);
 
 // Stage 6 (leave_out.cc): runs of headings with no text between them,
 // paragraphs that open with a heading's words, families left empty, and
@@ -117,6 +136,10 @@ void acceptRecurring(Acceptance* acceptance);
 void leaveOutLists(Acceptance* acceptance);
 void leaveOutParagraphs(Acceptance* acceptance);
 void dropEmptyFamilies(Acceptance* acceptance);
+void leaveOutTitlePage(Acceptance* acceptance);
+void leaveOutClosingLines(Acceptance* acceptance);
+void leaveOutBackMatter(Acceptance* acceptance);
+void leaveOutCapitalsInText(Acceptance* acceptance);
 void leaveOutSubdivisions(Acceptance* acceptance);
 
 }  // namespace leafmark

@@ -7,8 +7,11 @@
 namespace leafmark {
 namespace {
 
-// Blank lines above a line are counted up to this many.
-constexpr std::size_t kMaxBlanksCounted = 9;
+// A heading printed again stands at most this many lines below the first.
+constexpr std::size_t kPrintedAgainReach = 24;
+
+// Blank lines above and below a line are counted up to this many.
+constexpr std::size_t kMaxBlanksCounted = kWidestGapCounted;
 
 // `text` without what stands in brackets, an opening bracket left open to
 // the end of the line, and a closing one left from the line before.
@@ -81,6 +84,36 @@ bool isNumberedSentence(const HeadingShape& shape, std::string_view text,
          last == ':';
 }
 
+// Lines [first, blockEnd) of a block in capitals, each short (no title
+// run on from one line to the next), the first
+// saying nothing of itself, and a wide gap below: the book's title over a
+// volume's line ("DEAD SOULS" / "VOLUME ONE"), each line of which may be a
+// heading of its own.
+bool isTitleStack(const BookLines& lines, std::size_t first,
+                  std::size_t blockEnd, std::size_t end,
+                  BookEncoding encoding) {
+  constexpr std::size_t kGapBelowStack = 2;
+  // Each line of a stack is short: a longer one may run on into the next,
+  // a title set on two lines.
+  constexpr std::size_t kStackLineColumns = 30;
+  if (blockEnd - first < 2 || blockEnd - first > kThresholds.maxHeadingBlock ||
+      blockEnd + kGapBelowStack > end) {
+    return false;
+  }
+  for (std::size_t below = blockEnd; below < blockEnd + kGapBelowStack;
+       ++below) {
+    if (!lines.isBlank(below)) return false;
+  }
+  for (std::size_t line = first; line < blockEnd; ++line) {
+    const std::string_view text = trimBlanks(lines.text(line));
+    if (columnsOf(text, encoding) > kStackLineColumns ||
+        !isCapitalsLine(text, encoding)) {
+      return false;
+    }
+  }
+  return !readHeadingShape(lines.text(first), encoding);
+}
+
 bool isNamedHeading(std::string_view text, BookEncoding encoding) {
   const std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
   return shape && shape->kind == HeadingKind::kNamed;
@@ -129,20 +162,38 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     return blankLines[line - first] != 0;
   };
   const bool blankPoor = blanks * kThresholds.blankPoorRatio < end - first;
+  // The block a line opens ends at the first blank line after it; the
+  // end found last is kept, so that a book with few blank lines is not
+  // read to the next one again for every line.
+  std::size_t runFirst = end, runEnd = end;
+  const auto blockEndFrom = [&](std::size_t line) {
+    if (line < runFirst || line >= runEnd) {
+      runFirst = line;
+      runEnd = line;
+      while (runEnd < end && !isBlank(runEnd)) ++runEnd;
+    }
+    return runEnd;
+  };
   contentBefore_.assign(end - first + 1, 0);
   // A block opens after each blank line: about one candidate per blank.
   candidates_.reserve(blankPoor ? end - first : blanks);
+  NormsTally tally(encoding, end - first);
   std::size_t blanksAbove = kMaxBlanksCounted;
+  std::size_t splitUntil = 0;  // the lines of a title stack, a line each
   for (std::size_t i = first; i < end; ++i) {
     contentBefore_[i - first + 1] = contentBefore_[i - first];
     if (isBlank(i)) {
       blanksAbove = std::min(blanksAbove + 1, kMaxBlanksCounted);
+      tally.blank();
       continue;
     }
     const std::size_t above = blanksAbove;
     blanksAbove = 0;
-    std::string_view text = trimBlanks(lines.text(i));
-    const bool opens = i == first || above > 0 || blankPoor;
+    if (above >= 2 && i > first) wideGaps_.emplace_back(i, above);
+    const std::string_view whole = lines.text(i);
+    std::string_view text = trimBlanks(whole);
+    tally.line(whole, text);
+    const bool opens = i == first || above > 0 || blankPoor || i < splitUntil;
     // What stands before the front contents list is the title page, but
     // for what the list names (an introduction set before it) and a
     // heading by name over text of its own (a preface); the named
@@ -167,12 +218,28 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     candidate.beforeContents = unlisted;
     candidate.titlePage = titlePage;
     candidate.text = text;
-    candidate.indent = indentOf(lines.text(i));
+    candidate.indent = indentOf(whole);
     candidate.blanksBefore = above;
     candidate.blockEnd = i + 1;
     while (candidate.blockEnd < end && !isBlank(candidate.blockEnd) &&
-           !blankPoor) {
+           !blankPoor && candidate.blockEnd >= splitUntil) {
       ++candidate.blockEnd;
+    }
+    // At the body's start, and not as the title below a heading.
+    const bool underHeading =
+        !candidates_.empty() && candidates_.back().shape &&
+        candidates_.back().line + kThresholds.titleSearchLines >= i;
+    if (i >= splitUntil && i < first + kThresholds.maxTitlePageLines &&
+        !underHeading &&
+        isTitleStack(lines, i, candidate.blockEnd, end, encoding)) {
+      splitUntil = candidate.blockEnd;
+      candidate.blockEnd = i + 1;
+    }
+    for (std::size_t below = candidate.blockEnd;
+         below < end && isBlank(below) &&
+         candidate.blanksAfter < kMaxBlanksCounted;
+         ++below) {
+      ++candidate.blanksAfter;
     }
     std::optional<HeadingShape> loose;
     std::optional<HeadingShape> shape =
@@ -204,10 +271,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
       if (below < end && below <= i + kThresholds.titleSearchLines &&
           !body.inList(below)) {
         candidate.belowFirst = below;
-        candidate.belowEnd = below;
-        while (candidate.belowEnd < end && !isBlank(candidate.belowEnd)) {
-          ++candidate.belowEnd;
-        }
+        candidate.belowEnd = blockEndFrom(below);
       }
     }
     if (!candidate.shape && !candidate.capitals &&
@@ -215,6 +279,17 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
       ++contentBefore_[i - first + 1];
     }
     candidates_.push_back(std::move(candidate));
+  }
+  norms_ = tally.norms(blankPoor);
+  for (std::size_t c = 0; c < candidates_.size(); ++c) {
+    Candidate& candidate = candidates_[c];
+    candidate.gapAbove = candidate.blanksBefore;
+    if (c == 0) continue;
+    const Candidate& above = candidates_[c - 1];
+    if (above.blockLines() == 1 && isNoteMark(above.text) &&
+        above.blockEnd + candidate.blanksBefore == candidate.line) {
+      candidate.gapAbove = std::max(candidate.blanksBefore, above.gapAbove);
+    }
   }
   // A line in capitals that recurs is a speaker's name or a refrain.
   std::map<std::string_view, std::size_t> repeats;
@@ -227,6 +302,65 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
       candidate.capitals = false;
     }
   }
+  leaveOutPrintedAgain();
+}
+
+void CandidateLines::leaveOutPrintedAgain() {
+  std::vector<char> again(candidates_.size(), 0);
+  for (std::size_t i = 1; i < candidates_.size(); ++i) {
+    const Candidate& candidate = candidates_[i];
+    // A heading is a short block; a paragraph's first line is printed
+    // again by chance alone.
+    if (candidate.blockLines() > kThresholds.maxHeadingBlock ||
+        (!candidate.shape && !candidate.capitals &&
+         candidate.text.size() > kThresholds.maxHeadingLength)) {
+      continue;
+    }
+    for (std::size_t j = i; j-- > 0;) {
+      const Candidate& first = candidates_[j];
+      if (first.line + kPrintedAgainReach < candidate.line) break;
+      if (first.text != candidate.text || again[j]) continue;
+      // What stands between is an epigraph or a picture's line: neither
+      // prose nor a heading.
+      bool between = false;
+      for (std::size_t k = j + 1; k < i && !between; ++k) {
+        const Candidate& other = candidates_[k];
+        between = other.shape || other.capitals ||
+                  isProse(lines_, other.line, other.blockEnd);
+      }
+      if (between) break;
+      again[i] = 1;
+      printedAgain_.emplace_back(candidate.line, first.line);
+      break;
+    }
+  }
+  if (printedAgain_.empty()) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    if (!again[i]) candidates_[kept++] = std::move(candidates_[i]);
+  }
+  candidates_.resize(kept);
+}
+
+std::size_t CandidateLines::blocksAfterGap(std::size_t blanks,
+                                           std::size_t first,
+                                           std::size_t end) const {
+  auto it = std::lower_bound(wideGaps_.begin(), wideGaps_.end(), first,
+                             [](const std::pair<std::size_t, std::size_t>& gap,
+                                std::size_t line) { return gap.first < line; });
+  std::size_t count = 0;
+  for (; it != wideGaps_.end() && it->first < end; ++it) {
+    count += it->second == blanks;
+  }
+  return count;
+}
+
+std::size_t CandidateLines::printedFirstAt(std::size_t line) const {
+  auto it =
+      std::lower_bound(printedAgain_.begin(), printedAgain_.end(), line,
+                       [](const std::pair<std::size_t, std::size_t>& again,
+                          std::size_t l) { return again.first < l; });
+  return it != printedAgain_.end() && it->first == line ? it->second : SIZE_MAX;
 }
 
 const Candidate* CandidateLines::onLine(std::size_t line) const {

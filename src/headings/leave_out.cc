@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "headings/family_acceptance.h"
+#include "headings/line_score.h"
 
 namespace leafmark {
 namespace {
@@ -15,6 +16,19 @@ bool opensParagraph(const CandidateLines& candidates,
   return candidate.text.size() >= kThresholds.proseWidth &&
          candidate.blockLines() > kThresholds.maxHeadingBlock &&
          isProse(candidates.lines(), candidate.line, candidate.blockEnd);
+}
+
+// Whether a run of headings holds two lines of one family: a list gives
+// one shape over and over, where a stack of headings one in the other
+// ("VOLUME ONE", "PART 1", "Chapter 1") gives each once.
+template <typename Member>
+bool repeatsAFamily(const std::vector<Member>& members, std::size_t first,
+                    std::size_t end) {
+  std::set<std::size_t> families;
+  for (std::size_t k = first; k < end; ++k) {
+    if (!families.insert(members[k].family).second) return true;
+  }
+  return false;
 }
 
 // Whether the run of headings [first, end) of `members` is a short book's
@@ -80,8 +94,14 @@ void leaveOutParagraphs(Acceptance* acceptance) {
     family.members.erase(
         std::remove_if(family.members.begin(), family.members.end(),
                        [&](std::size_t index) {
-                         return opensParagraph(acceptance->candidates,
-                                               acceptance->at(index));
+                         if (!opensParagraph(acceptance->candidates,
+                                             acceptance->at(index))) {
+                           return false;
+                         }
+                         acceptance->note(index,
+                                          "it opens a paragraph of "
+                                          "prose: no heading");
+                         return true;
                        }),
         family.members.end());
   }
@@ -113,7 +133,7 @@ void leaveOutLists(Acceptance* acceptance) {
   for (std::size_t i = 0; i < members.size();) {
     std::size_t run = i;
     while (run < members.size() && empty[run]) ++run;
-    if (run - i >= kThresholds.minListRun &&
+    if (run - i >= kThresholds.minListRun && repeatsAFamily(members, i, run) &&
         !isRunOfShortChapters(*acceptance, members, i, run)) {
       for (std::size_t k = i; k < run; ++k) dropped.insert(members[k].index);
     }
@@ -123,12 +143,401 @@ void leaveOutLists(Acceptance* acceptance) {
     const std::size_t before = family.members.size();
     family.members.erase(
         std::remove_if(family.members.begin(), family.members.end(),
-                       [&](std::size_t index) { return dropped.count(index); }),
+                       [&](std::size_t index) {
+                         if (dropped.count(index) == 0) return false;
+                         acceptance->note(index,
+                                          "one of a run of headings with no "
+                                          "text between: a list, no heading");
+                         return true;
+                       }),
         family.members.end());
     // A family that is mostly a list is one: its few other lines are the
     // list's ends, not headings.
-    if (family.members.size() * kThresholds.listFamilyShare < before)
+    if (family.members.size() * kThresholds.listFamilyShare < before) {
+      acceptance->note(family, "family: " + kindName(family.kind) +
+                                   ": left out, most of its lines are a list");
       family.members.clear();
+    }
+  }
+}
+
+namespace {
+
+// The book sets its headings apart when this share of them stand after a
+// gap this much wider than the paragraphs'.
+constexpr std::size_t kWideHeadingGap = 2;
+constexpr std::size_t kWideShareNumerator = 2;
+constexpr std::size_t kWideShareDenominator = 3;
+
+// A title page's line opens no more lines of text than this, or has
+// below it lines in capitals or that stand out this far.
+constexpr std::size_t kTitlePageText = 6;
+constexpr int kTitlePageStandsOut = kStandsOut + 2;
+// In a book of verse, the first heading opens more lines than this.
+constexpr std::size_t kVerseSection = 24;
+
+// The next heading below the one at `index`, or the candidates' end.
+std::size_t nextHeading(const Acceptance& acceptance, std::size_t index) {
+  std::size_t next = index + 1;
+  while (next < acceptance.candidates.all().size() &&
+         !acceptance.isHeading(acceptance.at(next).line)) {
+    ++next;
+  }
+  return next;
+}
+
+// The line that ends the section of the heading at `index`.
+std::size_t sectionEnd(const Acceptance& acceptance, std::size_t index) {
+  const std::size_t next = nextHeading(acceptance, index);
+  return next < acceptance.candidates.all().size() ? acceptance.at(next).line
+                                                   : acceptance.body().endLine;
+}
+
+std::size_t sectionText(const Acceptance& acceptance, std::size_t index) {
+  return acceptance.candidates.contentBetween(
+      sectionStart(acceptance.at(index)), sectionEnd(acceptance, index));
+}
+
+// Whether the section of the heading at `index` holds a paragraph of prose.
+bool opensProse(const Acceptance& acceptance, std::size_t index) {
+  const std::size_t next = nextHeading(acceptance, index);
+  for (std::size_t k = index; k < next; ++k) {
+    const Candidate& below = acceptance.at(k);
+    if (isProse(acceptance.candidates.lines(),
+                k == index ? below.blockEnd : below.line, below.blockEnd)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the heading at `index` is a line of the title page: over a few
+// lines of text and no prose of its own,
+// and either one of a stack of lines that stand out (the title, the
+// author, the publisher) or, with nothing between, a line over the first
+// heading that says nothing of itself (the book's title again), not a
+// division found over each new start of a count.
+bool onTitlePage(const Acceptance& acceptance, const Family& family,
+                 std::size_t index) {
+  const Candidate& candidate = acceptance.at(index);
+  const CandidateLines& candidates = acceptance.candidates;
+  std::size_t next = index + 1;
+  while (next < candidates.all().size() &&
+         !acceptance.isHeading(candidates[next].line)) {
+    ++next;
+  }
+  const std::size_t end = next < candidates.all().size()
+                              ? candidates[next].line
+                              : acceptance.body().endLine;
+  bool stacked = false;
+  for (std::size_t k = index; k < next; ++k) {
+    const Candidate& below = candidates[k];
+    if (isProse(candidates.lines(), k == index ? below.blockEnd : below.line,
+                below.blockEnd)) {
+      return false;
+    }
+    // The heading's own title does not count.
+    if (k == index || acceptance.isTaken(below.line)) continue;
+    const LineScore score = scoreLine(candidates, below);
+    stacked =
+        stacked || below.capitals || score.total >= kTitlePageStandsOut ||
+        std::any_of(
+            score.parts.begin(), score.parts.begin() + score.count,
+            [](const ScorePart& part) { return part.mark == Mark::kCentred; });
+  }
+  if (stacked) return true;
+  if (candidates.contentBetween(sectionStart(candidate), end) >
+          kTitlePageText ||
+      next != index + 1 ||
+      candidates.contentBetween(candidate.blockEnd, end) > 0) {
+    return false;  // a heading over an epigraph
+  }
+  const HeadingShape* shape = candidate.shape.get();
+  const bool saysWhatItIs =
+      shape &&
+      (shape->known != nullptr || shape->number.style != NumberStyle::kNone);
+  return !saysWhatItIs && family.kind != HeadingKind::kDivision;
+}
+
+}  // namespace
+
+// Stage 6: the lines of a title page above the body's first heading (the
+// book's title, a volume's line, the author's name) are no headings, though
+// they stand out as headings do. The first heading opens prose, or more
+// text than a title page holds; the lines above it are read from the last
+// up, each left out before the one above is read.
+void leaveOutTitlePage(Acceptance* acceptance) {
+  std::vector<std::pair<std::size_t, std::size_t>> members;  // index, family
+  for (std::size_t f = 0; f < acceptance->accepted.size(); ++f) {
+    for (std::size_t index : acceptance->accepted[f].members) {
+      members.emplace_back(index, f);
+    }
+  }
+  std::sort(members.begin(), members.end());
+  std::size_t first = 0;
+  while (first < members.size() &&
+         !opensProse(*acceptance, members[first].first)) {
+    ++first;
+  }
+  if (first == members.size()) {
+    // A book of verse: the first heading opens more text than a title
+    // page holds.
+    first = 0;
+    while (first < members.size() &&
+           sectionText(*acceptance, members[first].first) <= kVerseSection) {
+      ++first;
+    }
+    if (first == members.size()) return;
+  }
+  std::vector<std::size_t> dropped;
+  for (std::size_t m = first; m-- > 0;) {
+    const std::size_t index = members[m].first;
+    if (!onTitlePage(*acceptance, acceptance->accepted[members[m].second],
+                     index)) {
+      continue;
+    }
+    acceptance->note(index,
+                     "a line of the title page above the first "
+                     "heading, no heading");
+    acceptance->taken[acceptance->at(index).line] = 0;
+    dropped.push_back(index);
+  }
+  if (dropped.empty()) return;
+  for (Family& family : acceptance->accepted) {
+    family.members.erase(
+        std::remove_if(family.members.begin(), family.members.end(),
+                       [&](std::size_t index) {
+                         return std::find(dropped.begin(), dropped.end(),
+                                          index) != dropped.end();
+                       }),
+        family.members.end());
+  }
+}
+
+// Stage 6: a line that closes the text above it (a letter's signature,
+// "THE CURTAIN FALLS" under a scene) is no heading, though it stands alone
+// after text, in capitals or with a letter a number may be read in ("C.
+// VERNON"): unless a heading word says what it is, or most of its family's
+// lines close text as it does.
+void leaveOutClosingLines(Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  for (Family& family : acceptance->accepted) {
+    std::vector<char> closing(family.members.size(), 0);
+    std::size_t closings = 0;
+    for (std::size_t m = 0; m < family.members.size(); ++m) {
+      const Candidate& candidate = acceptance->at(family.members[m]);
+      closing[m] = closesText(candidates, candidate) &&
+                   !(candidate.shape && candidate.shape->known != nullptr);
+      closings += static_cast<std::size_t>(closing[m]);
+    }
+    if (closings == 0 || closings * 2 >= family.members.size()) continue;
+    std::vector<std::size_t> kept;
+    for (std::size_t m = 0; m < family.members.size(); ++m) {
+      const std::size_t index = family.members[m];
+      if (!closing[m]) {
+        kept.push_back(index);
+        continue;
+      }
+      acceptance->note(index,
+                       "it ends the text above it, as a signature "
+                       "does: no heading");
+      acceptance->taken[acceptance->at(index).line] = 0;
+    }
+    family.members = std::move(kept);
+  }
+}
+
+namespace {
+
+// Back matter lies in the body's last part, 1 / kBackMatterPart of it.
+constexpr std::size_t kBackMatterPart = 3;
+// A section of page references: at least this many blocks, this share of
+// which open by naming a page or end with one. An index holds more.
+constexpr std::size_t kLeastReferenceBlocks = 5;
+constexpr double kReferenceShare = 0.4;
+// Footnotes gathered at the back: most blocks open with a note's mark
+// (a chapter may end with a few of its own).
+constexpr double kMarkedShare = 0.75;
+constexpr std::size_t kLeastIndexBlocks = 20;
+constexpr std::size_t kReferenceSample = 24;
+constexpr double kIndexShare = 0.6;
+
+// "Str. 50, w. 17.  Bez ręki ...", "p. 12": an abbreviation and a number.
+bool opensWithPage(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && i < 5 &&
+         (isAsciiUpper(text[i]) || isAsciiLower(text[i]))) {
+    ++i;
+  }
+  if (i == 0 || i >= 5 || i + 1 >= text.size() || text[i] != '.') return false;
+  ++i;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i < text.size() && isAsciiDigit(text[i]);
+}
+
+// "[Footnote 1: Page 16. ...", "[3] ...": a note's mark and its number.
+bool opensWithNoteMark(std::string_view text) {
+  constexpr std::size_t kMarkReach = 16;
+  if (text.empty() || text[0] != '[') return false;
+  for (std::size_t i = 1; i < text.size() && i < kMarkReach; ++i) {
+    if (isAsciiDigit(text[i])) {
+      while (i < text.size() && isAsciiDigit(text[i])) ++i;
+      return i < text.size() && (text[i] == ':' || text[i] == ']');
+    }
+    if (!isAsciiUpper(text[i]) && !isAsciiLower(text[i]) && text[i] != ' ') {
+      return false;
+    }
+  }
+  return false;
+}
+
+// "Prony's brake, 132.", "seen with the naked eye, 311, 317;", "309-337.".
+bool endsWithPage(std::string_view text) {
+  std::size_t end = text.size();
+  if (end > 0 &&
+      (text[end - 1] == '.' || text[end - 1] == ';' || text[end - 1] == ',')) {
+    --end;
+  }
+  std::size_t i = end;
+  while (i > 0 && (isAsciiDigit(text[i - 1]) || text[i - 1] == '-')) --i;
+  return i < end && isAsciiDigit(text[end - 1]) && i > 0 &&
+         (text[i - 1] == ' ' || text[i - 1] == ',');
+}
+
+struct References {
+  std::size_t blocks = 0;
+  std::size_t opening = 0;  // blocks that open by naming a page
+  std::size_t marked = 0;   // blocks that open with a note's mark
+  std::size_t ending = 0;   // blocks that end their first line with one
+  static bool atLeast(std::size_t count, std::size_t blocks, std::size_t least,
+                      double share) {
+    return blocks >= least &&
+           static_cast<double>(count) >= share * static_cast<double>(blocks);
+  }
+  // Notes to the pages, errata: "Str. 50, w. 17.  ...".
+  bool notes() const {
+    return atLeast(opening, blocks, kLeastReferenceBlocks, kReferenceShare) ||
+           atLeast(marked, blocks, kLeastReferenceBlocks, kMarkedShare);
+  }
+  // An index: "Prony's brake, 132.".
+  bool index() const {
+    return atLeast(ending, blocks, kLeastIndexBlocks, kIndexShare);
+  }
+};
+
+// The first blocks of lines [first, end), at most kReferenceSample, and
+// how many of them refer to a page: a list shows itself from its start.
+References referencesIn(const BookLines& lines, std::size_t first,
+                        std::size_t end) {
+  References refs;
+  std::size_t line = first;
+  while (line < end && refs.blocks < kReferenceSample) {
+    while (line < end && lines.isBlank(line)) ++line;
+    if (line >= end) break;
+    const std::string_view text = trimBlanks(lines.text(line));
+    ++refs.blocks;
+    refs.opening += opensWithPage(text);
+    refs.marked += opensWithNoteMark(text);
+    refs.ending += endsWithPage(text);
+    while (line < end && !lines.isBlank(line)) ++line;
+  }
+  return refs;
+}
+
+}  // namespace
+
+// Stage 6: back matter. In the body's last part a section whose blocks
+// open by naming a page or a note's number (notes to the pages, errata,
+// footnotes gathered at the back) is a list, and its heading no heading; after
+// an index (blocks that end with their pages), the book's text is over, and
+// what follows (a publisher's list of books) has no headings.
+void leaveOutBackMatter(Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  const BookBody& body = acceptance->body();
+  const std::size_t backStart =
+      body.endLine - (body.endLine - body.firstLine) / kBackMatterPart;
+  std::vector<std::size_t> headings;  // candidate indexes, in order
+  for (std::size_t i = 0; i < candidates.all().size(); ++i) {
+    if (candidates[i].line >= backStart &&
+        acceptance->isHeading(candidates[i].line)) {
+      headings.push_back(i);
+    }
+  }
+  std::vector<std::size_t> dropped;
+  bool afterIndex = false;
+  for (std::size_t h = 0; h < headings.size(); ++h) {
+    const std::size_t index = headings[h];
+    const Candidate& candidate = candidates[index];
+    if (afterIndex) {
+      acceptance->note(index,
+                       "it follows the book's index: back matter, no "
+                       "heading");
+      dropped.push_back(index);
+      continue;
+    }
+    const std::size_t end = h + 1 < headings.size()
+                                ? candidates[headings[h + 1]].line
+                                : body.endLine;
+    const References refs =
+        referencesIn(candidates.lines(), sectionStart(candidate), end);
+    afterIndex = refs.index();
+    if (refs.notes()) {
+      acceptance->note(index,
+                       "its section refers to pages, as notes and "
+                       "errata do: back matter, no heading");
+      dropped.push_back(index);
+    }
+  }
+  if (dropped.empty()) return;
+  for (std::size_t index : dropped) {
+    acceptance->taken[acceptance->at(index).line] = 0;
+  }
+  for (Family& family : acceptance->accepted) {
+    family.members.erase(
+        std::remove_if(family.members.begin(), family.members.end(),
+                       [&](std::size_t index) {
+                         return std::find(dropped.begin(), dropped.end(),
+                                          index) != dropped.end();
+                       }),
+        family.members.end());
+  }
+}
+
+// Stage 6: where the book sets its headings after gaps wider than its
+// paragraphs', a line in capitals at the paragraphs' gap (a headline, an
+// address, a name) is part of the text, not a heading of the book.
+void leaveOutCapitalsInText(Acceptance* acceptance) {
+  const CandidateLines& candidates = acceptance->candidates;
+  const BookNorms& norms = candidates.norms();
+  if (norms.paragraphGap == 0) return;
+  std::size_t headings = 0, wide = 0;
+  for (const Family& family : acceptance->accepted) {
+    for (std::size_t index : family.members) {
+      ++headings;
+      wide += norms.isWiderGap(acceptance->at(index).gapAbove, kWideHeadingGap);
+    }
+  }
+  if (wide * kWideShareDenominator < headings * kWideShareNumerator) return;
+  for (Family& family : acceptance->accepted) {
+    if (family.kind != HeadingKind::kCapitals) continue;
+    std::vector<std::size_t> kept;
+    for (std::size_t index : family.members) {
+      const Candidate& candidate = acceptance->at(index);
+      const LineScore score = scoreLine(candidates, candidate);
+      const bool centred = std::any_of(
+          score.parts.begin(), score.parts.begin() + score.count,
+          [](const ScorePart& part) { return part.mark == Mark::kCentred; });
+      if (norms.isWiderGap(candidate.gapAbove) || centred) {
+        kept.push_back(index);
+        continue;
+      }
+      acceptance->note(index,
+                       "in capitals at the paragraphs' gap, where the "
+                       "book's headings stand after wider ones: part "
+                       "of the text");
+      acceptance->taken[candidate.line] = 0;
+    }
+    family.members = std::move(kept);
   }
 }
 
@@ -190,7 +599,12 @@ void leaveOutSubdivisions(Acceptance* acceptance) {
     }
   }
   for (std::size_t f = families.size(); f-- > 0;) {
-    if (drop[f]) families.erase(families.begin() + static_cast<long>(f));
+    if (!drop[f]) continue;
+    acceptance->note(families[f], "family: " + kindName(families[f].kind) +
+                                      ": left out, its lines stand inside "
+                                      "the chapters, several in one: their "
+                                      "parts");
+    families.erase(families.begin() + static_cast<long>(f));
   }
 }
 
