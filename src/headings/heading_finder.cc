@@ -122,6 +122,11 @@ std::vector<std::string> familyTitles(const CandidateLines& candidates,
   return titles;
 }
 
+// The bytes of a note's number glued to the end of the line `line`.
+std::size_t noteDigitsOn(const TitleSetting& setting, std::size_t line) {
+  return setting.noteNumberAtEnd(trimBlanks(setting.lines().text(line)), line);
+}
+
 std::size_t entryOffsetLine(const BookLines& lines, std::uint32_t offset) {
   return lines.lineAt(offset);
 }
@@ -188,29 +193,28 @@ Suggestion suggestPatterns(const BookLines& lines) {
       suggested.entries = check.entries[p];
       suggested.kind = family.kind;
       suggested.level = family.level;
-      check.entries[p].forEachEntry([&](std::uint32_t offset,
-                                        std::string_view) {
-        const std::size_t line = entryOffsetLine(lines, offset);
-        if (!suggestion.body.covers(line)) {
-          ++suggested.outside;
-          return;
-        }
-        auto it = member.find(line);
-        if (it == member.end()) {
-          ++suggested.stray;
-          return;
-        }
-        FoundHeading heading;
-        heading.line = line;
-        heading.offset = offset;
-        heading.pattern = number;
-        heading.level = levels[f];
-        heading.title = titles[it->second];
-        heading.noteDigits =
-            titleSetting.noteNumberAtEnd(trimBlanks(lines.text(line)), line);
-        headings.push_back(std::move(heading));
-        member.erase(it);
-      });
+      check.entries[p].forEachEntry(
+          [&](std::uint32_t offset, std::string_view) {
+            const std::size_t line = entryOffsetLine(lines, offset);
+            if (!suggestion.body.covers(line)) {
+              ++suggested.outside;
+              return;
+            }
+            auto it = member.find(line);
+            if (it == member.end()) {
+              ++suggested.stray;
+              return;
+            }
+            FoundHeading heading;
+            heading.line = line;
+            heading.offset = offset;
+            heading.pattern = number;
+            heading.level = levels[f];
+            heading.title = titles[it->second];
+            heading.noteDigits = noteDigitsOn(titleSetting, line);
+            headings.push_back(std::move(heading));
+            member.erase(it);
+          });
       suggestion.patterns.push_back(std::move(suggested));
     }
     for (std::size_t p = firstPattern; p < suggestion.patterns.size(); ++p) {
