@@ -139,7 +139,7 @@ std::vector<TitleCase> titleCases() {
          "Chapter i. Of the lane to the mill; with some words on horses."},
         {"Chapter ii.", "Chapter ii. The miller at home."},
         {"BOOK II.",
-         "BOOK II. CONTAINING THE FLOOD, AND THE FALL OF THE OLD WEIR,"},
+         "BOOK II. CONTAINING THE FLOOD, AND THE FALL OF THE OLD WEIR"},
         {"Chapter i.", "Chapter i. The rain begins."}}});
   cases.push_back(
       {"a title on the very next line, the first paragraph straight after it",
@@ -200,7 +200,7 @@ std::vector<TitleCase> titleCases() {
        {{"Chapter i.",
          "Chapter i. Of the mill, and of the miller, who was out when we"},
         {"Chapter ii.",
-         "Chapter ii. The miller comes home. What he said of the weir,"},
+         "Chapter ii. The miller comes home. What he said of the weir"},
         {"Chapter iii.",
          "Chapter iii. The flood. How the weir gave way in the night, and"},
         {"Chapter iv.",
@@ -491,6 +491,14 @@ TEST(TitleFinderTest, AnEntryIsCutAtASpaceOrADashBetweenWords) {
       // A hyphen is a word's own.
       {"CHAPTER I. THE MILL AND THE WEIR AND THE OLD LANE, AND MILL-WHEELS",
        "CHAPTER I. THE MILL AND THE WEIR AND THE OLD LANE, AND"},
+      // The comma, semicolon or colon before the words cut off goes.
+      {"Chapter xi. Containing the mill and the weir and the lanes, examples",
+       "Chapter xi. Containing the mill and the weir and the lanes"},
+      {"Chapter xii. Of the weir and the mill and the old lanes; horseman",
+       "Chapter xii. Of the weir and the mill and the old lanes"},
+      // A text of marks alone keeps them.
+      {std::string(70, ','), std::string(1, ',')},
+      {std::string(70, '-'), std::string(63, '-')},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cutAtWordBoundary(c.text, 63, BookEncoding::kUtf8), c.cut)

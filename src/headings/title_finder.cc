@@ -595,12 +595,21 @@ std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
       cut = cut.substr(0, end);
     }
   }
-  // A dash that the cut leaves last parted the words cut off.
-  cut = trimBlanks(cut);
-  for (std::size_t dash = lastWordEnd(cut);
-       dash < cut.size() && dashAt(cut.substr(dash)) == cut.size() - dash;
-       dash = lastWordEnd(cut)) {
-    cut = trimBlanks(cut.substr(0, dash));
+  // A dash, comma, semicolon or colon that the cut leaves last parted
+  // the words cut off: "OF CITIES AND TOWNS," reads "OF CITIES AND TOWNS".
+  for (bool trimmed = true; trimmed;) {
+    cut = trimBlanks(cut);
+    const std::size_t dash = lastWordEnd(cut);
+    // Never all of it: a text of marks alone keeps them.
+    trimmed = cut.size() > 1 &&
+              (cut.back() == ',' || cut.back() == ';' || cut.back() == ':');
+    if (trimmed) {
+      cut.remove_suffix(1);
+    } else if (dash > 0 && dash < cut.size() &&
+               dashAt(cut.substr(dash)) == cut.size() - dash) {
+      cut = cut.substr(0, dash);
+      trimmed = true;
+    }
   }
   return std::string(cut);
 }
