@@ -23,11 +23,12 @@
 // (no_title.h).
 //
 // Entries keep their offsets; a text longer than an entry holds is cut at
-// its last word boundary when that keeps two thirds of it, else at the
-// last whole character (UTF-8 characters in a UTF-8 book, bytes in an
-// 8-bit one). A CJK text that would be cut, and fits whole with a space
-// for each full-width comma, colon or ideographic space between its
-// words, is written so.
+// its last word boundary (a space, or a dash between words) when that
+// keeps two thirds of it, else at the last whole character (UTF-8
+// characters in a UTF-8 book, bytes in an 8-bit one), and a comma,
+// semicolon, colon or dash the cut leaves last goes too. A CJK text that would
+// be cut, and fits whole with a space for each full-width comma, colon or
+// ideographic space between its words, is written so.
 #ifndef LEAFMARK_HEADINGS_TITLE_FINDER_H_
 #define LEAFMARK_HEADINGS_TITLE_FINDER_H_
 
