@@ -444,8 +444,13 @@ std::vector<LayoutCase> layoutCases() {
       book += std::string("\n\n\n") + day + gap(2) + paragraph(3) +
               "TO THE MILLER OF TOLLEN:\n\n" + paragraph(3) + paragraph(4);
     }
+    // Each entry is its date, the italics marks off.
     std::vector<Heading> headings;
-    for (const char* day : days) headings.push_back({day, day});
+    for (const char* day : days) {
+      std::string entry = day;
+      entry.erase(std::remove(entry.begin(), entry.end(), '_'), entry.end());
+      headings.push_back({day, entry});
+    }
     cases.push_back({"a diary headed by dates in italics", book, "", headings});
   }
   {

@@ -22,6 +22,7 @@
 #include "headings/toc_levels.h"
 #include "headings/toc_titles.h"
 #include "toc/compiled_pattern.h"
+#include "toc/match_memory.h"
 #include "toc/pattern_file.h"
 #include "toc/toc_list.h"
 #include "toc/toc_scan.h"
@@ -66,22 +67,13 @@ std::string shownEntry(const TocList& entries, std::size_t at) {
   return shown(entryLine(entries, at));
 }
 
-// Why reading `path` failed: the system's reason, or the limit it broke.
-std::string readFailure(const std::string& path, ReadStatus status,
-                        const std::string& reason, std::size_t limit,
-                        const char* limitFor) {
-  if (status == ReadStatus::kTooLarge) {
-    return cannotRead(path, "it holds more than " + std::to_string(limit) +
-                                " bytes, " + limitFor);
-  }
-  return cannotRead(path, reason);
-}
-
-// Reads and checks a database, or says why not.
+// Reads and checks a database, or says why not. Its header is read first,
+// and the file no further than the largest database the header allows.
 std::optional<DatabaseContents> loadDatabase(const std::string& path,
                                              const Console& console) {
-  FileContents file = readWholeFile(path, SIZE_MAX);
-  if (file.status != ReadStatus::kOk) {
+  FileContents file =
+      readWholeFileByHeader(path, kHeaderSize, largestDatabaseFor);
+  if (file.status == ReadStatus::kFailed) {
     console.fail(cannotRead(path, file.reason()));
     return std::nullopt;
   }
@@ -90,6 +82,14 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
                  " is not a TOC database: its header does not "
                  "name the type \"" +
                  kTocTypeName + "\"");
+    return std::nullopt;
+  }
+  if (file.status == ReadStatus::kTooLarge) {
+    console.fail(cannotRead(
+        path, "it holds more than " +
+                  std::to_string(largestDatabaseFor(file.bytes)) +
+                  " bytes, the most a TOC database of its record count "
+                  "holds"));
     return std::nullopt;
   }
   DatabaseContents contents;
@@ -105,16 +105,9 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
 // message proposes it: "moby.hdb" gives "moby-toc.txt", "hdb/a.txt.hdb"
 // "hdb/a-toc.txt".
 std::string unpackedName(const std::string& path) {
-  constexpr std::string_view kDatabaseExtension = ".hdb";
-  const std::size_t slash = path.rfind('/');
-  const std::size_t base = slash == path.npos ? 0 : slash + 1;
-  std::string stem = path;
-  if (path.size() > base + kDatabaseExtension.size() &&
-      equalsIgnoringAsciiCase(std::string_view(path).substr(
-                                  path.size() - kDatabaseExtension.size()),
-                              kDatabaseExtension)) {
-    stem.resize(path.size() - kDatabaseExtension.size());
-  }
+  const std::string stem(withoutExtension(path, ".hdb"));
+  const std::size_t slash = stem.rfind('/');
+  const std::size_t base = slash == stem.npos ? 0 : slash + 1;
   const std::size_t dot = stem.rfind('.');
   const bool hasExtension = dot != stem.npos && dot > base;
   return hasExtension ? copyName(stem, "-toc") : stem + "-toc.txt";
@@ -146,17 +139,6 @@ std::optional<ParsedTocText> loadTocText(const std::string& path,
   return parsed;
 }
 
-std::optional<MappedFile> readBook(const std::string& path, BookMapper mapBook,
-                                   std::string* error) {
-  MappedFile book = loadBook(path, mapBook);
-  if (book.status() != ReadStatus::kOk) {
-    *error = readFailure(path, book.status(), book.reason(), kMaxBookSize,
-                         "the largest book leafmark reads");
-    return std::nullopt;
-  }
-  return book;
-}
-
 std::optional<MappedFile> readBook(const Invocation& invocation,
                                    const Console& console) {
   std::string error;
@@ -166,20 +148,15 @@ std::optional<MappedFile> readBook(const Invocation& invocation,
   return book;
 }
 
-// The book's bytes are trusted only while the file stays as it was mapped.
-std::string checkBookUnchanged(const std::string& path,
-                               const MappedFile& book) {
-  if (book.intact()) return std::string();
-  return shown(path) + " changed while it was read";
-}
-
-// The complaint that a book is no text, unless it changed while it was
-// read: a book cut short under the command reads as zeros, which is said
-// first.
-std::string notTextOrChanged(const std::string& path, const MappedFile& book,
-                             const std::string& complaint) {
-  const std::string changed = checkBookUnchanged(path, book);
-  return changed.empty() ? complaint : changed;
+// A search of a pattern in the book at `path` that the library could not
+// make within the memory one search may take.
+std::string searchOutOfMemory(const MatchMemoryExhausted& failure,
+                              const std::string& path) {
+  return stringPrintf(
+      "the pattern %s needs more than %zu MiB of memory on line %zu (offset "
+      "%zu) of %s",
+      shown(failure.pattern()).c_str(), kMaxMatchMemory >> 20,
+      failure.lineNumber(), failure.lineOffset(), shown(path).c_str());
 }
 
 // Why a book gave no headings: it is no text (UTF-16, a gzip file...),
@@ -439,9 +416,11 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
         bookPath, *book,
         notTextBookComplaint(notText, book->bytes(), bookPath)));
   }
-  FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
+  FileContents patterns = readWholeFile(patternPath, kMaxPatternFileSize);
   if (patterns.status != ReadStatus::kOk) {
-    return console.fail(cannotRead(patternPath, patterns.reason()));
+    return console.fail(readFailure(patternPath, patterns.status,
+                                    patterns.reason(), kMaxPatternFileSize,
+                                    "the largest pattern file leafmark reads"));
   }
   const BookLines lines(book->bytes());
   std::optional<LevelForm> levels;
@@ -728,10 +707,14 @@ std::string describeAutoLeftOut(const Suggestion& suggestion,
                       countOfEntries(written).c_str(), given, parts.c_str());
 }
 
-AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
-                        const std::string& databasePath,
-                        const std::atomic<bool>* stop, BookMapper mapBook,
-                        LevelForm levels, bool strict) {
+namespace {
+
+AutoOutcome makeDatabaseOfBook(const std::string& bookPath,
+                               const DeviceName& device,
+                               const std::string& databasePath,
+                               const std::atomic<bool>* stop,
+                               BookMapper mapBook, LevelForm levels,
+                               bool strict) {
   AutoOutcome outcome;
   auto stopped = [&] {
     outcome.stopped = stop != nullptr && stop->load();
@@ -740,7 +723,10 @@ AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
   outcome.error = device.error;
   if (!outcome.ok() || stopped()) return outcome;
   std::optional<MappedFile> book = readBook(bookPath, mapBook, &outcome.error);
-  if (!book) return outcome;
+  if (!book) {
+    stopped();  // a read that a stop ended is no failure of the book's
+    return outcome;
+  }
   const BookLines lines(book->bytes());
   const Suggestion suggestion = suggestPatterns(lines);
   outcome.error = checkBookUnchanged(bookPath, *book);
@@ -790,11 +776,27 @@ AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
   return outcome;
 }
 
+}  // namespace
+
+AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
+                        const std::string& databasePath,
+                        const std::atomic<bool>* stop, BookMapper mapBook,
+                        LevelForm levels, bool strict) {
+  try {
+    return makeDatabaseOfBook(bookPath, device, databasePath, stop, mapBook,
+                              levels, strict);
+  } catch (const MatchMemoryExhausted& failure) {
+    AutoOutcome outcome;
+    outcome.error = searchOutOfMemory(failure, bookPath);
+    return outcome;
+  }
+}
+
 int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
                   std::FILE* err, BookMapper mapBook) {
   Console console(out, err);
+  Invocation invocation;
   try {
-    Invocation invocation;
     const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1),
                                          args.end());
     std::string complaint =
@@ -821,6 +823,11 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
     const Console& runConsole = outputIsOwn ? ownOutput : console;
     return checkStandardOutput(invocation.form->run(invocation, runConsole),
                                console, *invocation.form);
+  } catch (const MatchMemoryExhausted& failure) {
+    // Only the commands that read a book scan one, and it comes first.
+    const std::vector<std::string>& operands = invocation.operands;
+    return console.fail(
+        searchOutOfMemory(failure, operands.empty() ? "" : operands[0]));
   } catch (const std::bad_alloc&) {
     return console.fail("out of memory");
   }

@@ -159,6 +159,18 @@ bool isRecurringFamily(const Acceptance& acceptance,
          content >= kThresholds.minSectionLines * members;
 }
 
+// Whether most of the lines are the titles set below headings already
+// taken ("ESSAY IV." over "OF TRUTH", "LETTER II." over "To Mrs. Hale"):
+// lines that open alike because titles do, no headings of their own.
+bool mostSetTitles(const Acceptance& acceptance,
+                   const std::vector<std::size_t>& members) {
+  const std::size_t titles = static_cast<std::size_t>(
+      std::count_if(members.begin(), members.end(), [&](std::size_t index) {
+        return acceptance.taken[acceptance.at(index).line] == 2;
+      }));
+  return titles * 2 > members.size();
+}
+
 }  // namespace
 
 // Stage 5, lines that open with the same word the vocabulary does not
@@ -245,6 +257,7 @@ void acceptRecurring(Acceptance* acceptance) {
   }
   for (Family& family : found) {
     if (standApart && !mostStandApart(*acceptance, family.members)) continue;
+    if (mostSetTitles(*acceptance, family.members)) continue;
     family.members.erase(
         std::remove_if(family.members.begin(), family.members.end(),
                        [&](std::size_t index) {

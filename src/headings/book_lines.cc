@@ -429,8 +429,8 @@ bool BookLines::splitAtLineFeeds(std::size_t first) {
 
 void BookLines::splitAtAnyLineEnd(std::size_t pos) {
   // The line ends at the first CR or LF. Each byte is searched for once
-  // past the last one found, so that a book of lone CRs is read in one
-  // pass.
+  // past the last one found, and a run of CRs is read to its end once, so
+  // that a book of lone CRs is read in one pass.
   const std::string_view book = book_;
   const auto find = [&](char byte, std::size_t from) {
     const void* at = std::memchr(book.data() + from, byte, book.size() - from);
@@ -440,6 +440,7 @@ void BookLines::splitAtAnyLineEnd(std::size_t pos) {
   };
   std::size_t nextLineFeed = find('\n', pos);
   std::size_t nextCarriageReturn = find('\r', pos);
+  std::size_t carriageReturnsEnd = 0;  // the end of the last run of CRs read
   while (pos < book.size()) {
     if (nextLineFeed < pos) nextLineFeed = find('\n', pos);
     if (nextCarriageReturn < pos) nextCarriageReturn = find('\r', pos);
@@ -449,8 +450,14 @@ void BookLines::splitAtAnyLineEnd(std::size_t pos) {
     std::size_t next = end + 1;
     if (end < book.size() && book[end] == '\r') {
       // CR LF, or CR CR LF: one line end. A CR alone ends the line too.
-      std::size_t after = end;
-      while (after < book.size() && book[after] == '\r') ++after;
+      if (end >= carriageReturnsEnd) {
+        carriageReturnsEnd = end;
+        while (carriageReturnsEnd < book.size() &&
+               book[carriageReturnsEnd] == '\r') {
+          ++carriageReturnsEnd;
+        }
+      }
+      const std::size_t after = carriageReturnsEnd;
       if (after < book.size() && book[after] == '\n') {
         crlf_ = true;
         ++lineFeeds_;

@@ -179,6 +179,18 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
     return blankLines[line - first] != 0;
   };
   const bool blankPoor = blanks * kThresholds.blankPoorRatio < end - first;
+  // The block a line opens ends at the first blank line after it; the
+  // end found last is kept, so that a book with few blank lines is not
+  // read to the next one again for every line.
+  std::size_t runFirst = end, runEnd = end;
+  const auto blockEndFrom = [&](std::size_t line) {
+    if (line < runFirst || line >= runEnd) {
+      runFirst = line;
+      runEnd = line;
+      while (runEnd < end && !isBlank(runEnd)) ++runEnd;
+    }
+    return runEnd;
+  };
   contentBefore_.assign(end - first + 1, 0);
   // A block opens after each blank line: about one candidate per blank.
   candidates_.reserve(blankPoor ? end - first : blanks);
@@ -288,10 +300,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body)
       if (below < end && below <= i + kThresholds.titleSearchLines &&
           !body.inList(below)) {
         candidate.belowFirst = below;
-        candidate.belowEnd = below;
-        while (candidate.belowEnd < end && !isBlank(candidate.belowEnd)) {
-          ++candidate.belowEnd;
-        }
+        candidate.belowEnd = blockEndFrom(below);
       }
     }
     if (!candidate.shape && !candidate.capitals &&

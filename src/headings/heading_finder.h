@@ -79,6 +79,9 @@ struct FoundHeading {
   std::size_t pattern = 0;
   int level = kChapterLevel;
   std::string title;
+  // The bytes of a note's number glued to the end of the line
+  // (TitleSetting::noteNumberAtEnd), which its entry leaves out.
+  std::size_t noteDigits = 0;
 };
 
 struct Suggestion {
@@ -112,6 +115,13 @@ struct TitledEntry {
 // a word.
 std::string_view headingTextOf(const BookLines& lines, std::size_t line,
                                std::string_view match);
+
+// The text of the entry auto gives the heading `heading` for the match
+// `match` (headingTextOf): trimmed, without its italics marks and doubled
+// blanks, and without the note's number glued to the end of the line.
+std::string headingEntryText(const BookLines& lines,
+                             const FoundHeading& heading,
+                             std::string_view match);
 
 // For each of the suggestion's headings, in order, the entry text its
 // pattern gives it; nothing for a heading its pattern gives no entry.

@@ -21,6 +21,19 @@ bool opensParagraph(const CandidateLines& candidates,
          isProse(candidates.lines(), candidate.line, candidate.blockEnd);
 }
 
+// Whether a run of headings holds two lines of one family: a list gives
+// one shape over and over, where a stack of headings one in the other
+// ("VOLUME ONE", "PART 1", "Chapter 1") gives each once.
+template <typename Member>
+bool repeatsAFamily(const std::vector<Member>& members, std::size_t first,
+                    std::size_t end) {
+  std::set<std::size_t> families;
+  for (std::size_t k = first; k < end; ++k) {
+    if (!families.insert(members[k].family).second) return true;
+  }
+  return false;
+}
+
 // Whether the run of headings [first, end) of `members` is a short book's
 // chapters of a paragraph each, not a list: the lines of one numbered
 // family, their numbers counting up one by one, each over a line of text
@@ -203,7 +216,7 @@ void leaveOutLists(Acceptance* acceptance) {
                             acceptance->at(members[i].index).text)) {
       ++run;
     }
-    if (run - i >= kThresholds.minListRun &&
+    if (run - i >= kThresholds.minListRun && repeatsAFamily(members, i, run) &&
         !isRunOfShortChapters(*acceptance, members, i, run)) {
       for (std::size_t k = i; k < run; ++k) dropped.insert(members[k].index);
       if (run < members.size() && endsList(*acceptance, members, i, run)) {
