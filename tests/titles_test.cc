@@ -118,6 +118,16 @@ std::vector<TitleCase> titleCases() {
         {"CHAPTER II\n", "CHAPTER II. The miller is out. We wait for him."},
         {"CHAPTER III\n", "CHAPTER III"}}});
   cases.push_back(
+      {"a first paragraph set apart from a part's line in capitals below it",
+       join({"CHAPTER I\n\n", paragraph(4), "\nTHE WEIR AT NIGHT\n\n",
+             paragraph(3), "CHAPTER II\n\n", paragraph(4), paragraph(3),
+             "CHAPTER III\n\n", paragraph(4), "\nTHE MILL AT DAWN\n\n",
+             paragraph(3), "CHAPTER IV\n\n", paragraph(4), paragraph(3)}),
+       {{"CHAPTER I\n", "CHAPTER I"},
+        {"CHAPTER II\n", "CHAPTER II"},
+        {"CHAPTER III\n", "CHAPTER III"},
+        {"CHAPTER IV\n", "CHAPTER IV"}}});
+  cases.push_back(
       {"summaries in books and chapters, the chapters' numbers in small "
        "letters",
        join({"BOOK I.\n\nCONTAINING THE JOURNEY TO THE MILL, WITH\n",

@@ -373,6 +373,16 @@ bool isNoTitle(const TitleSetting& setting, bool ownBlock, std::size_t first,
          namesSpeaker(setting, first, end);
 }
 
+// Whether `line` is a line alone in capitals with text below it, as a
+// part's heading inside a chapter is.
+bool headsTextBelow(const BookLines& lines, const TitleSetting& setting,
+                    std::size_t line) {
+  if (line >= lines.size() || setting.blockEnd(line) != line + 1) return false;
+  const std::string_view text = trimBlanks(lines.text(line));
+  return caseOf(text, lines.encoding()) == TextCase::kCapitals &&
+         strengthOf(lines, line, line + 1, false) == TitleStrength::kStrong;
+}
+
 }  // namespace
 
 bool isCapitalised(std::string_view text, BookEncoding encoding) {
@@ -482,9 +492,13 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
   title.place.nextLine = ownBlock;
   title.place.below = end < lines.size() ? setting.blanksFrom(end) : 0;
   // A block with a wider gap below it than the book's paragraphs have is
-  // set apart from the text: a summary, however long its sentences.
-  const bool setApart = !overText && end < lines.size() &&
-                        title.place.below > setting.paragraphGap();
+  // set apart from the text: a summary, however long its sentences. The
+  // gap parts it from the text, not from a line in capitals heading what
+  // follows: then the block is the chapter's first paragraph.
+  const bool setApart =
+      !overText && end < lines.size() &&
+      title.place.below > setting.paragraphGap() &&
+      !headsTextBelow(lines, setting, end + title.place.below);
   if (end - i <= kThresholds.maxHeadingBlock) {
     title.strength = strengthOf(lines, i, end, false);
   }

@@ -10,9 +10,10 @@
 //
 // The book's own layout says more: a block of up to six lines set apart
 // from the text by a wider gap than the book leaves between its
-// paragraphs is the chapter's summary, its title however it ends; a short
-// line on the very next line, with the first paragraph straight after it,
-// is the title of a book that sets no blank line there. What the family
+// paragraphs (and from no part's line in capitals) is the chapter's
+// summary, its title however it ends; a short line on the very next line,
+// with the first paragraph straight after it, is the title of a book that
+// sets no blank line there. What the family
 // sets so is a title even where the block alone is none: the first line
 // of a heading's block that goes on with more short lines, when the
 // family's titles stand alone on the next line and close as it does; a
