@@ -22,6 +22,7 @@ revision=${2:-d7c33f7}
 corpus=$here/../shared/corpus
 scorer=$here/../shared/tools/score-headings
 export LC_ALL=C
+source "$here/bench/common.sh"
 
 if ! ls "$corpus"/*.headings.tsv >/dev/null 2>&1 || [ ! -x "$scorer" ]; then
   echo "check-corpus: needs the corpus and its scorer in $here/../shared" >&2
@@ -42,12 +43,8 @@ if [ "$revision" = . ]; then
   finder=$checker
   finder_note="this tree"
 else
-  mkdir "$work/src"
-  git -C "$here" archive "$revision" | tar -x -C "$work/src"
-  cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
-    -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$work/build" -j4 --target leafmark-db >/dev/null
-  finder=$work/build/leafmark-db
+  build_revision "$revision" "$work/src" leafmark-db
+  finder=$work/src/build/leafmark-db
   finder_note=$(git -C "$here" rev-parse --short "$revision")
 fi
 

@@ -24,9 +24,9 @@ build=$(realpath -m "${1:-$here/build-bench}")
 corpus=$(realpath -m "${CORPUS:-$here/../shared/corpus}")
 baseline=${BASELINE:-d7c33f7}
 export LC_ALL=C
+source "$here/bench/common.sh"
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target leafmark-db >/dev/null
+build_release "$here" "$build" leafmark-db
 leafmark_db=$build/leafmark-db
 
 ls "$corpus"/*.txt >/dev/null 2>&1 || { echo "no books in $corpus" >&2; exit 1; }
@@ -35,11 +35,7 @@ trap 'rm -rf "$work"' EXIT
 
 base_db=${BASELINE_DB:-}
 if [ -z "$base_db" ]; then
-  mkdir "$work/base"
-  git -C "$here" archive "$baseline" | tar -x -C "$work/base"
-  cmake -S "$work/base" -B "$work/base/build" -DCMAKE_BUILD_TYPE=Release \
-    -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$work/base/build" -j4 --target leafmark-db >/dev/null
+  build_revision "$baseline" "$work/base" leafmark-db
   base_db=$work/base/build/leafmark-db
 fi
 

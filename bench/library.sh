@@ -15,9 +15,9 @@ build=$(realpath -m "${1:-$here/build-bench}")
 runs=${RUNS:-3}
 copies=${COPIES:-10}
 export LC_ALL=C
+source "$here/bench/common.sh"
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target leafmark-db >/dev/null
+build_release "$here" "$build" leafmark-db
 leafmark_db=$build/leafmark-db
 
 work=$(mktemp -d)
@@ -54,8 +54,6 @@ books=$(ls lib | wc -l)
 megabytes=$(cat lib/*.txt | wc -c | awk '{ printf "%.1f", $1 / 1e6 }')
 cores=$(nproc)
 jobs=$cores
-
-source "$here/bench/timing.sh"
 
 # Peak resident memory of a command, in MiB.
 peak_mib() {

@@ -39,8 +39,10 @@ fi
 have_rg=0
 command -v rg >/dev/null && have_rg=1
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target leafmark >/dev/null
+# shellcheck source=bench/common.sh
+. "$here/bench/common.sh"
+
+build_release "$here" "$build" leafmark
 leafmark=$build/leafmark
 
 work=$(mktemp -d)
@@ -81,9 +83,6 @@ printf '%s\n' '^CHAPTER [0-9]+\..*' '^BOOK .*' '^(ETYMOLOGY|EXTRACTS|Epilogue)\>
   'Loomings' 'The Whale' '[0-9]+ [A-Z][a-z]+\.' 'whale-ship' '^ +[A-Z][A-Z ]+$' \
   'Ahab.*Starbuck' '^THE END' > mixed.txt
 for file in h1 h5 h20 h100 mixed; do sed 's/\\>/\\b/g' "$file.txt" > "$file.rg"; done
-
-# shellcheck source=bench/timing.sh
-. "$here/bench/timing.sh"
 
 leafmark_run() { "$leafmark" -regexp "$1.txt" "$2"; }
 baseline_run() { "$baseline" -regexp "$1.txt" "$2"; }

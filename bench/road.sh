@@ -21,9 +21,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$here/build-bench}")
 corpus=$(realpath -m "${CORPUS:-$here/../shared/corpus}")
 export LC_ALL=C
+source "$here/bench/common.sh"
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target leafmark leafmark-db >/dev/null
+build_release "$here" "$build" leafmark leafmark-db
 leafmark=$build/leafmark
 leafmark_db=$build/leafmark-db
 

@@ -14,10 +14,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-bench}
 runs=${RUNS:-5}
 export LC_ALL=C
-source "$here/bench/timing.sh"
+source "$here/bench/common.sh"
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target leafmark leafmark-db leafmark-literal leafmark-book-load >/dev/null
+build_release "$here" "$build" leafmark leafmark-db leafmark-literal leafmark-book-load
 leafmark=$build/leafmark
 literal=$build/leafmark-literal
 book_load=$build/leafmark-book-load
@@ -27,15 +26,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-corpus=$here/../shared/corpus/pg2701.txt
-if [ -f "$corpus" ]; then
-  for _ in 1 2 3 4 5 6 7 8; do cat "$corpus"; done > book.txt
-  source_note="pg2701.txt x 8"
-else
-  # Chapters of prose lines with CR LF line ends, as in the real book.
-  generated_book 10000000 > book.txt
-  source_note="generated"
-fi
+corpus_book book.txt 8 10000000
 book_bytes=$(wc -c < book.txt)
 
 

@@ -11,23 +11,15 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-bench}
 export LC_ALL=C
-source "$here/bench/timing.sh"
+source "$here/bench/common.sh"
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target leafmark leafmark-db >/dev/null
+build_release "$here" "$build" leafmark leafmark-db
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-corpus=$here/../shared/corpus/pg2701.txt
-if [ -f "$corpus" ]; then
-  for _ in $(seq 32); do cat "$corpus"; done > book.txt
-  source_note="pg2701.txt x 32"
-else
-  generated_book 40000000 > book.txt
-  source_note="generated"
-fi
+corpus_book book.txt 32 40000000
 
 printf '%s\n' '^CHAPTER.*' > headings.txt
 printf '%s\n' '[a-z]+' > words.txt

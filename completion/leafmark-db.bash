@@ -1,8 +1,8 @@
 # bash completion for leafmark-db: its commands first, then file names,
 # spaces and all; a word that starts with "-" gets the command's options
-# (--help for every command; those of auto, titles and try too) until a
-# "--" ends them, a folder after -o, the number of processors after -j and
-# the forms after --levels. The lists are those of the command table in
+# (--help for every command; those of auto, suggest, titles and try too)
+# until a "--" ends them, a folder after -o, the number of processors after
+# -j, the forms after --levels and nothing after suggest's --why (an offset). The lists are those of the command table in
 # src/app/leafmark_db.cc, which a test holds them to. The bash-completion
 # package loads it from
 # share/bash-completion/completions when leafmark-db is first completed.
@@ -63,6 +63,7 @@ _leafmark_db() {
       return
       ;;
     auto) options='-j -o -r --report --levels --strict --help' ;;
+    suggest) options='--why --help' ;;
     titles) options='--keep-outside --levels --help' ;;
     try) options='--levels --help' ;;
   esac
@@ -75,6 +76,12 @@ _leafmark_db() {
           else
             mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null)" -- "$cur")
           fi
+          return
+        fi
+        ;;
+      --why)
+        if [[ $command == suggest ]]; then
+          COMPREPLY=()
           return
         fi
         ;;

@@ -11,11 +11,9 @@
 namespace leafmark {
 namespace {
 
+using testing::endsWith;
 using testing::fileExists;
 using testing::ProgramRun;
-using testing::readBytes;
-using testing::runLeafmarkDbBinary;
-using testing::TempDir;
 using testing::writeBytes;
 
 std::string paragraph() {
@@ -46,7 +44,7 @@ const char kStopsDoubt[] =
     "and the 6249 bytes after it have no entry: 70% of the body, 6 times the "
     "median section\n";
 
-class CheckCliTest : public ::testing::Test {
+class CheckCliTest : public testing::FolderRunTest {
  protected:
   void SetUp() override {
     writeBytes(dir_.file("stops.txt"), bookThatStops());
@@ -57,14 +55,6 @@ class CheckCliTest : public ::testing::Test {
     }
     writeBytes(dir_.file("whole.txt"), whole);
   }
-  ProgramRun db(const std::vector<std::string>& args) {
-    return runLeafmarkDbBinary(args, dir_.path());
-  }
-  std::string file(const std::string& name) {
-    return readBytes(dir_.file(name));
-  }
-
-  TempDir dir_;
 };
 
 TEST_F(CheckCliTest, ChecksATocTextOrADatabaseAsCmpAnswers) {
@@ -137,9 +127,7 @@ TEST_F(CheckCliTest, AutoEndsItsReportWithTheDoubtsAndStrictFailsOnThem) {
   ProgramRun run = db({"auto", "stops.txt", "Stops", "stops.hdb"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(fileExists(dir_.file("stops.hdb")));
-  ASSERT_GE(run.errors.size(), sizeof kStopsDoubt - 1);
-  EXPECT_EQ(run.errors.substr(run.errors.size() - (sizeof kStopsDoubt - 1)),
-            kStopsDoubt);
+  EXPECT_TRUE(endsWith(run.errors, kStopsDoubt));
   EXPECT_EQ(run.output.rfind("Compressed ", 0), 0u);
 
   ProgramRun strict = db({"auto", "--strict", "stops.txt", "Stops", "s.hdb"});
@@ -164,16 +152,10 @@ TEST_F(CheckCliTest, AutoEndsItsReportWithTheDoubtsAndStrictFailsOnThem) {
 TEST_F(CheckCliTest, SuggestAndTryEndWithTheDoubts) {
   ProgramRun suggest = db({"suggest", "stops.txt", "patterns.txt"});
   EXPECT_EQ(suggest.status, 0) << suggest.errors;
-  ASSERT_GE(suggest.errors.size(), sizeof kStopsDoubt - 1);
-  EXPECT_EQ(
-      suggest.errors.substr(suggest.errors.size() - (sizeof kStopsDoubt - 1)),
-      kStopsDoubt);
+  EXPECT_TRUE(endsWith(suggest.errors, kStopsDoubt));
   ProgramRun run = db({"try", "stops.txt", "patterns.txt"});
   EXPECT_EQ(run.status, 0) << run.errors;
-  const std::string end = std::string("\n\n") + kStopsDoubt;
-  ASSERT_GE(run.output.size(), end.size());
-  EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end)
-      << run.output;
+  EXPECT_TRUE(endsWith(run.output, std::string("\n\n") + kStopsDoubt));
 }
 
 TEST_F(CheckCliTest, TheLibraryReportHasTheCheckAndTheWarningsSaid) {

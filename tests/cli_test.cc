@@ -29,13 +29,12 @@ namespace leafmark {
 namespace {
 
 using testing::fileExists;
+using testing::kLeafmarkFailureStatus;
 using testing::ProgramRun;
 using testing::readBytes;
 using testing::runLeafmarkBinary;
 using testing::TempDir;
 using testing::writeBytes;
-
-constexpr int kFailureStatus = 255;  // exit(-1) as the shell sees it
 
 const char kBook[] = "Chapter 1\r\nText\r\nChapter 2\r\n";
 const char kBookToc[] = "0 Chapter 1\r\n17 Chapter 2\r\n";
@@ -123,22 +122,22 @@ Do not specify the "TOC." part of the filename when run with -zhdb switch.
   ::mkdir(dir_.file("sub").c_str(), 0755);
   writeBytes(dir_.file("sub/book.txt"), kBook);
   const ShapeCase cases[] = {
-      {"no arguments", {}, kFailureStatus, usage, nullptr, ""},
+      {"no arguments", {}, kLeafmarkFailureStatus, usage, nullptr, ""},
       {"option without its path",
        {"-regexp"},
-       kFailureStatus,
+       kLeafmarkFailureStatus,
        usage,
        nullptr,
        ""},
       {"option and path but no book",
        {"-regexp", "p.txt"},
-       kFailureStatus,
+       kLeafmarkFailureStatus,
        usage,
        nullptr,
        ""},
       {"option name as the last argument",
        {"book.txt", "-regexp"},
-       kFailureStatus,
+       kLeafmarkFailureStatus,
        usage,
        nullptr,
        ""},
@@ -170,7 +169,7 @@ Do not specify the "TOC." part of the filename when run with -zhdb switch.
        "0 Chapter x\r\n"},
       {"prefix goes before the whole path",
        {"sub/book.txt"},
-       kFailureStatus,
+       kLeafmarkFailureStatus,
        plainSettings("sub/book.txt", "TOC.sub/book.txt") +
            progress(checkChapter) +
            "Unable to write dest file TOC.sub/book.txt\n",
@@ -193,7 +192,7 @@ Do not specify the "TOC." part of the filename when run with -zhdb switch.
        kBookToc},
       {"help only alone: otherwise the book",
        {"-regexp", "p.txt", "--help"},
-       kFailureStatus,
+       kLeafmarkFailureStatus,
        plainSettings("--help", "TOC.--help", "p.txt") +
            "Reading source...\nUnable to read source --help\n",
        nullptr,
@@ -201,7 +200,7 @@ Do not specify the "TOC." part of the filename when run with -zhdb switch.
        "leafmark: --help: No such file or directory\n"},
       {"help as typed only",
        {"--HELP"},
-       kFailureStatus,
+       kLeafmarkFailureStatus,
        plainSettings("--HELP", "TOC.--HELP") +
            "Reading source...\nUnable to read source --HELP\n",
        nullptr,
@@ -209,25 +208,25 @@ Do not specify the "TOC." part of the filename when run with -zhdb switch.
        "leafmark: --HELP: No such file or directory\n"},
       {"zhdb with one operand too many",
        {"-zhdb", "book.txt", "My Book", "out.hdb", "more"},
-       kFailureStatus,
+       kLeafmarkFailureStatus,
        usage,
        nullptr,
        ""},
       {"zhdb with one operand too few",
        {"-zhdb", "book.txt", "My Book"},
-       kFailureStatus,
+       kLeafmarkFailureStatus,
        usage,
        nullptr,
        ""},
       {"pattern option after the zhdb operands",
        {"-zhdb", "book.txt", "A", "out.hdb", "-regexp", "p.txt"},
-       kFailureStatus,
+       kLeafmarkFailureStatus,
        usage,
        nullptr,
        ""},
       {"zhdb operands taken as they are",
        {"-ZHDB", "-regexp", "x", "-zhdb"},
-       kFailureStatus,
+       kLeafmarkFailureStatus,
        databaseSettings("-regexp", "TOC.x", "-zhdb") +
            "Reading source...\nUnable to read source -regexp\n",
        nullptr,
@@ -447,7 +446,7 @@ TEST_F(CliTest, FatalFailuresPrintOneMessageAndExitWithMinusOne) {
     const std::string before =
         c.untouched ? readBytes(dir_.file(c.untouched)) : "";
     ProgramRun result = run(c.args);
-    EXPECT_EQ(result.status, kFailureStatus) << c.name;
+    EXPECT_EQ(result.status, kLeafmarkFailureStatus) << c.name;
     EXPECT_EQ(result.output, c.output) << c.name;
     EXPECT_EQ(result.errors, c.errors) << c.name;
     if (c.untouched) {
@@ -491,7 +490,7 @@ TEST_F(CliTest, DestinationLinkedToAnInputIsRefused) {
                          : ::symlink(c.target, link.c_str()),
               0);
     ProgramRun result = run(c.args);
-    EXPECT_EQ(result.status, kFailureStatus) << c.name;
+    EXPECT_EQ(result.status, kLeafmarkFailureStatus) << c.name;
     const std::string patterns = c.args.size() > 1 ? c.args[1] : "regexp.txt";
     EXPECT_EQ(result.output,
               plainSettings("book.txt", "TOC.book.txt", patterns) + c.message)
@@ -529,7 +528,7 @@ TEST_F(CliTest, BookBeyondSigned32BitOffsetsIsRefused) {
     ::close(fd);
   }
   ProgramRun result = run({"big.txt"});
-  EXPECT_EQ(result.status, kFailureStatus);
+  EXPECT_EQ(result.status, kLeafmarkFailureStatus);
   EXPECT_EQ(result.output,
             plainSettings("big.txt", "TOC.big.txt") +
                 "Reading source...\nSource text file big.txt is larger than "
@@ -586,29 +585,23 @@ MappedFile mapWithTheHoleAsZeroPages(const std::string& path,
 ProgramRun runLeafmarkWithBookMapper(const std::vector<std::string>& args,
                                      const std::string& dir,
                                      BookMapper mapBook) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  ProgramRun result;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    std::vector<std::string> argv = {"leafmark"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const int status = runLeafmark(argv, out, err, scanPatterns, mapBook);
-    std::fflush(nullptr);
-    ::_exit(status & 0xFF);
-  }
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  }
-  for (auto [file, text] :
-       {std::pair{out, &result.output}, std::pair{err, &result.errors}}) {
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;) *text += static_cast<char>(c);
-    std::fclose(file);
-  }
-  return result;
+  return testing::runWithOutputFiles([&](std::FILE* out, std::FILE* err) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      std::vector<std::string> argv = {"leafmark"};
+      argv.insert(argv.end(), args.begin(), args.end());
+      const int status = runLeafmark(argv, out, err, scanPatterns, mapBook);
+      std::fflush(nullptr);
+      ::_exit(status & 0xFF);
+    }
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child &&
+        WIFEXITED(status)) {
+      return WEXITSTATUS(status);
+    }
+    return -1;
+  });
 }
 
 // The largest books: sparse files of 2^31 - 1 bytes, the most allowed, and
@@ -686,7 +679,7 @@ TEST_F(CliTest, MemoryExhaustionEndsTheRunWithAMessage) {
                           {"-c", "ulimit -v 60000 && exec \"$0\" \"$@\"",
                            LEAFMARK_BINARY, "-regexp", "a.txt", "many.txt"},
                           dir_.path());
-  EXPECT_EQ(result.status, kFailureStatus);
+  EXPECT_EQ(result.status, kLeafmarkFailureStatus);
   EXPECT_EQ(result.output,
             plainSettings("many.txt", "TOC.many.txt", "a.txt") +
                 "Reading source...\nGenerating TOC...\nChecking for matches "

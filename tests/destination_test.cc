@@ -28,8 +28,10 @@
 namespace leafmark {
 namespace {
 
+using testing::endsWith;
 using testing::fileExists;
 using testing::hasUnnamedFiles;
+using testing::kLeafmarkFailureStatus;
 using testing::namesIn;
 using testing::ProgramRun;
 using testing::readBytes;
@@ -38,8 +40,6 @@ using testing::runProgram;
 using testing::strayNewFiles;
 using testing::TempDir;
 using testing::writeBytes;
-
-constexpr int kFailureStatus = 255;
 
 const char kToc[] = "0 CHAPTER 1\r\n620 CHAPTER 2\r\n";
 
@@ -276,13 +276,11 @@ TEST_P(ProtectedDestinationTest, IsNotReplacedButAReplacedFileKeepsItsOwner) {
               buildDatabase("TOC.New", kTocTypeName, "0 CHAPTER 1\r\n").bytes);
     return;
   }
-  EXPECT_EQ(leafmark.status, kFailureStatus);
+  EXPECT_EQ(leafmark.status, kLeafmarkFailureStatus);
   const std::string failure =
       "Saving TOC...\nUnable to write dest file "
       "out.hdb\n";
-  ASSERT_GE(leafmark.output.size(), failure.size());
-  EXPECT_EQ(leafmark.output.substr(leafmark.output.size() - failure.size()),
-            failure);
+  EXPECT_TRUE(endsWith(leafmark.output, failure));
   EXPECT_EQ(leafmark.errors, "leafmark: out.hdb: Permission denied\n");
   EXPECT_EQ(readBytes(out), old);
   // leafmark-db refuses it too.

@@ -29,16 +29,16 @@
 namespace leafmark {
 namespace {
 
+using testing::endsWith;
 using testing::fileExists;
 using testing::hasUnnamedFiles;
+using testing::kLeafmarkFailureStatus;
 using testing::ProgramRun;
 using testing::readBytes;
 using testing::runLeafmarkBinary;
 using testing::strayNewFiles;
 using testing::TempDir;
 using testing::writeBytes;
-
-constexpr int kFailureStatus = 255;
 
 // A book of many short chapters: a large TOC, so that writing takes a while.
 std::string bookOfManyChapters(int chapters) {
@@ -85,20 +85,18 @@ TEST(BookChangeTest, ShrunkOrRewrittenBookEndsTheRunWithAMessage) {
     gBookToSpoil = path;
     gSpoiledContents = c.spoiled;
     const std::string database = dir.file("book.hdb");
-    std::FILE* out = std::tmpfile();
-    int status = runLeafmark({"leafmark", "-regexp", dir.file("p.txt"), "-zhdb",
+    const ProgramRun run =
+        testing::runWithOutputFiles([&](std::FILE* out, std::FILE* err) {
+          return runLeafmark({"leafmark", "-regexp", dir.file("p.txt"), "-zhdb",
                               path, "Book", database},
-                             out, stderr, spoilBookThenScan);
-    std::rewind(out);
-    std::string printed;
-    for (int ch; (ch = std::fgetc(out)) != EOF;) printed += char(ch);
-    std::fclose(out);
-    EXPECT_EQ(status, kExitFailure);
-    EXPECT_NE(printed.find("Checking for matches against: ^Chapter.*\n"
-                           "Source text file " +
-                           path + " changed while it was read\n"),
+                             out, err, spoilBookThenScan);
+        });
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_NE(run.output.find("Checking for matches against: ^Chapter.*\n"
+                              "Source text file " +
+                              path + " changed while it was read\n"),
               std::string::npos)
-        << printed;
+        << run.output;
     EXPECT_FALSE(fileExists(database));
     EXPECT_EQ(strayNewFiles(dir.path()), std::vector<std::string>{});
   }
@@ -110,14 +108,6 @@ MappedFile mapThenSpoil(const std::string& path, std::size_t maxBytes) {
   MappedFile book = mapWholeFile(path, maxBytes);
   writeBytes(path, gSpoiledContents);
   return book;
-}
-
-std::string readAll(std::FILE* file) {
-  std::rewind(file);
-  std::string bytes;
-  for (int ch; (ch = std::fgetc(file)) != EOF;) bytes += char(ch);
-  std::fclose(file);
-  return bytes;
 }
 
 TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
@@ -143,6 +133,7 @@ TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
         {"suggest", path, dir.file("out.txt")},
         {"titles", path, dir.file("toc.txt"), dir.file("out.txt")},
         {"try", path, dir.file("p.txt")},
+        {"check", path, dir.file("toc.txt")},
         {"auto", "-j", "1", "-o", dir.path(), path},
     };
     for (const auto& command : commands) {
@@ -153,19 +144,18 @@ TEST(BookChangeTest, LeafmarkDbCommandsSayTheBookChangedAndWriteNothing) {
       gSpoiledContents = spoil.spoiled;
       std::vector<std::string> args = {"leafmark-db"};
       args.insert(args.end(), command.begin(), command.end());
-      std::FILE* out = std::tmpfile();
-      std::FILE* err = std::tmpfile();
-      const int status = runLeafmarkDb(args, out, err, mapThenSpoil);
-      const std::string printed = readAll(out);
-      const std::string complaints = readAll(err);
-      EXPECT_EQ(status, 1);
+      const ProgramRun run =
+          testing::runWithOutputFiles([&](std::FILE* out, std::FILE* err) {
+            return runLeafmarkDb(args, out, err, mapThenSpoil);
+          });
+      // check says trouble as cmp does: its 1 is a doubt about the TOC.
+      EXPECT_EQ(run.status, command[0] == "check" ? 2 : 1);
       const std::string message =
           "leafmark-db: " + path + " changed while it was read\n";
-      ASSERT_GE(complaints.size(), message.size()) << complaints;
-      EXPECT_EQ(complaints.substr(complaints.size() - message.size()), message);
+      EXPECT_TRUE(endsWith(run.errors, message));
       // try's report and the library run's summary are out by then.
       if (command[0] != "try" && command[1] != "-j") {
-        EXPECT_EQ(printed, "");
+        EXPECT_EQ(run.output, "");
       }
       EXPECT_FALSE(fileExists(dir.file("out.hdb")));
       EXPECT_FALSE(fileExists(dir.file("book.txt.hdb")));
@@ -390,7 +380,7 @@ TEST_F(ReplacementTest, FileSizeLimitFailsTheWriteAndKeepsTheOldDatabase) {
       {"-c", "ulimit -f 1000 && exec \"$0\" \"$@\"", LEAFMARK_BINARY, "-zhdb",
        "book.txt", "Book", "old.hdb"},
       dir_.path());
-  EXPECT_EQ(result.status, kFailureStatus);
+  EXPECT_EQ(result.status, kLeafmarkFailureStatus);
   EXPECT_NE(result.output.find("Saving TOC...\nUnable to write dest file "
                                "old.hdb\n"),
             std::string::npos)
@@ -420,7 +410,7 @@ TEST_F(ReplacementTest, KeepsPermissionBitsAndFollowsSymbolicLinks) {
 TEST_F(ReplacementTest, DevicesAreWrittenInPlace) {
   writeBytes(dir_.file("small.txt"), "Chapter 1\r\n");
   ProgramRun full = run({"-zhdb", "small.txt", "Small", "/dev/full"});
-  EXPECT_EQ(full.status, kFailureStatus);
+  EXPECT_EQ(full.status, kLeafmarkFailureStatus);
   EXPECT_NE(full.output.find("Unable to write dest file /dev/full\n"),
             std::string::npos);
   ProgramRun null = run({"-zhdb", "small.txt", "Small", "/dev/null"});

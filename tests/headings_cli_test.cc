@@ -14,12 +14,10 @@ namespace leafmark {
 namespace {
 
 using testing::crlf;
+using testing::endsWith;
 using testing::fileExists;
 using testing::ProgramRun;
-using testing::readBytes;
 using testing::runLeafmarkBinary;
-using testing::runLeafmarkDbBinary;
-using testing::TempDir;
 using testing::writeBytes;
 
 const char kProse[] =
@@ -43,18 +41,12 @@ std::string bookWithTitlesBelow() {
   return crlf(book);
 }
 
-class HeadingsCliTest : public ::testing::Test {
+class HeadingsCliTest : public testing::FolderRunTest {
  protected:
   void SetUp() override {
     writeBytes(dir_.file("book.txt"), bookWithTitlesBelow());
     writeBytes(dir_.file("prose.txt"), std::string(kProse) + kProse);
   }
-  ProgramRun db(const std::vector<std::string>& args) {
-    return runLeafmarkDbBinary(args, dir_.path());
-  }
-  std::string file(const char* name) { return readBytes(dir_.file(name)); }
-
-  TempDir dir_;
 };
 
 TEST_F(HeadingsCliTest, SuggestWritesPatternsThatLeafmarkReads) {
@@ -258,9 +250,7 @@ TEST_F(HeadingsCliTest, ErrorsAndExitStatuses) {
     ProgramRun run = db(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.output, "");
-    ASSERT_GE(run.errors.size(), c.errorsEnd.size()) << run.errors;
-    EXPECT_EQ(run.errors.substr(run.errors.size() - c.errorsEnd.size()),
-              c.errorsEnd);
+    EXPECT_TRUE(endsWith(run.errors, c.errorsEnd));
     EXPECT_EQ(file("book.txt"), book);
   }
   EXPECT_FALSE(fileExists(dir_.file("patterns.txt")));

@@ -100,6 +100,63 @@ std::vector<BookCase> bookCases() {
                     {"BOOK TWO", "BOOK TWO"},
                     {"CHAPTER III.", "CHAPTER III."},
                     {"CHAPTER IV.", "CHAPTER IV."}}});
+  {
+    // Each volume opens with a stack: the volume, its first part, the
+    // part's first chapter, and that chapter's first numbered section,
+    // with no text between them; a stack is no list.
+    std::string book = kFrontMatter;
+    int chapter = 0;
+    for (const char* volume : {"VOLUME ONE", "VOLUME TWO"}) {
+      book += std::string(volume) + "\n\n\n\n";
+      for (const char* part : {"PART 1: THE SEA", "PART 2: THE LAND"}) {
+        book += std::string(part) + "\n\n";
+        for (int c = 0; c < 2; ++c) {
+          ++chapter;
+          book += "Chapter " + std::to_string(chapter) + ". The Pier\n\n";
+          for (int s = 1; s <= 2; ++s) {
+            book += std::to_string(chapter) + "." + std::to_string(s) + "\n\n" +
+                    prose(4) + prose(3);
+          }
+        }
+      }
+    }
+    std::vector<Heading> headings;
+    chapter = 0;
+    for (const char* volume : {"VOLUME ONE", "VOLUME TWO"}) {
+      headings.push_back({volume, volume});
+      for (const char* part : {"PART 1: THE SEA", "PART 2: THE LAND"}) {
+        headings.push_back({part, part});
+        for (int c = 0; c < 2; ++c) {
+          const std::string line =
+              "Chapter " + std::to_string(++chapter) + ". The Pier";
+          headings.push_back({line, line});
+        }
+      }
+    }
+    cases.push_back(
+        {"a stack of headings one in another at each volume's "
+         "start, sections numbered below",
+         book + kLicense, headings});
+  }
+  {
+    // The title below each numbered heading opens with one common word:
+    // the headings' titles, no family of their own.
+    std::string book = kFrontMatter;
+    std::vector<Heading> headings;
+    const char* const titles[] = {"OF THE SEA", "OF THE PIER", "OF THE INN",
+                                  "OF THE CHAPEL", "OF THE FERRY"};
+    const char* const numbers[] = {"I", "II", "III", "IV", "V"};
+    for (int i = 0; i < 5; ++i) {
+      const std::string heading = std::string("ESSAY ") + numbers[i] + ".";
+      book +=
+          "\n" + heading + "\n\n" + titles[i] + "\n\n\n" + prose(4) + prose(3);
+      headings.push_back({heading + "\n", heading + " " + titles[i]});
+    }
+    cases.push_back(
+        {"titles opening with one common word below numbered "
+         "headings",
+         book + kLicense, headings});
+  }
   cases.push_back(
       {"bare numerals with a dash against the title",
        join({section("I.\xE2\x80\x94THE PIER"),
@@ -825,12 +882,19 @@ TEST(HeadingShapeTest, ReadsWordNumberAndTitle) {
 }
 
 TEST(HeadingShapeTest, NormalisedTitlesCompareContentsAndHeadings) {
-  EXPECT_EQ(normaliseTitle("  IV. Of Justice ...... 63"), "of justice");
-  EXPECT_EQ(normaliseTitle("OF JUSTICE."), "of justice");
-  EXPECT_EQ(normaliseTitle("  INTRODUCTION      vii"), "introduction");
-  EXPECT_EQ(normaliseTitle("CHAPTER II."), "chapter ii");
-  EXPECT_EQ(normaliseTitle("PUSSY\xE2\x80\x99S LOVE"), "pussy s love");
-  EXPECT_EQ(normaliseTitle("PAGE"), "");
+  EXPECT_EQ(normaliseTitle("  IV. Of Justice ...... 63", BookEncoding::kUtf8),
+            "of justice");
+  EXPECT_EQ(normaliseTitle("OF JUSTICE.", BookEncoding::kUtf8), "of justice");
+  EXPECT_EQ(normaliseTitle("  INTRODUCTION      vii", BookEncoding::kUtf8),
+            "introduction");
+  EXPECT_EQ(normaliseTitle("CHAPTER II.", BookEncoding::kUtf8), "chapter ii");
+  EXPECT_EQ(normaliseTitle("PUSSY\xE2\x80\x99S LOVE", BookEncoding::kUtf8),
+            "pussy s love");
+  EXPECT_EQ(normaliseTitle("PAGE", BookEncoding::kUtf8), "");
+  EXPECT_EQ(normaliseTitle("LE P\xC3\x88RE", BookEncoding::kUtf8), "le pere");
+  EXPECT_EQ(normaliseTitle("Le P\xC3\xA8re.", BookEncoding::kUtf8), "le pere");
+  EXPECT_EQ(normaliseTitle("LE P\xC8RE", BookEncoding::kEightBit),
+            normaliseTitle("Le P\xE8re", BookEncoding::kEightBit));
 }
 
 TEST(TitleFinderTest, CutsAtAWordWhenThatKeepsTwoThirds) {

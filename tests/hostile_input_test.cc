@@ -1,10 +1,11 @@
 // Odd and hostile inputs given to the real programs, end to end: what each
 // says, byte for byte, its exit status, and the files it writes or leaves
 // alone. Books that are no text (UTF-16 and UTF-32 with and without a
-// mark, compressed files, archives, PDF, binary data), outputs that are
-// standard output itself, a standard output that is closed, full or a
-// terminal, device names that would clash, a book of one heading a
-// thousand times, and command lines that slip.
+// mark, compressed files, archives, PDF, binary data, a database given
+// for its book), outputs that are standard output itself, a standard
+// output that is closed, full or a terminal, device names that would
+// clash, a book of one heading a thousand times, and command lines that
+// slip.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "database/toc_database.h"
 #include "test_support.h"
 
 namespace leafmark {
@@ -142,6 +144,10 @@ std::vector<std::pair<std::string, std::string>> inputs() {
       {"book.epub", zipMember("mimetype", "application/epub+zip")},
       {"paper.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< >>\nendobj\n"},
       {"binary.txt", binaryBytes()},
+      // A book's database, given for the book (the two swapped).
+      {"toc.hdb", buildDatabase("TOC.book.txt", kTocTypeName,
+                                "0 CHAPTER I\r\n622 CHAPTER II\r\n")
+                      .bytes},
       {"back\\slash.txt", text},
   };
 }
@@ -241,8 +247,9 @@ void check(const HostileCase& c) {
 }
 
 // A book that is no text is named, with the command that makes a text of
-// it, and refused by suggest, try and auto; the library form marks it
-// failed. The command said is one that works, where it is at hand.
+// it, and refused by suggest, try, titles, check and auto; the library
+// form marks it failed. The command said is one that works, where it is at
+// hand.
 TEST(HostileInputTest, ABookThatIsNoTextIsNamedAndRefused) {
   const struct {
     const char* file;
@@ -299,6 +306,8 @@ TEST(HostileInputTest, ABookThatIsNoTextIsNamedAndRefused) {
        "binary.txt is binary data (200 of its 2048 bytes are NUL or "
        "control bytes no text holds), not a text leafmark can read",
        nullptr},
+      {"toc.hdb", "toc.hdb is a TOC database, not a text leafmark can read",
+       nullptr},
   };
   for (const auto& book : books) {
     const std::string file = book.file;
@@ -314,6 +323,15 @@ TEST(HostileInputTest, ABookThatIsNoTextIsNamedAndRefused) {
          exact(said),
          {{"found.txt", absent()}}},
         {"try", "\"$db\" try " + file + " p.txt", 1, exact(""), exact(said)},
+        {"titles",
+         "\"$db\" titles " + file + " toc.txt out.txt",
+         1,
+         exact(""),
+         exact(said),
+         {{"out.txt", absent()}}},
+        // A book that is no text is trouble to check, as cmp answers.
+        {"check", "\"$db\" check " + file + " toc.txt", 2, exact(""),
+         exact(said)},
         {"auto",
          "\"$db\" auto " + file + " N out.hdb",
          1,
@@ -429,6 +447,34 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
        exact(""),
        exact("leafmark-db: cannot write standard output: No space left on "
              "device\n")},
+      // A result longer than what standard output buffers fails on its
+      // way out, and the reason is the system's all the same.
+      {"a long TOC text to a full disk",
+       "awk 'BEGIN { for (i = 0; i < 1000; i++) print i \" CHAPTER\" }' > "
+       "long.txt && \"$db\" pack long.txt N long.hdb > /dev/null && \"$db\" "
+       "unpack long.hdb > /dev/full",
+       1, exact(""),
+       exact("leafmark-db: cannot write standard output: No space left on "
+             "device\n")},
+      {"the library's summary to a full disk, the database written",
+       "mkdir out; \"$db\" auto -o out book.txt > /dev/full",
+       1,
+       exact(""),
+       exact("book.txt -> out/book.txt.hdb: 3 entries, 1 pattern\n"
+             "leafmark-db: cannot write standard output: No space left on "
+             "device\n"),
+       {{"out/book.txt.hdb", startsWith("TOC.book.txt")}}},
+      // check's 1 says that its doubts were said: doubts that cannot be
+      // said are trouble, as is any other failure of check.
+      {"check's doubts to a full disk",
+       ": > none.txt; \"$db\" check book.txt none.txt > /dev/full", 2,
+       exact(""),
+       exact("leafmark-db: cannot write standard output: No space left on "
+             "device\n")},
+      {"check's help to a full disk", "\"$db\" check --help > /dev/full", 2,
+       exact(""),
+       exact("leafmark-db: cannot write standard output: No space left on "
+             "device\n")},
       // What auto leaves out of its patterns' entries is said, and the
       // count said is the count written.
       {"one heading a thousand times",
@@ -503,6 +549,43 @@ TEST(HostileInputTest, MessagesStatusesAndFiles) {
              "'--report'?\n" +
              hint),
        {{"r.tsv", absent()}, {"out/book.txt.hdb", absent()}}},
+      // A database given for a TOC text is named so, with the command
+      // that takes its text out.
+      {"a database given to titles for a TOC text",
+       "\"$db\" pack toc.txt N in.hdb > /dev/null && \"$db\" titles book.txt "
+       "in.hdb out.txt",
+       1,
+       exact(""),
+       exact("leafmark-db: in.hdb is a TOC database, not a TOC text; take its "
+             "text out first: leafmark-db unpack in.hdb in-toc.txt\n"),
+       {{"out.txt", absent()}}},
+      {"a database given to pack for a TOC text, and the command said",
+       "\"$db\" pack toc.txt N 'my book.hdb' > /dev/null && { \"$db\" pack "
+       "'my book.hdb' N out.hdb; s=$?; \"$db\" unpack 'my book.hdb' 'my "
+       "book-toc.txt'; exit $s; }",
+       1,
+       exact(""),
+       exact("leafmark-db: my book.hdb is a TOC database, not a TOC text; take "
+             "its text out first: leafmark-db unpack 'my book.hdb' 'my "
+             "book-toc.txt'\n"),
+       {{"out.hdb", absent()}, {"my book-toc.txt", exact("0 CHAPTER I\r\n")}}},
+      // An option and its value typed as one word, as other tools take
+      // them, get the two words this one takes.
+      {"an option joined to its value by \"=\"",
+       "\"$db\" auto --levels=path book.txt N out.hdb",
+       2,
+       exact(""),
+       exact("leafmark-db: auto: unknown option '--levels=path'; did you mean "
+             "'--levels path'?\n" +
+             hint),
+       {{"out.hdb", absent()}}},
+      {"a short option with its value glued on",
+       "mkdir out; \"$db\" auto -j2 -o out book.txt",
+       2,
+       exact(""),
+       exact("leafmark-db: auto: unknown option '-j2'; did you mean '-j 2'?\n" +
+             hint),
+       {{"out/book.txt.hdb", absent()}}},
       {"an option given twice",
        "mkdir out; \"$db\" auto -j 1 -j 2 -o out book.txt",
        2,

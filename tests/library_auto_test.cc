@@ -1,6 +1,5 @@
 // leafmark-db auto over many books: the real binary run on small written
 // libraries, and the progress printer driven by a clock of the test's own.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -25,9 +24,7 @@ namespace {
 using testing::crlf;
 using testing::fileExists;
 using testing::ProgramRun;
-using testing::readBytes;
 using testing::runLeafmarkDbBinary;
-using testing::TempDir;
 using testing::writeBytes;
 
 const char kProse[] =
@@ -75,14 +72,8 @@ std::string reportLine(const std::string& report, const std::string& book) {
   return report.substr(at + 1, report.find('\n', at + 1) - at - 1);
 }
 
-class LibraryAutoTest : public ::testing::Test {
+class LibraryAutoTest : public testing::FolderRunTest {
  protected:
-  ProgramRun db(const std::vector<std::string>& args) {
-    return runLeafmarkDbBinary(args, dir_.path());
-  }
-  std::string file(const std::string& name) {
-    return readBytes(dir_.file(name));
-  }
   // A library of books, some of which have no headings.
   void writeLibrary(const std::string& folder) {
     makeFolder(dir_.file(folder));
@@ -94,8 +85,6 @@ class LibraryAutoTest : public ::testing::Test {
                                              i % 3 + 1));
     }
   }
-
-  TempDir dir_;
 };
 
 TEST_F(LibraryAutoTest, EachDatabaseIsWhatTheOneBookFormWrites) {
@@ -328,31 +317,6 @@ TEST_F(LibraryAutoTest, RefusalsAndCommandLineMistakes) {
   EXPECT_EQ(listing(dir_.file("out")), "");
 }
 
-// Starts leafmark-db in `dir` with its standard output and error going to
-// files there, and SIGINT as it is by default.
-pid_t startLeafmarkDb(const std::vector<std::string>& args,
-                      const std::string& dir) {
-  std::vector<char*> argv;
-  std::string program = LEAFMARK_DB_BINARY;
-  argv.push_back(&program[0]);
-  std::vector<std::string> copies(args);
-  for (std::string& arg : copies) argv.push_back(&arg[0]);
-  argv.push_back(nullptr);
-  const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (outFd < 0 || errFd < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
-    ::signal(SIGINT, SIG_DFL);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  return child;
-}
-
 TEST_F(LibraryAutoTest, SigintStopsTheRunCleanly) {
   makeFolder(dir_.file("books"));
   makeFolder(dir_.file("out"));
@@ -364,7 +328,8 @@ TEST_F(LibraryAutoTest, SigintStopsTheRunCleanly) {
         dir_.file("books/b" + std::to_string(1000 + i) + ".txt");
     ASSERT_EQ(::link(dir_.file("book.txt").c_str(), name.c_str()), 0);
   }
-  const pid_t child = startLeafmarkDb(
+  const pid_t child = testing::startProgram(
+      LEAFMARK_DB_BINARY,
       {"auto", "-j", "1", "--report", "report.tsv", "-o", "out", "books"},
       dir_.path());
   ASSERT_GT(child, 0);

@@ -522,7 +522,9 @@ std::vector<BookCase> bookCases() {
       const std::string heading =
           std::string(marks.before) + kNumerals[i] + marks.after;
       alone.push_back(heading + "\n\n" + kTitles[i]);
-      aloneEntries.push_back({heading + "\n", heading + ". " + kTitles[i]});
+      // A mark after the numeral takes the title after a space.
+      const char* joiner = *marks.after != '\0' ? " " : ". ";
+      aloneEntries.push_back({heading + "\n", heading + joiner + kTitles[i]});
       titled.push_back(heading + " " + kTitles[i]);
     }
     cases.push_back({std::string("a numeral set off by ") + marks.before +

@@ -162,8 +162,10 @@ TEST(CompiledPatternTest, SearchesTheLargestTextNearItsEnd) {
   ASSERT_TRUE(last.ok());
   EXPECT_EQ(last.search(text, size - 4, size),
             static_cast<std::ptrdiff_t>(size - 4));
-  EXPECT_TRUE(last.matchesEndingBy(text, size - 4, size));
-  EXPECT_FALSE(last.matchesEndingBy(text, size - 4, size - 1));
+  EXPECT_EQ(last.matchEndingBy(text, size - 4, size),
+            static_cast<std::ptrdiff_t>(size - 4));
+  EXPECT_EQ(last.matchEndingBy(text, size - 4, size - 1),
+            CompiledPattern::kNoMatch);
 
   TocList list;
   scanBook(last, text.substr(heading - 1), &list);

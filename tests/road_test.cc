@@ -13,11 +13,9 @@ namespace leafmark {
 namespace {
 
 using testing::crlf;
+using testing::endsWith;
 using testing::ProgramRun;
-using testing::readBytes;
 using testing::runLeafmarkBinary;
-using testing::runLeafmarkDbBinary;
-using testing::TempDir;
 using testing::writeBytes;
 
 const char kProse[] =
@@ -112,17 +110,7 @@ std::string chaptersInBooks() {
   return book(body);
 }
 
-class RoadTest : public ::testing::Test {
- protected:
-  ProgramRun db(const std::vector<std::string>& args) {
-    return runLeafmarkDbBinary(args, dir_.path());
-  }
-  std::string file(const std::string& name) {
-    return readBytes(dir_.file(name));
-  }
-
-  TempDir dir_;
-};
+class RoadTest : public testing::FolderRunTest {};
 
 TEST_F(RoadTest, StepByStepGivesAutosDatabaseInEveryForm) {
   const struct {
@@ -293,10 +281,7 @@ TEST_F(RoadTest, EachFormOfLevelsOnTheCommandLine) {
       return file("one.hdb");
     }());
     // The levels, then the check and the warnings' words.
-    const std::string report = file("r.tsv");
-    const std::string end = "\t12221222\tok\t\n";
-    ASSERT_GE(report.size(), end.size());
-    EXPECT_EQ(report.substr(report.size() - end.size()), end);
+    EXPECT_TRUE(endsWith(file("r.tsv"), "\t12221222\tok\t\n"));
     ProgramRun tried = db({"try", "--levels", c.form, "book.txt", "p.txt"});
     EXPECT_EQ(tried.status, 0) << tried.errors;
     EXPECT_NE(tried.output.find("TOC as titles --levels " + c.form +

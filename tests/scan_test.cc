@@ -506,6 +506,85 @@ TEST(ScanEquivalenceTest,
   }
 }
 
+// A line that lacks a string or a byte every match holds is passed over
+// without a search: the entries stay the reference's, for patterns whose
+// needs come from runs, sets, alternatives, repetitions and parts the
+// reading cannot follow (back-references, ranges beyond ASCII), on lines
+// that hold all, some or none of them, across CR, LF and CR LF line ends,
+// and with the walks over the LFs given where they stand.
+TEST(ScanEquivalenceTest,
+     LinesWithoutWhatEveryMatchHoldsGiveTheReferenceEntries) {
+  const char* const kBooks[] = {
+      "xxxx\nxxy\nyxxx\n",
+      "xyz\r\nzyx\r\nxx\r\nyy\r\n",
+      "CHAPTER 1\r\nCHAPTER\r\nCHAPTER 12. The End\r\n12. CHAPTER\r\n",
+      "x\ny\rx\r\ny x y\n",
+      "aab\nab\nb\naba\n\xe9x\xe9\n\xe9\n",
+      "the whale\nwhale the\nthe\nwhal\n",
+      "x.y\nx y\n.\n",
+      "\n\n\r\r",
+      "ab\nAB\nAb\naB",
+  };
+  const char* const kPatterns[] = {
+      "x+y",
+      "[x]+y",
+      "x{2,}y",
+      "(x+x+)+y",
+      "(x|w)+(yz|zy)",
+      "x+(y|z)",
+      "^x+y",
+      "x+y$",
+      "y.*x",
+      "x[^a]y",
+      "x.y",
+      "x\\.y",
+      "(x)\\1y",
+      "(x*)\\1y",
+      "([xy])\\1",
+      "CHAPTER [0-9]+",
+      "^CHAPTER [0-9]+\\.",
+      "[0-9]+\\. [A-Z]",
+      "(the|a) whale",
+      "whale.*the",
+      "a+b",
+      "(ab|ba)a",
+      "[\xe0-\xef]x",
+      "\xe9x\xe9",
+      "[[:upper:]][[:lower:]]",
+      "\\<[A-Z][a-z]\\>",
+      "(a|b)(a|b)(a|b)",
+      "x(\n|y)",
+      "\r\n",
+      "y\\>",
+      "x?y",
+      "(xy|zy)+",
+  };
+  for (const char* book : kBooks) {
+    const std::vector<std::uint32_t> afterLineFeeds =
+        testing::offsetsAfterLineFeeds(book);
+    const LineFeedIndex index{afterLineFeeds.data(), afterLineFeeds.size()};
+    for (const char* pattern : kPatterns) {
+      CompiledPattern compiled = CompiledPattern::compile(pattern);
+      ASSERT_TRUE(compiled.ok()) << pattern;
+      TocList reference, fast;
+      scanBookReference(compiled, book, &reference);
+      scanBook(compiled, book, &fast);
+      const std::vector<TocList> indexed =
+          scanBookForEach({&compiled}, book, &index);
+      EXPECT_EQ(formatTocText(fast), formatTocText(reference))
+          << pattern << " on " << ::testing::PrintToString(std::string(book));
+      EXPECT_EQ(formatTocText(indexed[0]), formatTocText(reference))
+          << pattern << ", LFs given, on "
+          << ::testing::PrintToString(std::string(book));
+    }
+    std::vector<PatternLine> lines;
+    for (const char* pattern : kPatterns) {
+      lines.push_back({std::string(pattern) + "\n", pattern, ""});
+    }
+    expectSameTocBothWays(book, lines, describe(lines, book));
+  }
+}
+
 // A pattern alone with a string every match holds is scanned where the
 // string is: wherever the string lies, in blocks of the search or at the
 // book's very end, among copies that lack a byte of it, the entries are

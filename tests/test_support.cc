@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -217,6 +219,30 @@ ProgramRun runProgramOnTerminal(const std::string& program,
                   columns);
 }
 
+pid_t startProgram(const std::string& program,
+                   const std::vector<std::string>& args,
+                   const std::string& dir) {
+  std::vector<std::string> copies = {program};
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : copies) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
+  const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFd < 0 || errFd < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    ::execv(copies[0].c_str(), argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
 ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
                              const std::string& dir) {
   return runProgram(LEAFMARK_BINARY, args, dir);
@@ -225,6 +251,51 @@ ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
 ProgramRun runLeafmarkDbBinary(const std::vector<std::string>& args,
                                const std::string& dir) {
   return runProgram(LEAFMARK_DB_BINARY, args, dir);
+}
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TemporaryFile = std::unique_ptr<std::FILE, FileCloser>;
+
+TemporaryFile temporaryFile() {
+  TemporaryFile file(std::tmpfile());
+  if (file == nullptr) throw std::runtime_error("tmpfile failed");
+  return file;
+}
+
+std::string readFromStart(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+}  // namespace
+
+ProgramRun runWithOutputFiles(
+    const std::function<int(std::FILE* out, std::FILE* err)>& run) {
+  const TemporaryFile out = temporaryFile();
+  const TemporaryFile err = temporaryFile();
+  ProgramRun result;
+  result.status = run(out.get(), err.get());
+  result.output = readFromStart(out.get());
+  result.errors = readFromStart(err.get());
+  return result;
+}
+
+::testing::AssertionResult endsWith(std::string_view text,
+                                    std::string_view end) {
+  if (text.size() >= end.size() &&
+      text.substr(text.size() - end.size()) == end) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << ::testing::PrintToString(std::string(text))
+         << "\ndoes not end with\n"
+         << ::testing::PrintToString(std::string(end));
 }
 
 std::string crlf(std::string_view text) {

@@ -1,9 +1,17 @@
-// Helpers for the tests: temporary folders, whole-file access, and runs of
-// the real leafmark binary with its standard output and exit status.
+// Helpers for the tests: temporary folders, whole-file access, runs of the
+// real leafmark and leafmark-db binaries (and of their run sequences
+// called from a test) with their output, errors and exit status, a
+// fixture that runs leafmark-db in a folder of its own, and the checks
+// of an output the tests share.
 #ifndef LEAFMARK_TESTS_TEST_SUPPORT_H_
 #define LEAFMARK_TESTS_TEST_SUPPORT_H_
 
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +52,10 @@ struct ProgramRun {
   std::string errors;  // standard error
 };
 
+// leafmark's exit status for a failure, exit(-1), as a run of its binary
+// sees it.
+constexpr int kLeafmarkFailureStatus = 255;
+
 // Runs `program` with `args` (argument 0 excluded) in the folder `dir`.
 ProgramRun runProgram(const std::string& program,
                       const std::vector<std::string>& args,
@@ -76,6 +88,40 @@ ProgramRun runLeafmarkBinary(const std::vector<std::string>& args,
 // The same for the leafmark-db binary.
 ProgramRun runLeafmarkDbBinary(const std::vector<std::string>& args,
                                const std::string& dir);
+
+// A test in a fresh folder of its own, that runs leafmark-db there and
+// reads the files it wrote.
+class FolderRunTest : public ::testing::Test {
+ protected:
+  ProgramRun db(const std::vector<std::string>& args) const {
+    return runLeafmarkDbBinary(args, dir_.path());
+  }
+  // What the file `name` of the folder holds.
+  std::string file(const std::string& name) const {
+    return readBytes(dir_.file(name));
+  }
+
+  TempDir dir_;
+};
+
+// Starts `program` with `args` in the folder `dir`, for the test to signal
+// and wait for: its standard output and error go to the files stdout.txt
+// and stderr.txt there, and SIGINT and SIGTERM do what they do by default.
+pid_t startProgram(const std::string& program,
+                   const std::vector<std::string>& args,
+                   const std::string& dir);
+
+// A run of a program's run sequence called from the test (runLeafmark,
+// runLeafmarkDb) rather than of its binary, in this process or in a child
+// it forks: `run` is given two temporary files for standard output and
+// error and returns the exit status (-1 for a child a signal ended); the
+// result holds it and what was written to each file.
+ProgramRun runWithOutputFiles(
+    const std::function<int(std::FILE* out, std::FILE* err)>& run);
+
+// Whether `text` ends with `end`, for EXPECT_TRUE; a failure shows both.
+::testing::AssertionResult endsWith(std::string_view text,
+                                    std::string_view end);
 
 // Text with LF line ends turned into CR LF.
 std::string crlf(std::string_view text);

@@ -268,6 +268,9 @@ TEST(TextTest, ShellWordsAndCopyNames) {
   EXPECT_EQ(shellWord("a\x1b.txt"), "'a\\x1b.txt'");
   EXPECT_EQ(copyName("dir/book.txt", "-lf"), "dir/book-lf.txt");
   EXPECT_EQ(copyName("dir.d/book", "-lf"), "dir.d/book-lf");
+  EXPECT_EQ(withoutExtension("dir/Book.HDB", ".hdb"), "dir/Book");
+  EXPECT_EQ(withoutExtension("dir/.hdb", ".hdb"), "dir/.hdb");
+  EXPECT_EQ(withoutExtension("book.hdb.txt", ".hdb"), "book.hdb.txt");
 }
 
 }  // namespace

@@ -38,6 +38,14 @@ std::string speech(const std::string& speaker) {
          "And where is the miller's daughter, gone so long?\n\n";
 }
 
+// A speech that opens with its speaker's name, in capitals, and runs on
+// after it: "BRANNOC. What wind", "TELVA (softly). And".
+std::string runInSpeech(const std::string& speaker) {
+  return speaker +
+         " What wind is this that blows along the weir,\n"
+         "And where is the miller's daughter, gone so long?\n\n";
+}
+
 // Lines of prose in an 8-bit book of Cyrillic letters (Windows-1251), of
 // invented words.
 std::string cyrillicParagraph(int lines) {
@@ -83,6 +91,21 @@ std::vector<TitleCase> titleCases() {
         {"SCENE III", "SCENE III"},
         {"ACT II", "ACT II"}}});
   cases.push_back(
+      {"a play whose speeches open with their speakers' names: the persons "
+       "on stage",
+       join({"ACT I\n\n\n", "SCENE I\n\nBRANNOC, TELVA.\n\n\n",
+             runInSpeech("BRANNOC."), runInSpeech("TELVA (softly)."),
+             runInSpeech("BRANNOC."), runInSpeech("OLD ORRIN."),
+             "SCENE II\n\nTELVA AND OLD ORRIN\n\n\n", runInSpeech("TELVA."),
+             runInSpeech("OLD ORRIN (at the door)."), runInSpeech("TELVA."),
+             runInSpeech("MRS. ORRIN."), "SCENE III\n\nTHE WEIR AT NIGHT\n\n\n",
+             runInSpeech("BRANNOC."), runInSpeech("MRS. ORRIN."),
+             runInSpeech("BRANNOC.")}),
+       {{"ACT I", "ACT I"},
+        {"SCENE I", "SCENE I"},
+        {"SCENE II", "SCENE II"},
+        {"SCENE III", "SCENE III. THE WEIR AT NIGHT"}}});
+  cases.push_back(
       {"a summary set apart from the text by a wider gap than its paragraphs",
        join({"CHAPTER I\n\n\n\nWe reach the mill.\nThe weir.\n\n\n",
              paragraph(4), paragraph(3),
@@ -94,6 +117,16 @@ std::vector<TitleCase> titleCases() {
        {{"CHAPTER I\n", "CHAPTER I. We reach the mill. The weir."},
         {"CHAPTER II\n", "CHAPTER II. The miller is out. We wait for him."},
         {"CHAPTER III\n", "CHAPTER III"}}});
+  cases.push_back(
+      {"a first paragraph set apart from a part's line in capitals below it",
+       join({"CHAPTER I\n\n", paragraph(4), "\nTHE WEIR AT NIGHT\n\n",
+             paragraph(3), "CHAPTER II\n\n", paragraph(4), paragraph(3),
+             "CHAPTER III\n\n", paragraph(4), "\nTHE MILL AT DAWN\n\n",
+             paragraph(3), "CHAPTER IV\n\n", paragraph(4), paragraph(3)}),
+       {{"CHAPTER I\n", "CHAPTER I"},
+        {"CHAPTER II\n", "CHAPTER II"},
+        {"CHAPTER III\n", "CHAPTER III"},
+        {"CHAPTER IV\n", "CHAPTER IV"}}});
   cases.push_back(
       {"summaries in books and chapters, the chapters' numbers in small "
        "letters",
@@ -116,7 +149,7 @@ std::vector<TitleCase> titleCases() {
          "Chapter i. Of the lane to the mill; with some words on horses."},
         {"Chapter ii.", "Chapter ii. The miller at home."},
         {"BOOK II.",
-         "BOOK II. CONTAINING THE FLOOD, AND THE FALL OF THE OLD WEIR,"},
+         "BOOK II. CONTAINING THE FLOOD, AND THE FALL OF THE OLD WEIR"},
         {"Chapter i.", "Chapter i. The rain begins."}}});
   cases.push_back(
       {"a title on the very next line, the first paragraph straight after it",
@@ -130,6 +163,59 @@ std::vector<TitleCase> titleCases() {
         {"CHAPTER TWO", "CHAPTER TWO. By the Weir"},
         {"CHAPTER THREE", "CHAPTER THREE. The Flood!"},
         {"CHAPTER FOUR", "CHAPTER FOUR"}}});
+  cases.push_back(
+      {"a title on the very next line, the heading's block going on below it",
+       join({"CHAPTER ONE\nThe Mill.\n", std::string(120, 'a') + " end.\n\n",
+             paragraph(3), "CHAPTER TWO\nThe Weir!\n",
+             std::string(120, 'b') + " end.\n\n", paragraph(3),
+             // The first line set as the others' titles are is the
+             // title, not the block.
+             "CHAPTER THREE\nLetters.\nFrom Orrin to Telva.\n",
+             "The Mill, in June.\n\n", paragraph(4),
+             "CHAPTER FOUR\nThe Flood.\n", std::string(120, 'c') + " end.\n\n",
+             paragraph(3),
+             // A first line that closes otherwise is the text's.
+             "CHAPTER FIVE\nOrrin came home\nThe lamp was lit.\n",
+             "Nobody spoke.\n\n", paragraph(4)}),
+       {{"CHAPTER ONE", "CHAPTER ONE. The Mill."},
+        {"CHAPTER TWO", "CHAPTER TWO. The Weir!"},
+        {"CHAPTER THREE", "CHAPTER THREE. Letters."},
+        {"CHAPTER FOUR", "CHAPTER FOUR. The Flood."},
+        {"CHAPTER FIVE", "CHAPTER FIVE"}}});
+  cases.push_back(
+      {"a summary set with the gaps the other way round in one chapter",
+       join({"Chapter i.\n\nOf the mill, and of the miller, who was out when\n",
+             "we came; with a word or two on the lane, the\n",
+             "horse, and the weir below the mill, which the\n",
+             "reader may pass over.\n\n\n", paragraph(4), paragraph(3),
+             "Chapter ii.\n\nThe miller comes home. What he said of the\n",
+             "weir, and of the horse, and of the lane; with\n",
+             "some account of his supper, and of the flood\n",
+             "that was to come.\n\n\n", paragraph(4), paragraph(3),
+             // Two blank lines above, one below.
+             "Chapter iii.\n\n\nThe flood. How the weir gave way in the "
+             "night,\n",
+             "and what the miller did; with a word on the\n",
+             "horse, who knew of it before any of us, and\n",
+             "on the lane.\n\n", paragraph(4), paragraph(3),
+             "Chapter iv.\n\nIn which the mill is built again, and the\n",
+             "weir with it; the miller's horse grows old,\n",
+             "and the lane is mended at last, as the reader\n",
+             "will be glad to hear.\n\n\n", paragraph(4), paragraph(3),
+             // The text's own first paragraph, one blank line on each side.
+             "Chapter v.\n\nIt was a long winter at the mill, and the weir\n",
+             "was frozen from the first week of it to the last,\n",
+             "so that the miller had little to do but sit by the\n",
+             "fire and talk of the flood.\n\n", paragraph(4), paragraph(3)}),
+       {{"Chapter i.",
+         "Chapter i. Of the mill, and of the miller, who was out when we"},
+        {"Chapter ii.",
+         "Chapter ii. The miller comes home. What he said of the weir"},
+        {"Chapter iii.",
+         "Chapter iii. The flood. How the weir gave way in the night, and"},
+        {"Chapter iv.",
+         "Chapter iv. In which the mill is built again, and the weir with"},
+        {"Chapter v.", "Chapter v."}}});
   cases.push_back(
       {"epigraphs: a quotation with its author's name set in below it",
        join(
@@ -147,6 +233,46 @@ std::vector<TitleCase> titleCases() {
         {"CHAPTER II\n", "CHAPTER II"},
         {"CHAPTER III\n", "CHAPTER III"},
         {"CHAPTER IV\n", "CHAPTER IV. THE FLOOD"}}});
+  cases.push_back(
+      {"epigraphs in the text's script with no author, or one after a dash",
+       join({"CHAPTER I\n\n_\"The weir sings at night, and the miller "
+             "sleeps.\"_\n\n\n",
+             paragraph(4), paragraph(3),
+             // A verse of short lines.
+             "CHAPTER II\n\nThe wheel goes round, the water falls,\n",
+             "And all the mill is singing;\nThe miller sleeps within his "
+             "walls\n\n\n",
+             paragraph(4), paragraph(3),
+             // Set in further than the text, as sentences.
+             "CHAPTER III\n\n      The weir is deep, and the night is "
+             "long.\n\n\n",
+             paragraph(4), paragraph(3),
+             "CHAPTER IV\n\nThe lane is long, the mill is far away\n",
+             "\xE2\x80\x94 Orrin Vale\n\n\n", paragraph(4), paragraph(3),
+             "CHAPTER V\n\nThe horse knows the lane, and the lane the "
+             "weir.\n\n",
+             "-- Brannoc\n\n\n", paragraph(4), paragraph(3),
+             // Titles: set in, or with a comma, their words capitalised.
+             "CHAPTER VI\n\nThe Mill\n\n\n", paragraph(4), paragraph(3),
+             "CHAPTER VII\n\n      The Weir at Night\n\n\n", paragraph(4),
+             paragraph(3),
+             "CHAPTER VIII\n\n      By the Weir, and Home Again\n\n\n",
+             paragraph(4), paragraph(3), "CHAPTER IX\n\nThe Flood\n\n\n",
+             paragraph(4), paragraph(3),
+             "CHAPTER X\n\n\"The Old Mill Song\"\n\n\n", paragraph(4),
+             paragraph(3), "CHAPTER XI\n\nThe Lane Again\n\n\n", paragraph(4),
+             paragraph(3)}),
+       {{"CHAPTER I\n", "CHAPTER I"},
+        {"CHAPTER II\n", "CHAPTER II"},
+        {"CHAPTER III\n", "CHAPTER III"},
+        {"CHAPTER IV\n", "CHAPTER IV"},
+        {"CHAPTER V\n", "CHAPTER V"},
+        {"CHAPTER VI\n", "CHAPTER VI. The Mill"},
+        {"CHAPTER VII\n", "CHAPTER VII. The Weir at Night"},
+        {"CHAPTER VIII\n", "CHAPTER VIII. By the Weir, and Home Again"},
+        {"CHAPTER IX\n", "CHAPTER IX. The Flood"},
+        {"CHAPTER X\n", "CHAPTER X. \"The Old Mill Song\""},
+        {"CHAPTER XI\n", "CHAPTER XI. The Lane Again"}}});
   cases.push_back(
       {"a letter's place set in below its title is no epigraph's author",
        join({"LETTER I\n\nTelva to Brannoc\n\n",
@@ -209,6 +335,47 @@ std::vector<TitleCase> titleCases() {
         {"CHAPTER III.", "CHAPTER III. THE FLOOD"},
         {"CHAPTER IV.", "CHAPTER IV. THE WEIR [AGAIN]"}}});
   cases.push_back(
+      {"a note's number glued to a heading's last word, the note at the back",
+       join({"I. The Mill\n\n", paragraph(4), paragraph(3),
+             "II. The Weir of Orrin17\n\n", paragraph(4), paragraph(3),
+             "III. The Flood\n\n", paragraph(4), paragraph(3),
+             "IV. The Lane in 1887\n\n", paragraph(4), paragraph(3),
+             "16. The mill was new then.\n\n",
+             "17. Orrin kept the weir for forty years.\n"}),
+       {{"I. The Mill", "I. The Mill"},
+        {"II. The Weir", "II. The Weir of Orrin"},
+        {"III. The Flood", "III. The Flood"},
+        {"IV. The Lane", "IV. The Lane in 1887"}}});
+  cases.push_back(
+      {"a numbered note below a heading is no title; half the family titled "
+       "agrees",
+       join({"PART ONE.\n\n\nThe Mill.\n\n\n", paragraph(4), paragraph(3),
+             "PART TWO.\n\n\n", paragraph(4), paragraph(3),
+             "PART THREE.\n\n\nThe Weir.\n\n\n", paragraph(4), paragraph(3),
+             "PART FOUR.\n\n\n", paragraph(4), paragraph(3),
+             "PART FIVE.\n\n\nThe Lane.\n\n\n", paragraph(4), paragraph(3),
+             "PART SIX.\n\n\n3.  The weir. See the first part above.\n\n\n",
+             paragraph(4), paragraph(3)}),
+       {{"PART ONE.", "PART ONE. The Mill."},
+        {"PART TWO.", "PART TWO."},
+        {"PART THREE.", "PART THREE. The Weir."},
+        {"PART FOUR.", "PART FOUR."},
+        {"PART FIVE.", "PART FIVE. The Lane."},
+        {"PART SIX.", "PART SIX."}}});
+  cases.push_back(
+      {"rows of dots for omitted lines in an 8-bit book are no title",
+       join({"I\n\n\xc2\xe5\xeb\xee\xea\n\n", cyrillicParagraph(4),
+             cyrillicParagraph(3),
+             "II\n\n\t\x85\x85\x85\x85\x85\x85\n\t\x85\x85\x85\x85\x85\x85\n\n",
+             cyrillicParagraph(4), cyrillicParagraph(3),
+             "III\n\n\xdb\xec\xee \xf0\xe0\xf2\xe8\xed\xe0\n\n",
+             cyrillicParagraph(4), cyrillicParagraph(3), "IV\n\n* * * * *\n\n",
+             cyrillicParagraph(4), cyrillicParagraph(3)}),
+       {{"I\n", "I. \xc2\xe5\xeb\xee\xea"},
+        {"II\n", "II"},
+        {"III\n", "III. \xdb\xec\xee \xf0\xe0\xf2\xe8\xed\xe0"},
+        {"IV\n", "IV"}}});
+  cases.push_back(
       {"names below the chapters of a book that is no play",
        join({"CHAPTER I\n\nBrannoc and Telva\n\n", paragraph(6),
              "CHAPTER II\n\nTelva Alone\n\n", paragraph(6),
@@ -257,6 +424,12 @@ TEST(TitleFinderTest, GluedNotesAreCutOff) {
       {"Chapter One[31 - In this edition the early text", "Chapter One"},
       {"Chapter One[31 - A note.] The Mill", "Chapter One The Mill"},
       {"The Mill[*]", "The Mill"},
+      {"CHAPTER IX(*) -- THE WEIR", "CHAPTER IX -- THE WEIR"},
+      {"The Mill(+)", "The Mill"},
+      {"The Mill(12)", "The Mill"},
+      {"THE MILL (12)", "THE MILL (12)"},
+      {"The Mill(a)", "The Mill(a)"},
+      {"The Mill(12 - a note)", "The Mill(12 - a note)"},
       // No note: set off by a space, no number, or a number too long.
       {"THE WEIR [12]", "THE WEIR [12]"},
       {"LITTLE MILL [THE OLD MILL]", "LITTLE MILL [THE OLD MILL]"},
@@ -274,6 +447,140 @@ TEST(TitleFinderTest, GluedNotesAreCutOff) {
   EXPECT_EQ(joinTitle("ON THE WEIR.[19]", ""), "ON THE WEIR.");
 }
 
+TEST(TitleFinderTest, NoteNumbersGluedToAWordAreTheNotesBelow) {
+  const std::string book = join(
+      {"The Mill of Orrin17\n\n", paragraph(3), "The Weir4\n\n", paragraph(3),
+       "4. A note on the weir.\n", "17) A note on the mill.\n\n", "Orrin17\n"});
+  const BookLines lines(book);
+  const TitleSetting setting(lines, 0, lines.size(),
+                             [](std::size_t) { return false; });
+  const struct {
+    std::string text;
+    std::size_t line;
+    std::size_t digits;
+  } cases[] = {
+      {"The Mill of Orrin17", 0, 2},
+      {"The Weir4", 6, 1},
+      {"Das Wehr\xC3\xBC"
+       "17",
+       0, 2},
+      // No note of that number below, or none below the line.
+      {"The Mill of Orrin18", 0, 0},
+      {"Orrin17", 15, 0},
+      // Numbers that are the heading's own.
+      {"Chapter 17", 0, 0},
+      {"Chapter17", 0, 0},
+      {"A4", 0, 0},
+      {"17", 0, 0},
+      {"The Lane in 1887", 0, 0},
+      {"Am 4.", 0, 0},
+      {"LXXIV", 0, 0},
+      {"The Mill of Orrin12345", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(setting.noteNumberAtEnd(c.text, c.line), c.digits) << c.text;
+  }
+}
+
+TEST(TitleFinderTest, AnEntryIsCutAtASpaceOrADashBetweenWords) {
+  const std::string emDash = "\xE2\x80\x94";
+  const struct {
+    std::string text;
+    std::string cut;
+  } cases[] = {
+      {"LECTURE I. THE MILL AND ITS WHEEL, AND THE WEIRS--THE LANES--HORSES",
+       "LECTURE I. THE MILL AND ITS WHEEL, AND THE WEIRS--THE LANES"},
+      {"Chapter I. The mill and its wheel, and the weirs" + emDash +
+           "the lanes" + emDash + "horses",
+       "Chapter I. The mill and its wheel, and the weirs" + emDash +
+           "the lanes"},
+      // The cut falls right after a dash: the dash goes with the words
+      // after it.
+      {"LECTURE I. THE MILL: ITS WHEELS, THE WEIRS, AND THE OLD LANES--HORSES",
+       "LECTURE I. THE MILL: ITS WHEELS, THE WEIRS, AND THE OLD LANES"},
+      // A hyphen is a word's own.
+      {"CHAPTER I. THE MILL AND THE WEIR AND THE OLD LANE, AND MILL-WHEELS",
+       "CHAPTER I. THE MILL AND THE WEIR AND THE OLD LANE, AND"},
+      // The comma, semicolon or colon before the words cut off goes.
+      {"Chapter xi. Containing the mill and the weir and the lanes, examples",
+       "Chapter xi. Containing the mill and the weir and the lanes"},
+      {"Chapter xii. Of the weir and the mill and the old lanes; horseman",
+       "Chapter xii. Of the weir and the mill and the old lanes"},
+      // A text of marks alone keeps them.
+      {std::string(70, ','), std::string(1, ',')},
+      {std::string(70, '-'), std::string(63, '-')},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cutAtWordBoundary(c.text, 63, BookEncoding::kUtf8), c.cut)
+        << c.text;
+  }
+}
+
+TEST(TitleFinderTest, CjkMarksGiveWayWhereThatLetsAnEntryHoldItAll) {
+  const std::string heading = "\xE7\xAC\xAC\xE4\xB8\x83\xE5\x9B\x9E";  // 第七回
+  const std::string colon = "\xEF\xBC\x9A", comma = "\xEF\xBC\x8C";
+  auto run = [](std::size_t characters) {  // 山水山...
+    std::string text;
+    for (std::size_t i = 0; i < characters; ++i) {
+      text += i % 2 == 0 ? "\xE5\xB1\xB1" : "\xE6\xB0\xB4";
+    }
+    return text;
+  };
+  // 66 bytes, 62 with a space for each mark.
+  EXPECT_EQ(cutAtWordBoundary(heading + colon + run(9) + comma + run(8), 63,
+                              BookEncoding::kUtf8),
+            heading + " " + run(9) + " " + run(8));
+  // Too long even so: the marks stay, the text is cut at a character.
+  const std::string longer = heading + colon + run(9) + comma + run(10);
+  EXPECT_EQ(cutAtWordBoundary(longer, 63, BookEncoding::kUtf8),
+            longer.substr(0, 63));
+  // A text that fits keeps its marks.
+  const std::string shorter = heading + colon + run(4) + comma + run(4);
+  EXPECT_EQ(cutAtWordBoundary(shorter, 63, BookEncoding::kUtf8), shorter);
+}
+
+TEST(TitleFinderTest, ATitleIsJoinedAfterAStopOnlyWhereTheHeadingHasNone) {
+  const struct {
+    std::string heading;
+    std::string title;
+    std::string entry;
+  } cases[] = {
+      {"CHAPTER I", "THE MILL", "CHAPTER I. THE MILL"},
+      {"Kapitel 12", "Die M\xC3\xBChle", "Kapitel 12. Die M\xC3\xBChle"},
+      {"\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 \xD0\xB2",  // Глава в
+       "Title", "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 \xD0\xB2. Title"},
+      // A mark of the heading's own ends it.
+      {"CHAPTER I.", "THE MILL", "CHAPTER I. THE MILL"},
+      {"CHAPTER ONE:", "The Mill", "CHAPTER ONE: The Mill"},
+      {"- I -", "THE MILL", "- I - THE MILL"},
+      {"[IV]", "THE MILL", "[IV] THE MILL"},
+      {"(IV)", "THE MILL", "(IV) THE MILL"},
+      {"\xE2\x80\x94 I \xE2\x80\x94", "THE MILL",
+       "\xE2\x80\x94 I \xE2\x80\x94 THE MILL"},
+      // A CJK heading's title after a space.
+      {"\xE7\xAC\xAC\xE4\xB8\x83\xE5\x9B\x9E", "\xE5\xB1\xB1\xE6\xB0\xB4",
+       "\xE7\xAC\xAC\xE4\xB8\x83\xE5\x9B\x9E \xE5\xB1\xB1\xE6\xB0\xB4"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(joinTitle(c.heading, c.title), c.entry) << c.heading;
+  }
+}
+
+TEST(TitleFinderTest, AutosHeadingTextDropsItalicsMarksAndGluedNotes) {
+  const BookLines lines(
+      "  _Monday,  May 4._\nThe Weir of Orrin17\n\n17. A note.\n");
+  FoundHeading monday;
+  EXPECT_EQ(headingEntryText(lines, monday, "  _Monday,  May 4._"),
+            "Monday, May 4.");
+  FoundHeading weir;
+  weir.line = 1;
+  weir.noteDigits = 2;
+  EXPECT_EQ(headingEntryText(lines, weir, "The Weir of Orrin17"),
+            "The Weir of Orrin");
+  // A match that is not the whole line keeps its end.
+  EXPECT_EQ(headingEntryText(lines, weir, "The Weir"), "The Weir");
+}
+
 TEST(TitleFinderTest, SpeakersAreTheNamesThatHeadAPlaysSpeeches) {
   const std::string play =
       join({speech("BRANNOC"), speech("Telva"), speech("BRANNOC"),
@@ -282,12 +589,25 @@ TEST(TitleFinderTest, SpeakersAreTheNamesThatHeadAPlaysSpeeches) {
   const BookLines lines(play);
   EXPECT_EQ(speakerNames(lines, 0, lines.size()),
             (std::set<std::string, std::less<>>{"brannoc", "telva"}));
+  // Names that open their speeches, the speech run on after them.
+  const std::string runIn =
+      join({runInSpeech("BRANNOC."), runInSpeech("TELVA (softly)."),
+            runInSpeech("OLD ORRIN."), runInSpeech("BRANNOC."),
+            runInSpeech("MRS. ORRIN (at the door)."), runInSpeech("TELVA."),
+            runInSpeech("BRANNOC."), runInSpeech("TELVA."),
+            runInSpeech("OLD ORRIN."), runInSpeech("Brannoc."),
+            runInSpeech("WEIR, said he.")});
+  const BookLines runInLines(runIn);
+  EXPECT_EQ(speakerNames(runInLines, 0, runInLines.size()),
+            (std::set<std::string, std::less<>>{"brannoc", "orrin", "telva"}));
   // A word alone with a full stop now and then, in prose, makes no play.
   std::string prose;
   for (int i = 0; i < 40; ++i) prose += paragraph(4);
   prose += "Yes.\nShe said it again.\n\n";
   prose += "Yes.\nShe said it once more.\n\n";
   prose += "Yes.\nAnd once more.\n\n";
+  // Nor do paragraphs that open with a word in capitals.
+  for (int i = 0; i < 6; ++i) prose += "NOW the miller came. And then\n\n";
   const BookLines prosaic(prose);
   EXPECT_TRUE(speakerNames(prosaic, 0, prosaic.size()).empty());
 }

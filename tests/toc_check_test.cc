@@ -101,6 +101,19 @@ TEST(TocCheckTest, AStretchWithNoEntryFarLongerThanTheSections) {
                    " bytes after \"THE LONG ROAD NORTH\" (byte " +
                    std::to_string(at) +
                    "): 71% of the body, 9 times the median section"});
+  // Two such stretches: one reason, the longest named and the other
+  // counted after a comma, so that the report's "; " still parts one
+  // reason from the next.
+  book.clear();
+  for (int i = 0; i < 5; ++i) book += chapter(names[i], i % 2 == 1 ? 30 : 3);
+  const std::uint32_t longest = offsetOf(book, "A GLEEP AT DUSK");
+  const std::size_t longestBytes = offsetOf(book, "THE TOLLEN BELLS") - longest;
+  EXPECT_EQ(doubtsOf(book, tocOf(book, {names, names + 5})),
+            Doubts{"no entry for " + std::to_string(longestBytes) +
+                   " bytes after \"A GLEEP AT DUSK\" (byte " +
+                   std::to_string(longest) +
+                   "): 43% of the body, 9 times the median section, and 1 "
+                   "more such stretch"});
 }
 
 TEST(TocCheckTest, MuchOfTheBodyBeforeTheFirstEntryOrAfterTheLast) {
@@ -310,6 +323,12 @@ TEST(TocCheckTest, TitlesTakenForSomeOfARunAndNotForOthers) {
                    "rest have none though one is set below them, the first "
                    "\"CHAPTER IV\" (byte " +
                    std::to_string(offsetOf(book, "CHAPTER IV")) + ")"});
+  texts[3] = headings[3] + ". " + titles[3];
+  EXPECT_EQ(doubtsOf(book, tocOf(book, headings, texts)),
+            Doubts{"4 of the 5 \"CHAPTER\" entries have a title, and 1 of the "
+                   "rest has none though one is set below it, the first "
+                   "\"CHAPTER V\" (byte " +
+                   std::to_string(offsetOf(book, "CHAPTER V")) + ")"});
   // Poems of which a few have titles: the others have verse below them.
   book.clear();
   texts.clear();
@@ -363,8 +382,16 @@ TEST(TocCheckTest, EntriesPastTheBookOrOutsideItsBodyOrNone) {
                    "(bytes 0 to " +
                    std::to_string(book.find("*** END")) + ")"});
   EXPECT_EQ(doubtsOf(book, TocList()), Doubts{"the TOC has no entries"});
-  // An empty book has no body to doubt.
+  // Every entry past the end is told once, not also as no entries.
+  TocList allPast;
+  allPast.add(static_cast<std::uint32_t>(book.size() + 10), "CHAPTER IX");
+  EXPECT_EQ(doubtsOf(book, allPast),
+            Doubts{"entry 1 points past the end of the book (" +
+                   std::to_string(book.size()) + " bytes): byte " +
+                   std::to_string(book.size() + 10)});
+  // A book with no text, empty or of blank lines, wants no entry.
   EXPECT_EQ(doubtsOf("", TocList()), Doubts{});
+  EXPECT_EQ(doubtsOf("\n\n\r\n  \n", TocList()), Doubts{});
 }
 
 TEST(TocCheckTest, BookTextInAReasonIsShownEscaped) {

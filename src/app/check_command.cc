@@ -16,9 +16,9 @@
 namespace leafmark {
 namespace {
 
-// Every trouble of check ends with this status, not kExitFailed, which
-// says that the TOC is in doubt.
-constexpr int kExitTrouble = kExitUsage;
+// Every trouble of check ends with kExitTrouble, not kExitFailed, whose
+// number says that the TOC is in doubt.
+static_assert(kExitTrouble == kExitUsage && kExitDoubts == kExitFailed);
 
 int trouble(const Console& console, const std::string& complaint) {
   console.fail(complaint);
@@ -30,14 +30,9 @@ int trouble(const Console& console, const std::string& complaint) {
 std::optional<ParsedTocText> loadToc(const std::string& path,
                                      std::string* complaint) {
   FileContents file = readWholeFile(path, kMaxTocTextSize);
-  if (file.status == ReadStatus::kTooLarge) {
-    *complaint = cannotRead(path, "it holds more than " +
-                                      std::to_string(kMaxTocTextSize) +
-                                      " bytes, the most a database holds");
-    return std::nullopt;
-  }
   if (file.status != ReadStatus::kOk) {
-    *complaint = cannotRead(path, file.reason());
+    *complaint = readFailure(path, file.status, file.reason(), kMaxTocTextSize,
+                             "the most a database holds");
     return std::nullopt;
   }
   const std::string shownPath = escapeForTerminal(path);
@@ -65,28 +60,26 @@ std::optional<ParsedTocText> loadToc(const std::string& path,
 
 int runCheck(const Invocation& invocation, const Console& console) {
   const std::string& bookPath = invocation.operands[0];
-  const MappedFile book = loadBook(bookPath, invocation.mapBook);
-  if (book.status() == ReadStatus::kTooLarge) {
-    return trouble(console,
-                   cannotRead(bookPath, "it holds more than " +
-                                            std::to_string(kMaxBookSize) +
-                                            " bytes, the largest book "
-                                            "leafmark reads"));
-  }
-  if (book.status() != ReadStatus::kOk) {
-    return trouble(console, cannotRead(bookPath, book.reason()));
-  }
   std::string complaint;
+  const std::optional<MappedFile> book =
+      readBook(bookPath, invocation.mapBook, &complaint);
+  if (!book) return trouble(console, complaint);
+  // A book that is no text (UTF-16, a gzip file...) has no layout to read
+  // a TOC against: it is refused as suggest, try and auto refuse it.
+  if (const NotText notText = findNotText(book->bytes())) {
+    return trouble(console,
+                   notTextOrChanged(
+                       bookPath, *book,
+                       notTextBookComplaint(notText, book->bytes(), bookPath)));
+  }
   const std::optional<ParsedTocText> toc =
       loadToc(invocation.operands[1], &complaint);
   if (!toc) return trouble(console, complaint);
-  const BookLines lines(book.bytes());
+  const BookLines lines(book->bytes());
   const std::vector<std::string> doubts =
       checkToc(lines, findBody(lines), toc->entries);
-  if (!book.intact()) {
-    return trouble(console,
-                   escapeForTerminal(bookPath) + " changed while it was read");
-  }
+  complaint = checkBookUnchanged(bookPath, *book);
+  if (!complaint.empty()) return trouble(console, complaint);
   console.print(formatDoubts(doubts));
   return doubts.empty() ? kExitOk : kExitDoubts;
 }

@@ -183,13 +183,42 @@ std::string whatFormNeeds(const CommandForm& form) {
   return std::string(form.name) + " needs " + synopsis.substr(name + 1);
 }
 
+// An option and its value typed as one word, "--levels=path" or "-j2":
+// the two words meant ("--levels path"), or empty when `word` is none.
+std::string optionWithValueJoined(const std::vector<const OptionForm*>& options,
+                                  std::string_view word) {
+  for (const OptionForm* option : options) {
+    const std::string_view name = option->name;
+    if (option->value == nullptr || word.size() <= name.size() ||
+        word.compare(0, name.size(), name) != 0) {
+      continue;
+    }
+    std::string_view value = word.substr(name.size());
+    // A short option ("-j") may have its value glued on; any may have it
+    // after "=".
+    if (value[0] == '=') {
+      value.remove_prefix(1);
+    } else if (name.size() != 2) {
+      continue;
+    }
+    if (!value.empty()) return std::string(name) + " " + std::string(value);
+  }
+  return std::string();
+}
+
 // "unknown option '--rep'; did you mean '--report'?" for a word that
 // no form of the command knows.
 std::string unknownOption(const CommandForm& form, std::string_view word,
-                          const std::vector<std::string>& options) {
+                          const std::vector<const OptionForm*>& options) {
   std::string complaint =
       std::string(form.name) + ": unknown option " + quoted(word);
-  const std::string nearest = nearestName(options, word);
+  std::string nearest = optionWithValueJoined(options, word);
+  if (nearest.empty()) {
+    std::vector<std::string> names;
+    for (const OptionForm* option : options) names.push_back(option->name);
+    names.push_back(kHelpOption);
+    nearest = nearestName(names, word);
+  }
   if (!nearest.empty()) complaint += "; did you mean " + quoted(nearest) + "?";
   return complaint;
 }
@@ -197,7 +226,7 @@ std::string unknownOption(const CommandForm& form, std::string_view word,
 // matchForm, with the options of all the command's forms for the
 // complaint about an unknown one.
 std::string matchFormOf(const CommandForm& form,
-                        const std::vector<std::string>& commandOptions,
+                        const std::vector<const OptionForm*>& commandOptions,
                         const std::vector<std::string>& args,
                         Invocation* invocation) {
   *invocation = Invocation();
@@ -252,9 +281,8 @@ std::string matchFormOf(const CommandForm& form,
 std::string matchForm(const CommandForm& form,
                       const std::vector<std::string>& args,
                       Invocation* invocation) {
-  std::vector<std::string> options;
-  for (const OptionForm& option : form.options) options.push_back(option.name);
-  options.push_back(kHelpOption);
+  std::vector<const OptionForm*> options;
+  for (const OptionForm& option : form.options) options.push_back(&option);
   return matchFormOf(form, options, args, invocation);
 }
 
@@ -283,8 +311,10 @@ std::string matchCommandLine(const std::vector<CommandForm>& table,
     invocation->helpAsked = true;
     return std::string();
   }
-  const std::vector<std::string> options =
-      commandOptions(table, forms.front()->name);
+  std::vector<const OptionForm*> options;
+  for (const CommandForm* form : forms) {
+    for (const OptionForm& option : form->options) options.push_back(&option);
+  }
   // A form whose option the line names comes first: "auto -o DIR BOOK"
   // would otherwise be read as `auto BOOK NAME DATABASE` and refused.
   const CommandForm* named = formToBlame(forms, mayBeOptions);

@@ -14,8 +14,9 @@
 // (or -h) among its words, which asks for its own help instead of a run.
 // A word that is no command or option gets the nearest one when it looks
 // like a slip of it: a typo, another letter case ("AUTO"), the start of a
-// long one ("--vers"). A form may answer to a second word too, its alias
-// ("-h" for "--help"). Nothing here prints.
+// long one ("--vers"); an option typed with its value in one word
+// ("--levels=path", "-j2") gets the two words. A form may answer to a
+// second word too, its alias ("-h" for "--help"). Nothing here prints.
 #ifndef LEAFMARK_APP_COMMAND_TABLE_H_
 #define LEAFMARK_APP_COMMAND_TABLE_H_
 

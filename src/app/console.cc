@@ -32,6 +32,16 @@ std::string cannotWrite(std::string_view path, std::string_view reason) {
   return "cannot write " + escapeForTerminal(path) + ": " + std::string(reason);
 }
 
+std::string readFailure(std::string_view path, ReadStatus status,
+                        std::string_view reason, std::size_t limit,
+                        std::string_view limitFor) {
+  if (status == ReadStatus::kTooLarge) {
+    return cannotRead(path, "it holds more than " + std::to_string(limit) +
+                                " bytes, " + std::string(limitFor));
+  }
+  return cannotRead(path, reason);
+}
+
 std::size_t terminalColumns(std::FILE* stream) {
   constexpr std::size_t kUsualColumns = 80;
   const int fd = ::fileno(stream);
@@ -55,12 +65,12 @@ bool namesATerminal(const std::string& path) {
   return device.get() >= 0 && ::isatty(device.get());
 }
 
-void Console::print(std::string_view text) const {
-  std::fwrite(text.data(), 1, text.size(), out_);
-}
+void Console::print(std::string_view text) const { out_.write(text); }
+
+void Console::flush() const { out_.flush(); }
 
 void Console::printData(std::string_view bytes) const {
-  const int fd = ::fileno(out_);
+  const int fd = ::fileno(out_.stream());
   if (fd >= 0 && ::isatty(fd)) {
     print(escapeLinesForTerminal(bytes));
   } else {

@@ -17,6 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "util/byte_file.h"
+#include "util/output_stream.h"
+
 namespace leafmark {
 
 constexpr int kExitOk = 0;
@@ -27,6 +30,14 @@ constexpr int kExitUsage = 2;
 // system's reason: "cannot read x: No such file or directory".
 std::string cannotRead(std::string_view path, std::string_view reason);
 std::string cannotWrite(std::string_view path, std::string_view reason);
+
+// Why reading `path` failed: as cannotRead, with the system's `reason`;
+// or, for kTooLarge, the limit it broke: "cannot read x: it holds more
+// than 1048576 bytes, the largest pattern file leafmark reads", `limitFor`
+// being that last part.
+std::string readFailure(std::string_view path, ReadStatus status,
+                        std::string_view reason, std::size_t limit,
+                        std::string_view limitFor);
 
 // The columns of the terminal `stream` writes to (80 when the terminal
 // does not say), or 0 when it writes to no terminal.
@@ -40,8 +51,13 @@ class Console {
  public:
   Console(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
-  // A result, to standard output.
+  // A result, to standard output. Once a write there fails nothing more
+  // is written to it, and outputError() keeps the errno of the failure.
   void print(std::string_view text) const;
+  // Sends on what standard output holds in its buffer, as print() does.
+  void flush() const;
+  // The errno of the write to standard output that failed, or 0.
+  int outputError() const { return out_.error(); }
   // A data output (a TOC text, a pattern file) to standard output: its
   // bytes as they are, but on a terminal with the control bytes of each
   // line escaped as the reports show book text (escapeLinesForTerminal).
@@ -56,11 +72,11 @@ class Console {
   // kExitUsage.
   int usageError(std::string_view complaint) const;
 
-  std::FILE* out() const { return out_; }
+  std::FILE* out() const { return out_.stream(); }
   std::FILE* err() const { return err_; }
 
  private:
-  std::FILE* out_;
+  mutable OutputStream out_;
   std::FILE* err_;
 };
 

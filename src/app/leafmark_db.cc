@@ -15,12 +15,14 @@
 #include "database/toc_database.h"
 #include "headings/book_lines.h"
 #include "headings/heading_finder.h"
+#include "headings/line_report.h"
 #include "headings/pattern_report.h"
 #include "headings/suggestion_report.h"
 #include "headings/toc_check.h"
 #include "headings/toc_levels.h"
 #include "headings/toc_titles.h"
 #include "toc/compiled_pattern.h"
+#include "toc/match_memory.h"
 #include "toc/pattern_file.h"
 #include "toc/toc_list.h"
 #include "toc/toc_scan.h"
@@ -65,22 +67,13 @@ std::string shownEntry(const TocList& entries, std::size_t at) {
   return shown(entryLine(entries, at));
 }
 
-// Why reading `path` failed: the system's reason, or the limit it broke.
-std::string readFailure(const std::string& path, ReadStatus status,
-                        const std::string& reason, std::size_t limit,
-                        const char* limitFor) {
-  if (status == ReadStatus::kTooLarge) {
-    return cannotRead(path, "it holds more than " + std::to_string(limit) +
-                                " bytes, " + limitFor);
-  }
-  return cannotRead(path, reason);
-}
-
-// Reads and checks a database, or says why not.
+// Reads and checks a database, or says why not. Its header is read first,
+// and the file no further than the largest database the header allows.
 std::optional<DatabaseContents> loadDatabase(const std::string& path,
                                              const Console& console) {
-  FileContents file = readWholeFile(path, SIZE_MAX);
-  if (file.status != ReadStatus::kOk) {
+  FileContents file =
+      readWholeFileByHeader(path, kHeaderSize, largestDatabaseFor);
+  if (file.status == ReadStatus::kFailed) {
     console.fail(cannotRead(path, file.reason()));
     return std::nullopt;
   }
@@ -89,6 +82,14 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
                  " is not a TOC database: its header does not "
                  "name the type \"" +
                  kTocTypeName + "\"");
+    return std::nullopt;
+  }
+  if (file.status == ReadStatus::kTooLarge) {
+    console.fail(cannotRead(
+        path, "it holds more than " +
+                  std::to_string(largestDatabaseFor(file.bytes)) +
+                  " bytes, the most a TOC database of its record count "
+                  "holds"));
     return std::nullopt;
   }
   DatabaseContents contents;
@@ -100,13 +101,33 @@ std::optional<DatabaseContents> loadDatabase(const std::string& path,
   return contents;
 }
 
-// Reads a TOC text file and parses it, or says why not.
+// Where `unpack` would put the TOC text of the database at `path`, as a
+// message proposes it: "moby.hdb" gives "moby-toc.txt", "hdb/a.txt.hdb"
+// "hdb/a-toc.txt".
+std::string unpackedName(const std::string& path) {
+  const std::string stem(withoutExtension(path, ".hdb"));
+  const std::size_t slash = stem.rfind('/');
+  const std::size_t base = slash == stem.npos ? 0 : slash + 1;
+  const std::size_t dot = stem.rfind('.');
+  const bool hasExtension = dot != stem.npos && dot > base;
+  return hasExtension ? copyName(stem, "-toc") : stem + "-toc.txt";
+}
+
+// Reads a TOC text file and parses it, or says why not. A database given
+// for one is named so, with the command that gives its text.
 std::optional<ParsedTocText> loadTocText(const std::string& path,
                                          const Console& console) {
   FileContents toc = readWholeFile(path, kMaxTocTextSize);
   if (toc.status != ReadStatus::kOk) {
     console.fail(readFailure(path, toc.status, toc.reason(), kMaxTocTextSize,
                              "the most a database holds"));
+    return std::nullopt;
+  }
+  if (namesTocType(toc.bytes)) {
+    console.fail(shown(path) +
+                 " is a TOC database, not a TOC text; take its text out "
+                 "first: leafmark-db unpack " +
+                 shellWord(path) + " " + shellWord(unpackedName(path)));
     return std::nullopt;
   }
   ParsedTocText parsed;
@@ -118,17 +139,6 @@ std::optional<ParsedTocText> loadTocText(const std::string& path,
   return parsed;
 }
 
-std::optional<MappedFile> readBook(const std::string& path, BookMapper mapBook,
-                                   std::string* error) {
-  MappedFile book = loadBook(path, mapBook);
-  if (book.status() != ReadStatus::kOk) {
-    *error = readFailure(path, book.status(), book.reason(), kMaxBookSize,
-                         "the largest book leafmark reads");
-    return std::nullopt;
-  }
-  return book;
-}
-
 std::optional<MappedFile> readBook(const Invocation& invocation,
                                    const Console& console) {
   std::string error;
@@ -138,27 +148,24 @@ std::optional<MappedFile> readBook(const Invocation& invocation,
   return book;
 }
 
-// The book's bytes are trusted only while the file stays as it was mapped.
-std::string checkBookUnchanged(const std::string& path,
-                               const MappedFile& book) {
-  if (book.intact()) return std::string();
-  return shown(path) + " changed while it was read";
-}
-
-// The complaint that a book is no text, unless it changed while it was
-// read: a book cut short under the command reads as zeros, which is said
-// first.
-std::string notTextOrChanged(const std::string& path, const MappedFile& book,
-                             const std::string& complaint) {
-  const std::string changed = checkBookUnchanged(path, book);
-  return changed.empty() ? complaint : changed;
+// A search of a pattern in the book at `path` that the library could not
+// make within the memory one search may take.
+std::string searchOutOfMemory(const MatchMemoryExhausted& failure,
+                              const std::string& path) {
+  return stringPrintf(
+      "the pattern %s needs more than %zu MiB of memory on line %zu (offset "
+      "%zu) of %s",
+      shown(failure.pattern()).c_str(), kMaxMatchMemory >> 20,
+      failure.lineNumber(), failure.lineOffset(), shown(path).c_str());
 }
 
 // Why a book gave no headings: it is no text (UTF-16, a gzip file...),
 // with the way to make one of it, or it has none that the finder sees.
-std::string noHeadingsIn(const std::string& path,
+std::string noHeadingsIn(const std::string& path, const MappedFile& book,
                          const Suggestion& suggestion) {
-  if (suggestion.notText) return notTextComplaint(suggestion.notText, path);
+  if (suggestion.notText) {
+    return notTextBookComplaint(suggestion.notText, book.bytes(), path);
+  }
   return "found no headings in " + shown(path);
 }
 
@@ -346,7 +353,7 @@ int suggest(const Invocation& invocation, const Console& console) {
   if (!changed.empty()) return console.fail(changed);
   console.report(describeSuggestion(suggestion, lines) + doubts);
   if (suggestion.patterns.empty()) {
-    return console.fail(noHeadingsIn(bookPath, suggestion));
+    return console.fail(noHeadingsIn(bookPath, *book, suggestion));
   }
   const std::string file = writablePatternFile(suggestion, console);
   if (file.empty()) {
@@ -354,6 +361,46 @@ int suggest(const Invocation& invocation, const Console& console) {
                         " can be written to a pattern file");
   }
   return writeOutput(invocation.operand(1), file, console);
+}
+
+// "1787" as a byte offset; false for anything but decimal digits that fit.
+bool parseOffset(const std::string& text, std::uint32_t* offset) {
+  if (text.empty() || text.size() > 10) return false;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > UINT32_MAX) return false;
+  *offset = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+int explainHeading(const Invocation& invocation, const Console& console) {
+  const std::string& bookPath = invocation.operands[0];
+  const std::string& given = *invocation.optionValue("--why");
+  std::uint32_t offset = 0;
+  if (!parseOffset(given, &offset)) {
+    return console.usageError("suggest: --why needs a byte offset, not '" +
+                              shown(given) + "'");
+  }
+  std::optional<MappedFile> book = readBook(invocation, console);
+  if (!book) return kExitFailed;
+  if (const NotText notText = findNotText(book->bytes())) {
+    return console.fail(
+        notTextOrChanged(bookPath, *book, notTextComplaint(notText, bookPath)));
+  }
+  if (offset >= book->bytes().size()) {
+    return console.fail(
+        stringPrintf("offset %u is beyond the end of %s (%zu bytes)", offset,
+                     shown(bookPath).c_str(), book->bytes().size()));
+  }
+  const BookLines lines(book->bytes());
+  const std::string report = explainLine(lines, offset);
+  const std::string changed = checkBookUnchanged(bookPath, *book);
+  if (!changed.empty()) return console.fail(changed);
+  console.print(report);
+  return kExitOk;
 }
 
 int tryPatterns(const Invocation& invocation, const Console& console) {
@@ -365,12 +412,15 @@ int tryPatterns(const Invocation& invocation, const Console& console) {
   if (!book) return kExitFailed;
   // Patterns are run on bytes: on a book that is no text they say nothing.
   if (const NotText notText = findNotText(book->bytes())) {
-    return console.fail(
-        notTextOrChanged(bookPath, *book, notTextComplaint(notText, bookPath)));
+    return console.fail(notTextOrChanged(
+        bookPath, *book,
+        notTextBookComplaint(notText, book->bytes(), bookPath)));
   }
-  FileContents patterns = readWholeFile(patternPath, SIZE_MAX);
+  FileContents patterns = readWholeFile(patternPath, kMaxPatternFileSize);
   if (patterns.status != ReadStatus::kOk) {
-    return console.fail(cannotRead(patternPath, patterns.reason()));
+    return console.fail(readFailure(patternPath, patterns.status,
+                                    patterns.reason(), kMaxPatternFileSize,
+                                    "the largest pattern file leafmark reads"));
   }
   const BookLines lines(book->bytes());
   std::optional<LevelForm> levels;
@@ -441,8 +491,8 @@ int titles(const Invocation& invocation, const Console& console) {
   // The finder's own run on the book gives the titles, levels and body.
   const Suggestion suggestion = suggestPatterns(lines);
   if (suggestion.notText) {
-    return console.fail(
-        notTextOrChanged(bookPath, *book, noHeadingsIn(bookPath, suggestion)));
+    return console.fail(notTextOrChanged(
+        bookPath, *book, noHeadingsIn(bookPath, *book, suggestion)));
   }
   const RetitledToc titled =
       retitleToc(lines, suggestion, parsed->entries,
@@ -480,16 +530,20 @@ int version(const Invocation&, const Console& console) {
 }
 
 // A result that went to standard output counts only once it is out: a
-// full disk or a closed pipe behind it fails the run that was fine so far.
-int checkStandardOutput(int status, const Console& console) {
-  errno = 0;
-  if (std::fflush(console.out()) == 0 && !std::ferror(console.out())) {
-    return status;
-  }
-  const std::string reason =
-      errno != 0 ? systemReason(errno) : "a write failed";
-  if (status != kExitOk) return status;
-  return console.fail("cannot write standard output: " + reason);
+// full disk or a closed pipe behind it fails the run that was fine so far,
+// with kExitFailed, or for check, whose 1 says that the TOC is in doubt
+// and was said, with its status for trouble. A run that failed already
+// keeps its status and its one message.
+int checkStandardOutput(int status, const Console& console,
+                        const CommandForm& form) {
+  const bool answersAsCmp = form.run == runCheck;
+  const bool ranWell =
+      status == kExitOk || (answersAsCmp && status == kExitDoubts);
+  console.flush();
+  if (console.outputError() == 0 || !ranWell) return status;
+  console.fail("cannot write standard output: " +
+               systemReason(console.outputError()));
+  return answersAsCmp ? kExitTrouble : kExitFailed;
 }
 
 const char kTocWork[] = "Commands";
@@ -584,6 +638,14 @@ const std::vector<CommandForm>& leafmarkDbCommands() {
        "write patterns that find the headings of BOOK to PATTERNFILE, or to "
        "standard output",
        suggest},
+      {"suggest",
+       kHeadingWork,
+       {{"--why", "OFFSET", true,
+         "a byte of the line, as a TOC entry gives it"}},
+       {kBookOperand},
+       "say how the line at byte OFFSET of BOOK stands out from its text, "
+       "and which family of headings took it, or why none did",
+       explainHeading},
       {"try",
        kHeadingWork,
        {kTryLevelsForm},
@@ -645,10 +707,14 @@ std::string describeAutoLeftOut(const Suggestion& suggestion,
                       countOfEntries(written).c_str(), given, parts.c_str());
 }
 
-AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
-                        const std::string& databasePath,
-                        const std::atomic<bool>* stop, BookMapper mapBook,
-                        LevelForm levels, bool strict) {
+namespace {
+
+AutoOutcome makeDatabaseOfBook(const std::string& bookPath,
+                               const DeviceName& device,
+                               const std::string& databasePath,
+                               const std::atomic<bool>* stop,
+                               BookMapper mapBook, LevelForm levels,
+                               bool strict) {
   AutoOutcome outcome;
   auto stopped = [&] {
     outcome.stopped = stop != nullptr && stop->load();
@@ -657,7 +723,10 @@ AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
   outcome.error = device.error;
   if (!outcome.ok() || stopped()) return outcome;
   std::optional<MappedFile> book = readBook(bookPath, mapBook, &outcome.error);
-  if (!book) return outcome;
+  if (!book) {
+    stopped();  // a read that a stop ended is no failure of the book's
+    return outcome;
+  }
   const BookLines lines(book->bytes());
   const Suggestion suggestion = suggestPatterns(lines);
   outcome.error = checkBookUnchanged(bookPath, *book);
@@ -666,7 +735,7 @@ AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
   outcome.warnings = suggestion.warnings;
   outcome.patterns = suggestion.patterns.size();
   if (suggestion.patterns.empty()) {
-    outcome.error = noHeadingsIn(bookPath, suggestion);
+    outcome.error = noHeadingsIn(bookPath, *book, suggestion);
     return outcome;
   }
   const std::vector<TitledEntry> entries = bodyTocEntries(lines, suggestion);
@@ -707,11 +776,27 @@ AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
   return outcome;
 }
 
+}  // namespace
+
+AutoOutcome autoOneBook(const std::string& bookPath, const DeviceName& device,
+                        const std::string& databasePath,
+                        const std::atomic<bool>* stop, BookMapper mapBook,
+                        LevelForm levels, bool strict) {
+  try {
+    return makeDatabaseOfBook(bookPath, device, databasePath, stop, mapBook,
+                              levels, strict);
+  } catch (const MatchMemoryExhausted& failure) {
+    AutoOutcome outcome;
+    outcome.error = searchOutOfMemory(failure, bookPath);
+    return outcome;
+  }
+}
+
 int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
                   std::FILE* err, BookMapper mapBook) {
   Console console(out, err);
+  Invocation invocation;
   try {
-    Invocation invocation;
     const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1),
                                          args.end());
     std::string complaint =
@@ -721,7 +806,7 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
       console.print(formatCommandHelp(leafmarkDbCommands(),
                                       invocation.form->name, kProgramName,
                                       kUsageWidth));
-      return checkStandardOutput(kExitOk, console);
+      return checkStandardOutput(kExitOk, console, *invocation.form);
     }
     invocation.mapBook = mapBook;
     complaint = checkOutputsAreNotInputs(invocation);
@@ -734,9 +819,15 @@ int runLeafmarkDb(const std::vector<std::string>& args, std::FILE* out,
         outputs.begin(), outputs.end(), [&](const std::string& path) {
           return holdsOutputOf(::fileno(out), path);
         });
-    const Console runConsole = outputIsOwn ? Console(err, err) : console;
+    const Console ownOutput(err, err);
+    const Console& runConsole = outputIsOwn ? ownOutput : console;
     return checkStandardOutput(invocation.form->run(invocation, runConsole),
-                               console);
+                               console, *invocation.form);
+  } catch (const MatchMemoryExhausted& failure) {
+    // Only the commands that read a book scan one, and it comes first.
+    const std::vector<std::string>& operands = invocation.operands;
+    return console.fail(
+        searchOutOfMemory(failure, operands.empty() ? "" : operands[0]));
   } catch (const std::bad_alloc&) {
     return console.fail("out of memory");
   }

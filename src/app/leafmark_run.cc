@@ -9,10 +9,12 @@
 #include "app/book_file.h"
 #include "app/run_settings.h"
 #include "database/toc_database.h"
+#include "toc/match_memory.h"
 #include "toc/pattern_file.h"
 #include "toc/toc_text.h"
 #include "util/byte_file.h"
 #include "util/file_replacement.h"
+#include "util/output_stream.h"
 #include "util/string_printf.h"
 #include "util/text.h"
 
@@ -46,57 +48,25 @@ void print(std::FILE* out, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), out);
 }
 
-// Where the run's messages go. A write there that fails ends the
-// printing, not the run: nothing more is written to it, and the errno of
-// the failure is kept for the end of the run.
-class Messages {
- public:
-  explicit Messages(std::FILE* to) : to_(to) {}
-
-  void print(std::string_view text) {
-    if (error_ != 0 || text.empty()) return;
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), to_) != text.size()) {
-      failed();
-    }
-  }
-
-  // Sends what is buffered on, before a line goes to another stream.
-  void flush() {
-    errno = 0;
-    if (error_ == 0 && std::fflush(to_) != 0) failed();
-  }
-
-  std::FILE* stream() const { return to_; }
-  // The errno of the write that failed, or 0.
-  int error() const { return error_; }
-
- private:
-  void failed() { error_ = errno != 0 ? errno : EIO; }
-
-  std::FILE* to_;
-  int error_ = 0;
-};
-
-void printSettings(const RunSettings& settings, Messages& out) {
+void printSettings(const RunSettings& settings, OutputStream& out) {
   if (settings.writesDatabase) {
-    out.print(
+    out.write(
         stringPrintf("Source Text File: %s\nHelio File Name: %s\nHDB "
                      "Destination File: %s\n",
                      settings.sourcePath.c_str(), settings.deviceName.c_str(),
                      settings.destinationPath.c_str()));
   } else {
-    out.print(stringPrintf("Source Text File: %s\nDestination TOC File: %s\n",
+    out.write(stringPrintf("Source Text File: %s\nDestination TOC File: %s\n",
                            settings.sourcePath.c_str(),
                            settings.destinationPath.c_str()));
   }
-  out.print(stringPrintf("Regular Expression File: %s\n\n",
+  out.write(stringPrintf("Regular Expression File: %s\n\n",
                          settings.patternPath.c_str()));
 }
 
 // The header holds the first kMaxNameLength bytes of the device name, as
 // it always has, cut wherever they end; the user is told on `err`.
-void warnOfCutDeviceName(const RunSettings& settings, Messages& out,
+void warnOfCutDeviceName(const RunSettings& settings, OutputStream& out,
                          std::FILE* err) {
   const std::string& name = settings.deviceName;
   if (!settings.writesDatabase || name.size() <= kMaxNameLength) return;
@@ -140,8 +110,14 @@ Failure readBook(const RunSettings& settings, BookMapper mapBook,
 }
 
 Failure buildTocList(const RunSettings& settings, std::string_view book,
-                     ScanFunction scan, Messages& out, TocList* list) {
-  FileContents patterns = readWholeFile(settings.patternPath, SIZE_MAX);
+                     ScanFunction scan, OutputStream& out, TocList* list) {
+  FileContents patterns =
+      readWholeFile(settings.patternPath, kMaxPatternFileSize);
+  if (patterns.status == ReadStatus::kTooLarge) {
+    return failure(
+        stringPrintf("Regular expression file %s is larger than %zu bytes\n",
+                     settings.patternPath.c_str(), kMaxPatternFileSize));
+  }
   if (patterns.status != ReadStatus::kOk) {
     return fileFailure(stringPrintf("Unable to read regexp file %s\n",
                                     settings.patternPath.c_str()),
@@ -149,7 +125,7 @@ Failure buildTocList(const RunSettings& settings, std::string_view book,
   }
   *list = buildToc(
       book, splitPatternLines(patterns.bytes),
-      [&out](const std::string& message) { out.print(message); }, scan);
+      [&out](const std::string& message) { out.write(message); }, scan);
   return std::nullopt;
 }
 
@@ -195,7 +171,7 @@ Failure packTocDatabase(const RunSettings& settings, FileReplacement* output,
 // The destination receives the TOC text or, with -zhdb, the database made
 // from it, whole: until the end it holds what it held before.
 Failure saveToc(const RunSettings& settings, const TocList& list,
-                CommitHook beforeCommit, Messages& out) {
+                CommitHook beforeCommit, OutputStream& out) {
   FileReplacement output(settings.destinationPath);
   auto append = [&output](std::string_view piece) {
     return output.append(piece);
@@ -211,19 +187,20 @@ Failure saveToc(const RunSettings& settings, const TocList& list,
   }
   if (beforeCommit != nullptr) beforeCommit();
   if (!output.commit()) return unableToWrite(settings, output);
-  out.print(summary);
+  out.write(summary);
   return std::nullopt;
 }
 
 Failure runPhases(const RunSettings& settings, ScanFunction scan,
-                  BookMapper mapBook, CommitHook beforeCommit, Messages& out) {
+                  BookMapper mapBook, CommitHook beforeCommit,
+                  OutputStream& out) {
   if (Failure failure = checkDestination(settings)) return failure;
 
-  out.print("Reading source...\n");
+  out.write("Reading source...\n");
   MappedFile book;
   if (Failure failure = readBook(settings, mapBook, &book)) return failure;
 
-  out.print("Generating TOC...\n");
+  out.write("Generating TOC...\n");
   TocList list;
   if (Failure failure =
           buildTocList(settings, book.bytes(), scan, out, &list)) {
@@ -231,7 +208,7 @@ Failure runPhases(const RunSettings& settings, ScanFunction scan,
   }
   if (Failure failure = checkBookUnchanged(settings, book)) return failure;
 
-  out.print("Saving TOC...\n");
+  out.write("Saving TOC...\n");
   return saveToc(settings, list, beforeCommit, out);
 }
 
@@ -239,7 +216,7 @@ Failure runPhases(const RunSettings& settings, ScanFunction scan,
 // output that failed fails a run that was fine so far, with the reason on
 // standard error; but a pipe whose reader went away (`| head -1`) only
 // took what it wanted, and fails nothing.
-int finishMessages(int status, Messages& out, std::FILE* err) {
+int finishMessages(int status, OutputStream& out, std::FILE* err) {
   out.flush();
   const int error = out.error();
   if (error == 0 || error == EPIPE) return status;
@@ -249,28 +226,28 @@ int finishMessages(int status, Messages& out, std::FILE* err) {
 }
 
 // What the run prints, and its exit status before its messages are out.
-int run(const std::vector<std::string>& args, Messages& out, std::FILE* err,
+int run(const std::vector<std::string>& args, OutputStream& out, std::FILE* err,
         ScanFunction scan, BookMapper mapBook, CommitHook beforeCommit) {
   switch (informationRequested(args)) {
     case InformationRequest::kHelp:
-      out.print(kLeafmarkHelpText);
+      out.write(kLeafmarkHelpText);
       return kExitSuccess;
     case InformationRequest::kVersion:
-      out.print(kLeafmarkVersionText);
+      out.write(kLeafmarkVersionText);
       return kExitSuccess;
     case InformationRequest::kNone:
       break;
   }
   std::optional<RunSettings> settings = parseArguments(args);
   if (!settings) {
-    out.print(kUsageText);
+    out.write(kUsageText);
     return kExitFailure;
   }
   // A destination that is standard output itself (-zhdb BOOK NAME
   // /dev/stdout, or the file standard output was sent to) gets the file
   // alone there: the messages go to standard error.
-  Messages toErr(err);
-  Messages& messages =
+  OutputStream toErr(err);
+  OutputStream& messages =
       holdsOutputOf(::fileno(out.stream()), settings->destinationPath) ? toErr
                                                                        : out;
   printSettings(*settings, messages);
@@ -278,11 +255,18 @@ int run(const std::vector<std::string>& args, Messages& out, std::FILE* err,
   Failure fatal;
   try {
     fatal = runPhases(*settings, scan, mapBook, beforeCommit, messages);
+  } catch (const MatchMemoryExhausted& exhausted) {
+    fatal = failure(stringPrintf(
+        "Regular expression %s needs more than %zu MiB of memory on line %zu "
+        "(offset %zu) of %s\n",
+        exhausted.pattern().c_str(), kMaxMatchMemory >> 20,
+        exhausted.lineNumber(), exhausted.lineOffset(),
+        settings->sourcePath.c_str()));
   } catch (const std::bad_alloc&) {
     fatal = failure("Out of memory\n");
   }
   if (!fatal) return kExitSuccess;
-  messages.print(fatal->message);
+  messages.write(fatal->message);
   if (!fatal->reason.empty()) {
     messages.flush();
     print(err, stringPrintf("leafmark: %s: %s\n",
@@ -297,7 +281,7 @@ int run(const std::vector<std::string>& args, Messages& out, std::FILE* err,
 int runLeafmark(const std::vector<std::string>& args, std::FILE* out,
                 std::FILE* err, ScanFunction scan, BookMapper mapBook,
                 CommitHook beforeCommit) {
-  Messages messages(out);
+  OutputStream messages(out);
   const int status = run(args, messages, err, scan, mapBook, beforeCommit);
   return finishMessages(status, messages, err);
 }

@@ -268,8 +268,12 @@ RunEnd makeDatabases(const std::vector<LibraryBook>& books, unsigned jobs,
 }  // namespace
 
 int runLibrary(const LibraryOptions& options, const Console& console) {
+  std::vector<std::string> skipped;
   const std::vector<LibraryBook> books =
-      listBooks(options.inputs, options.outputDir, options.recursive);
+      listBooks(options.inputs, options.outputDir, options.recursive, &skipped);
+  for (const std::string& path : skipped) {
+    console.warn(escapeForTerminal(path) + " skipped: not a regular file");
+  }
   const std::vector<std::string> refusals = checkBeforeStart(options, books);
   for (const std::string& refusal : refusals) console.fail(refusal);
   if (!refusals.empty()) return kExitFailed;
@@ -308,7 +312,7 @@ int runLibrary(const LibraryOptions& options, const Console& console) {
   }
   console.print(
       formatSummary(progress.tally(), progress.elapsed(), end.signal != 0));
-  std::fflush(console.out());
+  console.flush();
   if (end.signal != 0) return exitStatusForSignal(end.signal);
   return progress.tally().failed == 0 && reportWritten ? kExitOk : kExitFailed;
 }

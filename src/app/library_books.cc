@@ -61,7 +61,8 @@ bool isBookName(const std::string& name) {
 
 // Adds the books of the folder `folder` to `books`, as listBooks says.
 void addFolder(const std::string& folder, const std::string& outputDir,
-               bool recursive, std::vector<LibraryBook>* books) {
+               bool recursive, std::vector<LibraryBook>* books,
+               std::vector<std::string>* skipped) {
   std::error_code error;
   fs::directory_iterator it(folder, error);
   std::vector<fs::directory_entry> entries;
@@ -89,11 +90,14 @@ void addFolder(const std::string& folder, const std::string& outputDir,
     std::error_code ignored;
     if (recursive && entry.is_directory(ignored) &&
         !entry.is_symlink(ignored)) {
-      addFolder(path, outputDir, recursive, books);
+      addFolder(path, outputDir, recursive, books, skipped);
     } else if (isBookName(name) && entry.is_regular_file(ignored)) {
       std::uintmax_t size = entry.file_size(ignored);
       books->push_back(bookAt(
           path, size == static_cast<std::uintmax_t>(-1) ? 0 : size, outputDir));
+    } else if (isBookName(name) && !entry.is_directory(ignored) &&
+               skipped != nullptr) {
+      skipped->push_back(path);
     }
   }
 }
@@ -129,14 +133,14 @@ BookOutcome failure(std::string complaint) {
 }  // namespace
 
 std::vector<LibraryBook> listBooks(const std::vector<std::string>& inputs,
-                                   const std::string& outputDir,
-                                   bool recursive) {
+                                   const std::string& outputDir, bool recursive,
+                                   std::vector<std::string>* skipped) {
   std::vector<LibraryBook> books;
   for (const std::string& input : inputs) {
     struct stat info;
     const bool exists = ::stat(input.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) {
-      addFolder(input, outputDir, recursive, &books);
+      addFolder(input, outputDir, recursive, &books, skipped);
     } else {
       books.push_back(
           bookAt(input, exists ? static_cast<std::uint64_t>(info.st_size) : 0,
@@ -236,6 +240,9 @@ BookOutcome makeBookDatabase(const LibraryBook& book,
                              const std::atomic<bool>& stop, BookMapper mapBook,
                              LevelForm levels, bool strict) {
   if (!book.complaint.empty()) return failure(book.complaint);
+  // A book that is a pipe no program writes to is not waited for past a
+  // stop.
+  const StopWaitingWhen waits(stop);
   try {
     return outcomeOf(autoOneBook(book.path, book.device, book.database, &stop,
                                  mapBook, levels, strict));

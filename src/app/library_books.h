@@ -42,10 +42,13 @@ struct LibraryBook {
 // end in ".txt" and do not start with ".", sorted by name, and with
 // `recursive` the same of its subfolders, each where its name sorts
 // (symbolic links to folders are not followed). Their device names are
-// distinctDeviceNames' for their names.
+// distinctDeviceNames' for their names. What a folder holds under such a
+// name that is neither a regular file nor a folder (a FIFO, a socket, a
+// device, a link to nothing) is no book: its path goes to `skipped`, when
+// given.
 std::vector<LibraryBook> listBooks(const std::vector<std::string>& inputs,
-                                   const std::string& outputDir,
-                                   bool recursive);
+                                   const std::string& outputDir, bool recursive,
+                                   std::vector<std::string>* skipped = nullptr);
 
 // What is wrong with writing the databases of `books` and the report
 // `reportPath` ("" for none): two books that would write one database, a

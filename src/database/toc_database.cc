@@ -71,12 +71,17 @@ std::size_t chunkLength(std::size_t textSize, std::uint32_t index) {
   return std::min(kChunkSize, textSize - start);
 }
 
-// zlib's bound on the compressed size of a chunk (compressBound's formula)
-// fits the buffer, so compress() cannot run out of room: it fails only for
-// want of memory, which is then reported as any allocation's failure is.
-static_assert(kCompressBufferSize >= kChunkSize + (kChunkSize >> 12) +
-                                         (kChunkSize >> 14) +
-                                         (kChunkSize >> 25) + 13);
+// zlib's bound on the compressed size of a chunk (compressBound's formula).
+constexpr std::size_t kMaxChunkStream = kChunkSize + (kChunkSize >> 12) +
+                                        (kChunkSize >> 14) +
+                                        (kChunkSize >> 25) + 13;
+// It fits the buffer, so compress() cannot run out of room: it fails only
+// for want of memory, which is then reported as any allocation's failure
+// is.
+static_assert(kCompressBufferSize >= kMaxChunkStream);
+// A length prefix of that many bytes takes two bytes.
+constexpr std::size_t kMaxChunkPrefix = 2;
+static_assert(kMaxChunkStream < 1 << 14);
 
 std::string compressChunk(std::string_view chunk) {
   unsigned char buffer[kCompressBufferSize];
@@ -383,6 +388,18 @@ class DatabaseReader {
 };
 
 }  // namespace
+
+std::size_t largestDatabaseFor(std::string_view header) {
+  if (header.size() < kHeaderSize || !namesTocType(header)) {
+    return header.size();
+  }
+  const std::size_t count = std::min<std::size_t>(
+      readU32(header, kRecordCountOffset), recordCountFor(kMaxTocTextSize));
+  const std::size_t descriptor = 1 + kDescriptorPayload;
+  const std::size_t textRecords = count > 0 ? count - 1 : 0;
+  return kHeaderSize + kRecordEntrySize * count + descriptor +
+         textRecords * (kMaxChunkPrefix + kMaxChunkStream);
+}
 
 bool namesTocType(std::string_view file) {
   const std::string_view field =

@@ -77,6 +77,14 @@ struct DatabaseContents {
   std::string tocText;
 };
 
+// The most bytes a database whose file opens with `header` can hold: its
+// header, the table of the records its record count tells, and each
+// record at its longest (a length prefix and a zlib stream no longer than
+// zlib makes of a chunk). The record count is taken no larger than the
+// largest TOC text needs. For a header that names another type (or is cut
+// short) the header's own size, so that nothing more is read of it.
+std::size_t largestDatabaseFor(std::string_view header);
+
 // Whether the type name field of `file` holds kTocTypeName. A file whose
 // does not is something else (a TOC text given by mistake, say) rather
 // than a damaged database.

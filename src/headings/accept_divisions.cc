@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <set>
+#include <map>
 #include <string_view>
 
 #include "headings/family_acceptance.h"
@@ -59,13 +59,28 @@ void acceptDivisions(Acceptance* acceptance) {
         }
       }
     }
-    // Divisions are named apart; one line over each start ("CATS.") is
-    // the book's running title.
-    std::set<std::string_view> texts;
-    for (std::size_t index : divisions.members) {
-      texts.insert(candidates[index].text);
+    // A line that recurs through the body is no division: the book's
+    // running title over each start ("CATS."), a line that closes each
+    // scene ("THE CURTAIN FALLS") and so stands over the next act.
+    std::map<std::string_view, std::size_t> seen;
+    for (std::size_t index : divisions.members)
+      seen[candidates[index].text] = 0;
+    for (const Candidate& candidate : candidates.all()) {
+      auto it = seen.find(candidate.text);
+      if (it != seen.end()) ++it->second;
     }
-    if (texts.size() < divisions.members.size()) continue;
+    divisions.members.erase(
+        std::remove_if(divisions.members.begin(), divisions.members.end(),
+                       [&](std::size_t index) {
+                         const bool recurs = seen[candidates[index].text] > 1;
+                         if (recurs) {
+                           acceptance->note(index,
+                                            "it recurs through the "
+                                            "body: no division");
+                         }
+                         return recurs;
+                       }),
+        divisions.members.end());
     if (starts >= rulesFor(HeadingKind::kDivision).minMembers &&
         divisions.members.size() >=
             rulesFor(HeadingKind::kDivision).minMembers &&

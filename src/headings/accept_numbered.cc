@@ -448,10 +448,15 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
       if (acceptance->isTaken(candidate.line)) continue;
       if (fitsNumberedFamily(acceptance->candidates, candidate, family.known)) {
         kept.members.push_back(index);
-      } else if (family.kind == HeadingKind::kBareNumber &&
-                 widthOf(candidate.text, acceptance->encoding()) >
-                     kThresholds.maxHeadingLength) {
-        longLines.push_back(index);
+      } else {
+        if (family.kind == HeadingKind::kBareNumber &&
+            widthOf(candidate.text, acceptance->encoding()) >
+                kThresholds.maxHeadingLength) {
+          longLines.push_back(index);
+        }
+        acceptance->note(index,
+                         "numbered, but too long for its family or "
+                         "the first line of a paragraph");
       }
     }
     const KindRules& rules = rulesFor(kept.kind);
@@ -504,7 +509,12 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
         continue;
       }
     }
-    if (!accepted) continue;
+    if (!accepted) {
+      acceptance->note(kept, "family: " + kindName(kept.kind) +
+                                 ": not accepted, too few, out of order or "
+                                 "with too little text");
+      continue;
+    }
     if (kept.known) {
       kept.level = acceptance->at(kept.members[0]).shape->known->level;
       takeLooseMembers(acceptance, &kept);

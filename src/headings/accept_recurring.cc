@@ -38,6 +38,12 @@ std::vector<Token> recurringWords(const Candidate& candidate,
       !startsWithCapital(words[0].text, encoding)) {
     return {};
   }
+  // Titles that open with an article ("The Mill", "The Ferrow") are no
+  // family of that word; a date may be ("Den 17. Mai").
+  if (words[1].kind != TokenKind::kDigits &&
+      isArticle(foldWord(words[0].text, encoding))) {
+    return {};
+  }
   // The first word stands alone: "Mr. Smith", "Yes, sir" are no headings.
   const std::size_t after = words[0].text.size();
   if (after < candidate.text.size() && candidate.text[after] != ' ') return {};
@@ -231,6 +237,18 @@ bool isRecurringFamily(const Acceptance& acceptance,
   return distinct >= kThresholds.minDistinctShare;
 }
 
+// Whether most of the lines are the titles set below headings already
+// taken ("ESSAY IV." over "OF TRUTH", "LETTER II." over "To Mrs. Hale"):
+// lines that open alike because titles do, no headings of their own.
+bool mostSetTitles(const Acceptance& acceptance,
+                   const std::vector<std::size_t>& members) {
+  const std::size_t titles = static_cast<std::size_t>(
+      std::count_if(members.begin(), members.end(), [&](std::size_t index) {
+        return acceptance.taken[acceptance.at(index).line] == 2;
+      }));
+  return titles * 2 > members.size();
+}
+
 }  // namespace
 
 // Stage 5, lines that open with the same word the vocabulary does not
@@ -313,6 +331,7 @@ void acceptRecurring(Acceptance* acceptance) {
   }
   for (Family& family : found) {
     if (standApart && !mostStandApart(*acceptance, family.members)) continue;
+    if (mostSetTitles(*acceptance, family.members)) continue;
     family.members.erase(
         std::remove_if(family.members.begin(), family.members.end(),
                        [&](std::size_t index) {

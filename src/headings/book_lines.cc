@@ -10,6 +10,9 @@
 namespace leafmark {
 namespace {
 
+// A line at least this long is a paragraph on a line of its own.
+constexpr std::size_t kOneLineParagraph = 3 * kThresholds.proseWidth;
+
 bool isRomanLetter(char c) {
   switch (asciiLower(c)) {
     case 'i':
@@ -106,7 +109,7 @@ std::size_t bodyOpening(const BookLines& lines,
     // A heading is a short block; a longer one is more of the list.
     if (blocks[b].end - blocks[b].first > kThresholds.maxHeadingBlock) continue;
     const std::string_view text = lines.text(blocks[b].first);
-    const std::string title = normaliseTitle(text);
+    const std::string title = normaliseTitle(text, lines.encoding());
     if (title.empty()) continue;
     if (title == entry.title || bounds.titlePage.count(title) != 0) return b;
     if (!entry.opening.empty() &&
@@ -128,7 +131,8 @@ std::size_t numberedHeadingAbove(const BookLines& lines,
   if (!entry.opening.empty() || opening <= firstLooked) return opening;
   const std::size_t first =
       opening < blocks.size() ? blocks[opening].first : line;
-  if (normaliseTitle(lines.text(first)) != entry.title) return opening;
+  if (normaliseTitle(lines.text(first), lines.encoding()) != entry.title)
+    return opening;
   // The heading is numbered, the entry above it, the list's last, not.
   const ListBlock& above = blocks[opening - 1];
   const BookEncoding encoding = lines.encoding();
@@ -209,11 +213,11 @@ LineRange readList(const BookLines& lines, std::size_t heading,
     // play's list of scenes, with no prose before its first speech).
     bool repeated = false;
     if (blanks >= bounds.repeatGap && !blocks.empty()) {
-      const std::string title = normaliseTitle(lines.text(i));
+      const std::string title = normaliseTitle(lines.text(i), lines.encoding());
       repeated = !title.empty() && title == entry.title;
     }
     if (entry.title.empty()) {
-      entry.title = normaliseTitle(lines.text(i));
+      entry.title = normaliseTitle(lines.text(i), lines.encoding());
       entry.opening = numberedOpening(lines.text(i), lines.encoding());
     }
     if (repeated || isProse(lines, i, end)) {
@@ -234,7 +238,7 @@ LineRange readList(const BookLines& lines, std::size_t heading,
 std::vector<std::string> titlesOf(const BookLines& lines, LineRange list) {
   std::vector<std::string> titles;
   for (std::size_t line = list.first + 1; line < list.end; ++line) {
-    std::string title = normaliseTitle(lines.text(line));
+    std::string title = normaliseTitle(lines.text(line), lines.encoding());
     if (!title.empty()) titles.push_back(std::move(title));
   }
   return titles;
@@ -270,7 +274,7 @@ void findClosingLine(const BookLines& lines, BookBody* body) {
     constexpr std::size_t kMaxClosingLine = 40;
     const std::string_view text = trimBlanks(lines.text(i));
     if (text.empty() || text.size() > kMaxClosingLine) continue;
-    const std::string title = normaliseTitle(text);
+    const std::string title = normaliseTitle(text, lines.encoding());
     if (!title.empty() && isClosingLine(foldWord(title, lines.encoding()))) {
       body->endLine = i + 1;
       return;
@@ -296,7 +300,7 @@ std::set<std::string> titlePageAbove(const BookLines& lines,
         !lines.isBlank(line + 1)) {
       continue;
     }
-    std::string title = normaliseTitle(text);
+    std::string title = normaliseTitle(text, lines.encoding());
     if (!title.empty()) titles.insert(std::move(title));
   }
   return titles;
@@ -425,8 +429,8 @@ bool BookLines::splitAtLineFeeds(std::size_t first) {
 
 void BookLines::splitAtAnyLineEnd(std::size_t pos) {
   // The line ends at the first CR or LF. Each byte is searched for once
-  // past the last one found, so that a book of lone CRs is read in one
-  // pass.
+  // past the last one found, and a run of CRs is read to its end once, so
+  // that a book of lone CRs is read in one pass.
   const std::string_view book = book_;
   const auto find = [&](char byte, std::size_t from) {
     const void* at = std::memchr(book.data() + from, byte, book.size() - from);
@@ -436,6 +440,7 @@ void BookLines::splitAtAnyLineEnd(std::size_t pos) {
   };
   std::size_t nextLineFeed = find('\n', pos);
   std::size_t nextCarriageReturn = find('\r', pos);
+  std::size_t carriageReturnsEnd = 0;  // the end of the last run of CRs read
   while (pos < book.size()) {
     if (nextLineFeed < pos) nextLineFeed = find('\n', pos);
     if (nextCarriageReturn < pos) nextCarriageReturn = find('\r', pos);
@@ -445,8 +450,14 @@ void BookLines::splitAtAnyLineEnd(std::size_t pos) {
     std::size_t next = end + 1;
     if (end < book.size() && book[end] == '\r') {
       // CR LF, or CR CR LF: one line end. A CR alone ends the line too.
-      std::size_t after = end;
-      while (after < book.size() && book[after] == '\r') ++after;
+      if (end >= carriageReturnsEnd) {
+        carriageReturnsEnd = end;
+        while (carriageReturnsEnd < book.size() &&
+               book[carriageReturnsEnd] == '\r') {
+          ++carriageReturnsEnd;
+        }
+      }
+      const std::size_t after = carriageReturnsEnd;
       if (after < book.size() && book[after] == '\n') {
         crlf_ = true;
         ++lineFeeds_;
@@ -529,8 +540,20 @@ bool endsWithPageNumber(std::string_view text) {
 }
 
 bool isProse(const BookLines& lines, std::size_t first, std::size_t end) {
-  if (end < first + kThresholds.proseRun) return false;
   const BookEncoding encoding = lines.encoding();
+  if (end < first + kThresholds.proseRun) {
+    // A book that sets each paragraph on a line of its own: a line far
+    // longer than a line of any page is a paragraph.
+    if (end <= first) return false;
+    for (std::size_t i = first; i < end; ++i) {
+      const std::string_view text = trimBlanks(lines.text(i));
+      const TextCase textCase = caseOf(text.substr(0, 80), encoding);
+      if (text.size() < kOneLineParagraph || textCase == TextCase::kCapitals) {
+        return false;
+      }
+    }
+    return true;
+  }
   std::size_t longLines = 0, numbered = 0;
   for (std::size_t i = first; i < end; ++i) {
     std::string_view text = trimBlanks(lines.text(i));
@@ -553,7 +576,7 @@ bool isProse(const BookLines& lines, std::size_t first, std::size_t end) {
   return longLines * 3 >= count * 2 && numbered * 2 < count;
 }
 
-std::string normaliseTitle(std::string_view text) {
+std::string normaliseTitle(std::string_view text, BookEncoding encoding) {
   // Words of letters and digits, as written; typographic quotes and dashes
   // (UTF-8 E2 80 xx) count as punctuation, other non-ASCII bytes as
   // letters.
@@ -596,7 +619,7 @@ std::string normaliseTitle(std::string_view text) {
   std::string title;
   for (std::size_t i = first; i < end; ++i) {
     if (!title.empty()) title += ' ';
-    title += asciiLower(words[i]);
+    title += foldWord(words[i], encoding);
   }
   return title == "page" ? std::string() : title;
 }

@@ -112,8 +112,10 @@ BookBody findBody(const BookLines& lines);
 
 // A heading or contents line made comparable: leading numbers ("IV.",
 // "12"), trailing page numbers and dot leaders, punctuation and case gone,
-// spaces squeezed. "  IV. Of Justice ...... 63" becomes "of justice".
-std::string normaliseTitle(std::string_view text);
+// spaces squeezed, the words folded as `encoding` folds them (accents off
+// the Latin letters). "  IV. Of Justice ...... 63" becomes "of justice";
+// "LE PÈRE" and "Le Père" become one.
+std::string normaliseTitle(std::string_view text, BookEncoding encoding);
 
 // Whether `text` ends in a page number: "  63", "...... 112", "  vii".
 bool endsWithPageNumber(std::string_view text);
@@ -121,7 +123,8 @@ bool endsWithPageNumber(std::string_view text);
 // Whether the lines [first, end) are a paragraph of prose: at least three
 // lines, most of them long, with small letters, not ending in page
 // numbers and not opening with a number or a heading word, as a list's
-// lines do.
+// lines do; or lines each far longer than a line of a page, as a book
+// that sets each paragraph on one line has them.
 bool isProse(const BookLines& lines, std::size_t first, std::size_t end);
 
 }  // namespace leafmark

@@ -1,11 +1,12 @@
 #include "headings/family_acceptance.h"
 
+#include <algorithm>
 #include <set>
 
 namespace leafmark {
 
-Acceptance::Acceptance(const CandidateLines& lines)
-    : candidates(lines), taken(lines.body()) {
+Acceptance::Acceptance(const CandidateLines& lines, LineTrace* lineTrace)
+    : candidates(lines), taken(lines.body()), trace(lineTrace) {
   const std::vector<Candidate>& all = candidates.all();
   nextMarked_.assign(all.size() + 1, all.size());
   for (std::size_t i = all.size(); i-- > 0;) {
@@ -18,13 +19,22 @@ Acceptance::Acceptance(const CandidateLines& lines)
 }
 
 std::size_t Acceptance::nextHeading(std::size_t from) const {
-  const auto it = headings_.lower_bound(from);
+  auto it = headings_.lower_bound(from);
+  while (it != headings_.end() && !isHeading(at(*it).line)) {
+    it = headings_.erase(it);
+  }
   return it == headings_.end() ? candidates.all().size() : *it;
 }
 
 std::size_t Acceptance::sectionStop(std::size_t from) const {
   if (from >= candidates.all().size()) return candidates.all().size();
   return std::min(nextMarked_[from], nextHeading(from));
+}
+
+bool Acceptance::traces(const Family& family) const {
+  return trace != nullptr &&
+         std::any_of(family.members.begin(), family.members.end(),
+                     [&](std::size_t index) { return traces(index); });
 }
 
 std::size_t Acceptance::sectionContent(std::size_t index) const {
@@ -62,6 +72,18 @@ std::size_t Acceptance::sectionContent(std::size_t index) const {
   }
   const std::size_t end = next < count ? at(next).line : body().endLine;
   return parts + candidates.contentBetween(sectionStart(candidate), end);
+}
+
+std::size_t Acceptance::textBelow(std::size_t index) const {
+  const Candidate& candidate = at(index);
+  std::size_t next = index + 1;
+  while (next < candidates.all().size() && !isHeading(at(next).line) &&
+         at(next).gapAbove < candidate.gapAbove) {
+    ++next;
+  }
+  const std::size_t end =
+      next < candidates.all().size() ? at(next).line : body().endLine;
+  return candidates.contentBetween(sectionStart(candidate), end);
 }
 
 std::size_t Acceptance::longLinesInSection(std::size_t index) const {

@@ -19,6 +19,10 @@
 
 namespace leafmark {
 
+// A line set apart by the layout stands after a gap at least this much
+// wider than the paragraphs'.
+constexpr std::size_t kSetApartGap = 2;
+
 // A mark for each line of the body, by the line's number: a long book's
 // front and back matter take no room.
 class BodyLineMarks {
@@ -35,11 +39,28 @@ class BodyLineMarks {
 };
 
 struct Acceptance {
-  explicit Acceptance(const CandidateLines& lines);
+  // `trace`, when given, gathers notes of the one line it follows.
+  explicit Acceptance(const CandidateLines& lines, LineTrace* trace = nullptr);
 
   const CandidateLines& candidates;
   BodyLineMarks taken;  // 1: a heading (take only); 2: the title below one
   std::vector<Family> accepted;
+  LineTrace* trace = nullptr;
+
+  // Whether the trace follows the candidate `index`, or one of the
+  // family's lines.
+  bool traces(std::size_t index) const {
+    return trace != nullptr && at(index).line == trace->line;
+  }
+  bool traces(const Family& family) const;
+  // Notes `what` of the traced line, when `index` (or a line of `family`)
+  // is it.
+  void note(std::size_t index, const std::string& what) const {
+    if (traces(index)) trace->notes.push_back(what);
+  }
+  void note(const Family& family, const std::string& what) const {
+    if (traces(family)) trace->notes.push_back(what);
+  }
 
   const BookBody& body() const { return candidates.body(); }
   BookEncoding encoding() const { return candidates.lines().encoding(); }
@@ -51,6 +72,10 @@ struct Acceptance {
   // The lines of text between a heading and the next line that reads as
   // a heading (or an accepted one).
   std::size_t sectionContent(std::size_t index) const;
+  // The lines of text below a candidate, down to the next heading or the
+  // next line after a gap as wide as its own: what stands closer below it
+  // (a byline, a subtitle, a date) is part of its heading, not a section.
+  std::size_t textBelow(std::size_t index) const;
   // The lines of prose width in the section `index` opens.
   std::size_t longLinesInSection(std::size_t index) const;
   // How much of the body lies between the family's first and last line.
@@ -59,10 +84,11 @@ struct Acceptance {
   std::vector<int> values(const Family& family) const;
 
   void take(const Family& family) {
-    for (std::size_t index : family.members) {
-      taken[at(index).line] = 1;
-      headings_.insert(index);
-    }
+    for (std::size_t index : family.members) take(index);
+  }
+  void take(std::size_t index) {
+    taken[at(index).line] = 1;
+    headings_.insert(index);
   }
   // No line taken, as before the first family.
   void clearTaken() {
@@ -92,7 +118,9 @@ struct Acceptance {
   // the first at or after it with a shape or in capitals, and how many
   // before it have a shape: a section's end is found in a step or two,
   // however many lines of text it holds.
-  std::set<std::size_t> headings_;
+  // A line taken and given up since (its mark set back to 0) is dropped
+  // from it when next met.
+  mutable std::set<std::size_t> headings_;
   std::vector<std::size_t> nextMarked_;
   std::vector<std::size_t> shapedBefore_;
 };
@@ -137,6 +165,9 @@ void acceptListed(Acceptance* acceptance);
 // Lines opening with one word the vocabulary does not know
 // (accept_recurring.cc).
 void acceptRecurring(Acceptance* acceptance);
+// Lines the layout sets apart: a gap wider than the paragraphs', kept for
+// them (accept_layout.cc).
+void acceptSetApart(Acceptance* acceptance);
 
 // Stage 6 (leave_out.cc): runs of headings with no text between them,
 // paragraphs that open with a heading's words, families left empty, and
@@ -144,6 +175,11 @@ void acceptRecurring(Acceptance* acceptance);
 void leaveOutLists(Acceptance* acceptance);
 void leaveOutParagraphs(Acceptance* acceptance);
 void dropEmptyFamilies(Acceptance* acceptance);
+void leaveOutTitlePage(Acceptance* acceptance);
+void leaveOutFileNotes(Acceptance* acceptance);
+void leaveOutClosingLines(Acceptance* acceptance);
+void leaveOutBackMatter(Acceptance* acceptance);
+void leaveOutCapitalsInText(Acceptance* acceptance);
 void leaveOutSubdivisions(Acceptance* acceptance);
 
 }  // namespace leafmark

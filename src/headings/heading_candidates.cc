@@ -7,8 +7,11 @@
 namespace leafmark {
 namespace {
 
-// Blank lines above a line are counted up to this many.
-constexpr std::size_t kMaxBlanksCounted = 9;
+// A heading printed again stands at most this many lines below the first.
+constexpr std::size_t kPrintedAgainReach = 24;
+
+// Blank lines above and below a line are counted up to this many.
+constexpr std::size_t kMaxBlanksCounted = kWidestGapCounted;
 
 // `text` without what stands in brackets, an opening bracket left open to
 // the end of the line, and a closing one left from the line before.
@@ -81,6 +84,52 @@ bool isNumberedSentence(const HeadingShape& shape, std::string_view text,
          last == ':';
 }
 
+// Lines [first, blockEnd) of a block in capitals, each short (no title
+// run on from one line to the next), the first
+// saying nothing of itself, and a wide gap below: the book's title over a
+// volume's line ("DEAD SOULS" / "VOLUME ONE"), each line of which may be a
+// heading of its own.
+bool isTitleStack(const BookLines& lines, std::size_t first,
+                  std::size_t blockEnd, std::size_t end,
+                  BookEncoding encoding) {
+  constexpr std::size_t kGapBelowStack = 2;
+  // Each line of a stack is short: a longer one may run on into the next,
+  // a title set on two lines.
+  constexpr std::size_t kStackLineColumns = 30;
+  if (blockEnd - first < 2 || blockEnd - first > kThresholds.maxHeadingBlock ||
+      blockEnd + kGapBelowStack > end) {
+    return false;
+  }
+  for (std::size_t below = blockEnd; below < blockEnd + kGapBelowStack;
+       ++below) {
+    if (!lines.isBlank(below)) return false;
+  }
+  for (std::size_t line = first; line < blockEnd; ++line) {
+    const std::string_view text = trimBlanks(lines.text(line));
+    if (columnsOf(text, encoding) > kStackLineColumns ||
+        !isCapitalsLine(text, encoding)) {
+      return false;
+    }
+  }
+  return !readHeadingShape(lines.text(first), encoding);
+}
+
+// The character of the rule under `text` when `below` underlines it, a
+// run of "=" or of "-" at least half as wide ("The Mill" / "========"),
+// or 0.
+char ruleUnder(std::string_view text, std::string_view below,
+               BookEncoding encoding) {
+  constexpr std::size_t kShortestRule = 3;
+  below = trimBlanks(below);
+  if (below.size() < kShortestRule || (below[0] != '=' && below[0] != '-') ||
+      below.find_first_not_of(below[0]) != std::string_view::npos ||
+      countLetters(text, encoding) == 0 ||
+      below.size() * 2 < columnsOf(text, encoding)) {
+    return 0;
+  }
+  return below[0];
+}
+
 bool isNamedHeading(std::string_view text, BookEncoding encoding) {
   const std::optional<HeadingShape> shape = readHeadingShape(text, encoding);
   return shape && shape->kind == HeadingKind::kNamed;
@@ -88,10 +137,11 @@ bool isNamedHeading(std::string_view text, BookEncoding encoding) {
 
 }  // namespace
 
-bool isNamedByList(const std::set<std::string>& listed, std::string_view text) {
-  return listed.count(normaliseTitle(text)) != 0 ||
+bool isNamedByList(const std::set<std::string>& listed, std::string_view text,
+                   BookEncoding encoding) {
+  return listed.count(normaliseTitle(text, encoding)) != 0 ||
          (hasBracket(text) &&
-          listed.count(normaliseTitle(outsideBrackets(text))) != 0);
+          listed.count(normaliseTitle(outsideBrackets(text), encoding)) != 0);
 }
 
 bool hasNoSmallLetters(std::string_view text, BookEncoding encoding) {
@@ -148,18 +198,27 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body,
   contentBefore_.assign(end - first + 1, 0);
   // A block opens after each blank line: about one candidate per blank.
   candidates_.reserve(blankPoor ? end - first : blanks);
+  NormsTally tally(encoding, end - first);
   std::size_t blanksAbove = kMaxBlanksCounted;
+  std::size_t splitUntil = 0;       // the lines of a title stack, a line each
+  std::size_t ruleLine = SIZE_MAX;  // the rule under the last candidate
   for (std::size_t i = first; i < end; ++i) {
     contentBefore_[i - first + 1] = contentBefore_[i - first];
     if (isBlank(i)) {
       blanksAbove = std::min(blanksAbove + 1, kMaxBlanksCounted);
+      tally.blank();
       continue;
     }
     const std::size_t above = blanksAbove;
     blanksAbove = 0;
-    std::string_view text = trimBlanks(lines.text(i));
+    if (above >= 2 && i > first) wideGaps_.emplace_back(i, above);
+    const std::string_view whole = lines.text(i);
+    std::string_view text = trimBlanks(whole);
+    tally.line(whole, text);
+    if (i == ruleLine) continue;  // the rule under a heading
     const bool underText = above == 0 && opener[i - first] != 0;
-    const bool opens = i == first || above > 0 || blankPoor || underText;
+    const bool opens =
+        i == first || above > 0 || blankPoor || i < splitUntil || underText;
     // What stands before the front contents list is the title page, but
     // for what the list names (an introduction set before it) and a
     // heading by name over text of its own (a preface); the named
@@ -170,7 +229,7 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body,
     const bool unlisted =
         beforeContents &&
         std::find(body.contentsTitles.begin(), body.contentsTitles.end(),
-                  normaliseTitle(text)) == body.contentsTitles.end();
+                  normaliseTitle(text, encoding)) == body.contentsTitles.end();
     const bool titlePage = unlisted && !isNamedHeading(text, encoding);
     if (!opens || body.inList(i) ||
         text.size() > kThresholds.maxLabelledLength) {
@@ -184,10 +243,37 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body,
     candidate.beforeContents = unlisted;
     candidate.titlePage = titlePage;
     candidate.text = text;
-    candidate.indent = indentOf(lines.text(i));
+    candidate.indent = indentOf(whole);
     candidate.blanksBefore = above;
     candidate.underText = underText;
-    candidate.blockEnd = blankPoor ? i + 1 : blockEndFrom(i + 1);
+    candidate.blockEnd =
+        blankPoor || i + 1 < splitUntil ? i + 1 : blockEndFrom(i + 1);
+    // A line underlined by a rule alone below it: the rule is part of the
+    // heading, in a book of blank lines or not.
+    if (i + 1 < end && (candidate.blockEnd == i + 2 || blankPoor) &&
+        i + 1 >= splitUntil) {
+      candidate.rule = ruleUnder(text, lines.text(i + 1), encoding);
+      if (candidate.rule != 0) {
+        candidate.blockEnd = i + 2;
+        ruleLine = i + 1;
+      }
+    }
+    // At the body's start, and not as the title below a heading.
+    const bool underHeading =
+        !candidates_.empty() && candidates_.back().shape &&
+        candidates_.back().line + kThresholds.titleSearchLines >= i;
+    if (i >= splitUntil && i < first + kThresholds.maxTitlePageLines &&
+        !underHeading &&
+        isTitleStack(lines, i, candidate.blockEnd, end, encoding)) {
+      splitUntil = candidate.blockEnd;
+      candidate.blockEnd = i + 1;
+    }
+    for (std::size_t below = candidate.blockEnd;
+         below < end && isBlank(below) &&
+         candidate.blanksAfter < kMaxBlanksCounted;
+         ++below) {
+      ++candidate.blanksAfter;
+    }
     std::optional<HeadingShape> loose;
     std::optional<HeadingShape> shape =
         readHeadingShape(text, encoding, &loose);
@@ -205,12 +291,12 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body,
          candidate.capitals && line < candidate.blockEnd; ++line) {
       candidate.capitals = hasNoSmallLetters(lines.text(line), encoding);
     }
-    if (candidate.blockEnd > i + 1) {
+    if (!candidate.alone()) {
       candidate.belowFirst = i + 1;
       candidate.belowEnd =
           std::min(candidate.blockEnd, i + 1 + kThresholds.maxHeadingBlock);
     } else {
-      std::size_t below = i + 1;
+      std::size_t below = candidate.blockEnd;
       while (below < end && below <= i + kThresholds.titleSearchLines &&
              isBlank(below)) {
         ++below;
@@ -227,6 +313,17 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body,
     }
     candidates_.push_back(std::move(candidate));
   }
+  norms_ = tally.norms(blankPoor);
+  for (std::size_t c = 0; c < candidates_.size(); ++c) {
+    Candidate& candidate = candidates_[c];
+    candidate.gapAbove = candidate.blanksBefore;
+    if (c == 0) continue;
+    const Candidate& above = candidates_[c - 1];
+    if (above.blockLines() == 1 && isNoteMark(above.text) &&
+        above.blockEnd + candidate.blanksBefore == candidate.line) {
+      candidate.gapAbove = std::max(candidate.blanksBefore, above.gapAbove);
+    }
+  }
   readWordsAfterNumbers(encoding);
   // A line in capitals that recurs is a speaker's name or a refrain.
   std::unordered_map<std::string_view, std::size_t> repeats;
@@ -239,6 +336,65 @@ CandidateLines::CandidateLines(const BookLines& lines, const BookBody& body,
       candidate.capitals = false;
     }
   }
+  leaveOutPrintedAgain();
+}
+
+void CandidateLines::leaveOutPrintedAgain() {
+  std::vector<char> again(candidates_.size(), 0);
+  for (std::size_t i = 1; i < candidates_.size(); ++i) {
+    const Candidate& candidate = candidates_[i];
+    // A heading is a short block; a paragraph's first line is printed
+    // again by chance alone.
+    if (candidate.blockLines() > kThresholds.maxHeadingBlock ||
+        (!candidate.shape && !candidate.capitals &&
+         candidate.text.size() > kThresholds.maxHeadingLength)) {
+      continue;
+    }
+    for (std::size_t j = i; j-- > 0;) {
+      const Candidate& first = candidates_[j];
+      if (first.line + kPrintedAgainReach < candidate.line) break;
+      if (first.text != candidate.text || again[j]) continue;
+      // What stands between is an epigraph or a picture's line: neither
+      // prose nor a heading.
+      bool between = false;
+      for (std::size_t k = j + 1; k < i && !between; ++k) {
+        const Candidate& other = candidates_[k];
+        between = other.shape || other.capitals ||
+                  isProse(lines_, other.line, other.blockEnd);
+      }
+      if (between) break;
+      again[i] = 1;
+      printedAgain_.emplace_back(candidate.line, first.line);
+      break;
+    }
+  }
+  if (printedAgain_.empty()) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    if (!again[i]) candidates_[kept++] = std::move(candidates_[i]);
+  }
+  candidates_.resize(kept);
+}
+
+std::size_t CandidateLines::blocksAfterGap(std::size_t blanks,
+                                           std::size_t first,
+                                           std::size_t end) const {
+  auto it = std::lower_bound(wideGaps_.begin(), wideGaps_.end(), first,
+                             [](const std::pair<std::size_t, std::size_t>& gap,
+                                std::size_t line) { return gap.first < line; });
+  std::size_t count = 0;
+  for (; it != wideGaps_.end() && it->first < end; ++it) {
+    count += it->second == blanks;
+  }
+  return count;
+}
+
+std::size_t CandidateLines::printedFirstAt(std::size_t line) const {
+  auto it =
+      std::lower_bound(printedAgain_.begin(), printedAgain_.end(), line,
+                       [](const std::pair<std::size_t, std::size_t>& again,
+                          std::size_t l) { return again.first < l; });
+  return it != printedAgain_.end() && it->first == line ? it->second : SIZE_MAX;
 }
 
 void CandidateLines::readWordsAfterNumbers(BookEncoding encoding) {

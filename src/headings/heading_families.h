@@ -13,11 +13,14 @@
 //   accept_divisions.cc  the line above each new start of a count
 //   accept_by_text.cc    lines in capitals, titles a contents list names
 //   accept_recurring.cc  lines opening with one word no table holds
-//   leave_out.cc         lists, paragraphs, numbers inside a chapter
+//   accept_layout.cc     lines set apart by the layout alone
+//   leave_out.cc         lists, paragraphs, numbers inside a chapter,
+//                        front and back matter, notes of the e-text
 #ifndef LEAFMARK_HEADINGS_HEADING_FAMILIES_H_
 #define LEAFMARK_HEADINGS_HEADING_FAMILIES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,9 +48,21 @@ struct Family {
   std::vector<std::size_t> members;  // indexes of candidates, in order
 };
 
+// What the stages say of one line as they take or pass it over, in the
+// order they say it, for `suggest --why`.
+struct LineTrace {
+  std::size_t line = SIZE_MAX;
+  std::vector<std::string> notes;
+};
+
 // Stages 4 to 7: the accepted families, in the order their patterns go in
-// the pattern file (higher levels first), each with its members.
-std::vector<Family> findFamilies(const CandidateLines& candidates);
+// the pattern file (higher levels first), each with its members. With a
+// trace, what each stage makes of the trace's line is noted in it.
+std::vector<Family> findFamilies(const CandidateLines& candidates,
+                                 LineTrace* trace = nullptr);
+
+// How the notes name a family of `kind`: "lines in capitals".
+std::string kindName(HeadingKind kind);
 
 // Lines that open no block and are yet headings of a family of `families`
 // (accept_numbered.cc): in a family of a known heading word whose lines

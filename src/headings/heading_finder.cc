@@ -24,9 +24,75 @@ bool printedAgainBelow(const BookLines& lines, const Candidate& candidate) {
   return false;
 }
 
+// How a title closes: its last mark (".", "!"), or a letter's (any
+// other byte).
+char closingOf(std::string_view title) {
+  const char last = title.empty() ? ' ' : title.back();
+  return last == '.' || last == '!' || last == '?' || last == ':' ||
+                 last == ';' || last == ','
+             ? last
+             : 'a';
+}
+
+// Of the titles `below` that `counted` picks, how many, and the value
+// that `of` gives most of them.
+template <typename Value>
+struct Commonest {
+  Value value{};
+  std::size_t counted = 0;
+};
+
+template <typename Value, typename Pick, typename Of>
+Commonest<Value> commonest(const std::vector<TitleBelow>& below, Pick counted,
+                           Of of) {
+  std::map<Value, std::size_t> counts;
+  Commonest<Value> result;
+  for (const TitleBelow& title : below) {
+    if (!counted(title)) continue;
+    ++counts[of(title)];
+    ++result.counted;
+  }
+  std::size_t most = 0;
+  for (const auto& [value, count] : counts) {
+    if (count > most) {
+      most = count;
+      result.value = value;
+    }
+  }
+  return result;
+}
+
+// Whether the family sets the title `title` gives only by its family
+// (TitleBelow::byFamily) as it sets its own, most of its `needing` members
+// titled so: on the very next line, closing as most of the others close;
+// or a summary set apart by the others' gaps, the other way round.
+bool setAsFamilyTitles(const std::vector<TitleBelow>& below,
+                       std::size_t needing, const TitleBelow& title) {
+  const bool nextLine = title.place.nextLine;
+  auto titledAlike = [&](const TitleBelow& t) {
+    return t.strength != TitleStrength::kNone && t.place.nextLine == nextLine;
+  };
+  if (nextLine) {
+    const Commonest<char> closing =
+        commonest<char>(below, titledAlike,
+                        [](const TitleBelow& t) { return closingOf(t.text); });
+    return closing.counted * 2 > needing &&
+           closingOf(title.byFamily) == closing.value;
+  }
+  using Gaps = std::pair<std::size_t, std::size_t>;
+  const Commonest<Gaps> gaps = commonest<Gaps>(
+      below, titledAlike,
+      [](const TitleBelow& t) { return Gaps(t.place.above, t.place.below); });
+  return gaps.counted * 2 > needing && gaps.value.first < gaps.value.second &&
+         gaps.value.first == title.place.below &&
+         gaps.value.second == title.place.above;
+}
+
 // Stage 8: the titles of a family's headings. A line that needs a title
 // takes a strong one (capitals, italics) always, a weak one (a line in
-// mixed case) when most of its family's lines that need one have one.
+// mixed case) when half at least of its family's lines that need one have
+// one, and one its family's setting alone makes (setAsFamilyTitles) when
+// that is how the family sets its titles.
 std::vector<std::string> familyTitles(const CandidateLines& candidates,
                                       const Family& family,
                                       const TitleSetting& setting) {
@@ -43,14 +109,22 @@ std::vector<std::string> familyTitles(const CandidateLines& candidates,
     below[m] = titleBelow(setting, candidate.line);
     if (below[m].strength != TitleStrength::kNone) ++titled;
   }
-  const bool weakAgreed = titled * 2 > needing;
+  const bool weakAgreed = titled * 2 >= needing;
   for (std::size_t m = 0; m < family.members.size(); ++m) {
     if (below[m].strength == TitleStrength::kStrong ||
         (below[m].strength == TitleStrength::kWeak && weakAgreed)) {
       titles[m] = below[m].text;
+    } else if (!below[m].byFamily.empty() &&
+               setAsFamilyTitles(below, needing, below[m])) {
+      titles[m] = below[m].byFamily;
     }
   }
   return titles;
+}
+
+// The bytes of a note's number glued to the end of the line `line`.
+std::size_t noteDigitsOn(const TitleSetting& setting, std::size_t line) {
+  return setting.noteNumberAtEnd(trimBlanks(setting.lines().text(line)), line);
 }
 
 std::size_t entryOffsetLine(const BookLines& lines, std::uint32_t offset) {
@@ -146,6 +220,7 @@ Suggestion suggestPatterns(const BookLines& lines) {
             heading.pattern = number;
             heading.level = levels[f];
             heading.title = titles[it->second];
+            heading.noteDigits = noteDigitsOn(titleSetting, line);
             headings.push_back(std::move(heading));
             member.erase(it);
           });
@@ -174,6 +249,19 @@ std::string_view headingTextOf(const BookLines& lines, std::size_t line,
   const std::string_view text = lines.text(line);
   const std::size_t at = text.find(match);
   return at == std::string_view::npos ? match : text.substr(at);
+}
+
+std::string headingEntryText(const BookLines& lines,
+                             const FoundHeading& heading,
+                             std::string_view match) {
+  // Trimmed at both ends, titled or not: auto's entries as they have
+  // always been; its italics marks and doubled blanks off.
+  std::string_view text = trimBlanks(headingTextOf(lines, heading.line, match));
+  if (heading.noteDigits > 0 && text.size() > heading.noteDigits &&
+      text == trimBlanks(lines.text(heading.line))) {
+    text.remove_suffix(heading.noteDigits);
+  }
+  return withoutItalicMarks(text);
 }
 
 std::vector<std::optional<std::string_view>> headingMatches(
@@ -213,10 +301,7 @@ std::vector<TitledEntry> bodyTocEntries(const BookLines& lines,
     const FoundHeading& heading = suggestion.headings[h];
     TitledEntry entry;
     entry.offset = heading.offset;
-    // Trimmed at both ends, titled or not: auto's entries as they have
-    // always been.
-    entry.heading = std::string(
-        trimBlanks(headingTextOf(lines, heading.line, *matches[h])));
+    entry.heading = headingEntryText(lines, heading, *matches[h]);
     entry.title = heading.title;
     entry.level = heading.level;
     toc.push_back(std::move(entry));

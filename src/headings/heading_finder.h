@@ -8,15 +8,18 @@
 //                  (book_lines.h)
 //   2. candidates  the lines that open a block of the body; those of a
 //                  title page above the contents list only part blocks
-//                  (heading_candidates.h)
+//                  (heading_candidates.h); with them the book's norms,
+//                  which a score of how far each line stands out is
+//                  measured against (book_norms.h, line_score.h)
 //   3. shapes      what each says of itself: "CHAPTER IV.", "Erstes
 //                  Kapitel", "XII.", "PREFACE" (heading_shape.h, with the
 //                  words of vocabulary.h read as words.h reads them)
 //   4. families    candidates of one shape grouped: one heading word, one
 //                  kind of bare number, the headings by name, lines in
 //                  capitals, titles the contents list names, lines opening
-//                  with one recurring word (heading_families.h, which
-//                  names the file of each later stage)
+//                  with one recurring word, lines after one wide gap
+//                  (heading_families.h, which names the file of each
+//                  later stage)
 //   5. accepted    the families that read as headings: numbers that count
 //                  up (or carry on another family's count), lines spread
 //                  through the body, each opening a section of text; the
@@ -26,7 +29,10 @@
 //                  headings over footnotes (kKindRules)
 //   6. lists       runs of headings with no text between them (a contents
 //                  list without a heading of its own, a series list, a run
-//                  of notes) and numbers inside a chapter left out
+//                  of notes) and numbers inside a chapter left out; so are
+//                  a title page's lines, lines that close the text above
+//                  them, back matter, capitals inside the text, an
+//                  e-text maker's notes
 //   7. levels      books, parts and acts before chapters
 //   8. titles      the title each heading takes from below, decided for
 //                  its family as a whole (title_finder.h; what stands
@@ -73,6 +79,9 @@ struct FoundHeading {
   std::size_t pattern = 0;
   int level = kChapterLevel;
   std::string title;
+  // The bytes of a note's number glued to the end of the line
+  // (TitleSetting::noteNumberAtEnd), which its entry leaves out.
+  std::size_t noteDigits = 0;
 };
 
 struct Suggestion {
@@ -106,6 +115,13 @@ struct TitledEntry {
 // a word.
 std::string_view headingTextOf(const BookLines& lines, std::size_t line,
                                std::string_view match);
+
+// The text of the entry auto gives the heading `heading` for the match
+// `match` (headingTextOf): trimmed, without its italics marks and doubled
+// blanks, and without the note's number glued to the end of the line.
+std::string headingEntryText(const BookLines& lines,
+                             const FoundHeading& heading,
+                             std::string_view match);
 
 // For each of the suggestion's headings, in order, the entry text its
 // pattern gives it; nothing for a heading its pattern gives no entry.

@@ -476,6 +476,7 @@ constexpr LadderFor kLadders[kHeadingKinds] = {
     textsLadder,      // kListed
     recurringLadder,  // kRecurring
     textsLadder,      // kDivision
+    textsLadder,      // kSetApart
 };
 
 Ladder ladderFor(const CandidateLines& candidates, const Family& family) {

@@ -30,8 +30,10 @@ enum class HeadingKind {
   kRecurring,   // lines opening with one word the vocabulary lacks,
                 // the next word varying: "Am 4. Mai", "Глава первая"
   kDivision,    // a line before each new start of a numbered family
+  kSetApart,    // lines the layout sets apart: a wider gap than the
+                // paragraphs', one gap for all of them
 };
-constexpr int kHeadingKinds = 7;
+constexpr int kHeadingKinds = 8;
 
 struct HeadingShape {
   HeadingKind kind = HeadingKind::kLabelled;

@@ -60,29 +60,47 @@ std::string_view insideQuotes(std::string_view text) {
   return {};
 }
 
-// "The Two Oaths", "Of the Reason Why": every long word capitalised.
-bool isCapitalised(std::string_view text, BookEncoding encoding) {
-  for (const Token& token : tokenize(text, encoding)) {
-    if (token.kind == TokenKind::kWord &&
-        countLetters(token.text, encoding) >= kSignificantWord &&
-        !startsWithCapital(token.text, encoding)) {
+// Whether `text` opens as an item of a numbered list or a note does, a
+// number, a stop and words after a blank ("3.  Store. See above", "12)
+// The mill"): a heading of its own, or the text's, no title.
+bool opensNumberedItem(std::string_view text) {
+  constexpr std::size_t kMaxItemDigits = 4;
+  std::size_t digits = 0;
+  while (digits < text.size() && isAsciiDigit(text[digits])) ++digits;
+  return digits > 0 && digits <= kMaxItemDigits && digits + 2 < text.size() &&
+         (text[digits] == '.' || text[digits] == ')') &&
+         (text[digits + 1] == ' ' || text[digits + 1] == '\t');
+}
+
+// Whether `text` is one mark (no ASCII letter or digit) set again and
+// again, blanks between: a row of dots for omitted lines ("……………", an
+// 8-bit book's bytes being letters of no known case), a rule of
+// asterisks.
+bool isRowOfOneMark(std::string_view text, BookEncoding encoding) {
+  text = trimBlanks(text);
+  if (text.empty() || isAsciiUpper(text[0]) || isAsciiLower(text[0]) ||
+      isAsciiDigit(text[0])) {
+    return false;
+  }
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = encoding == BookEncoding::kEightBit || lead < 0xC0
+                                 ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                                            : 2;
+  const std::string_view mark = text.substr(0, length);
+  std::size_t marks = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == ' ' || text[at] == '\t') {
+      ++at;
+    } else if (text.compare(at, mark.size(), mark) == 0) {
+      at += mark.size();
+      ++marks;
+    } else {
       return false;
     }
   }
-  return true;
-}
-
-// `text` without its italics marks, each run of blanks one space: "The
-// miller is out.  We wait" reads "The miller is out. We wait".
-std::string withoutItalicMarks(std::string_view text) {
-  std::string kept;
-  for (char c : text) {
-    if (c == '_') continue;
-    if (c == '\t') c = ' ';
-    if (c == ' ' && !kept.empty() && kept.back() == ' ') continue;
-    kept += c;
-  }
-  return std::string(trimBlanks(kept));
+  return marks > 1;
 }
 
 // How a block of lines reads as a title: [first, end), set apart from the
@@ -107,6 +125,10 @@ TitleStrength strengthOf(const BookLines& lines, std::size_t first,
   }
   std::string_view firstText = trimBlanks(lines.text(first));
   std::string_view lastText = trimBlanks(lines.text(end - 1));
+  if (opensNumberedItem(firstText)) return TitleStrength::kNone;
+  for (std::size_t i = first; i < end; ++i) {
+    if (isRowOfOneMark(lines.text(i), encoding)) return TitleStrength::kNone;
+  }
   italic = firstText.front() == '_' &&
            (lastText.back() == '_' ||
             (lastText.size() > 1 && lastText[lastText.size() - 2] == '_'));
@@ -171,7 +193,208 @@ bool titleLineOverText(const BookLines& lines, std::size_t line,
          isProse(lines, line + 1, blockEnd);
 }
 
+// A note's number has at most this many digits.
+constexpr std::size_t kMaxNoteDigits = 4;
+
+unsigned numberValue(std::string_view digits) {
+  unsigned value = 0;
+  for (char c : digits) value = value * 10 + static_cast<unsigned>(c - '0');
+  return value;
+}
+
+// The digits at the end of `text` glued to a word of at least two letters
+// that is no heading word ("manet892", not "Chapter12", "A4" or "1887"),
+// counted; 0 when none.
+std::size_t gluedNumberAtEnd(std::string_view text, BookEncoding encoding) {
+  std::size_t digits = 0;
+  while (digits < text.size() && isAsciiDigit(text[text.size() - 1 - digits])) {
+    ++digits;
+  }
+  if (digits == 0 || digits > kMaxNoteDigits || digits == text.size()) {
+    return 0;
+  }
+  const std::string_view before = text.substr(0, text.size() - digits);
+  const std::size_t wordStart = before.find_last_of(" \t") + 1;
+  const std::string_view word = before.substr(wordStart);
+  const std::vector<Token> tokens = tokenize(word, encoding);
+  if (tokens.size() != 1 || tokens[0].kind != TokenKind::kWord ||
+      countLetters(word, encoding) < 2 ||
+      findHeadingWord(foldWord(word, encoding)) != nullptr) {
+    return 0;
+  }
+  return digits;
+}
+
+// For each number that opens a line as a note's does ("892. Tempus",
+// "12) See", "3 On"), the last line that it opens.
+std::map<unsigned, std::size_t> linesOpeningWithNotes(const BookLines& lines) {
+  std::map<unsigned, std::size_t> notes;
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    const std::string_view text = trimBlanks(lines.text(line));
+    std::size_t digits = 0;
+    while (digits < text.size() && digits <= kMaxNoteDigits &&
+           isAsciiDigit(text[digits])) {
+      ++digits;
+    }
+    if (digits == 0 || digits > kMaxNoteDigits || digits + 1 >= text.size()) {
+      continue;
+    }
+    const char after = text[digits];
+    if (after == '.' || after == ')' || after == ' ' || after == '\t') {
+      notes[numberValue(text.substr(0, digits))] = line;
+    }
+  }
+  return notes;
+}
+
+// The lines [first, end) joined by spaces, italics marks and glued notes
+// off.
+std::string blockText(const TitleSetting& setting, std::size_t first,
+                      std::size_t end) {
+  std::string text;
+  for (std::size_t line = first; line < end; ++line) {
+    if (!text.empty()) text += ' ';
+    text += std::string(trimBlanks(setting.lines().text(line)));
+  }
+  text = withoutGluedNotes(withoutItalicMarks(text));
+  text.resize(text.size() - setting.noteNumberAtEnd(text, end - 1));
+  return text;
+}
+
+// `text`, UTF-8, with each full-width mark that parts the words of CJK
+// text (the ideographic space and comma, the full-width comma, colon and
+// semicolon), and the blanks around it, as one space: "第七回：山水，田"
+// reads "第七回 山水 田", two bytes less for each mark.
+std::string withNarrowSeparators(std::string_view text) {
+  static const std::string_view kMarks[] = {"\xE3\x80\x80", "\xE3\x80\x81",
+                                            "\xEF\xBC\x8C", "\xEF\xBC\x9A",
+                                            "\xEF\xBC\x9B"};
+  std::string narrow;
+  bool space = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t mark = 0;
+    for (std::string_view m : kMarks) {
+      if (text.compare(at, m.size(), m) == 0) mark = m.size();
+    }
+    if (mark > 0 || text[at] == ' ' || text[at] == '\t') {
+      space = true;
+      at += mark > 0 ? mark : 1;
+      continue;
+    }
+    if (space && !narrow.empty()) narrow += ' ';
+    space = false;
+    narrow += text[at++];
+  }
+  return narrow;
+}
+
+// The code point of the UTF-8 character that ends `text`, or 0.
+std::uint32_t lastCodePoint(std::string_view text) {
+  std::size_t start = text.size();
+  while (start > 0 && text.size() - start < 4 &&
+         (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+    --start;
+  }
+  if (start == 0) return 0;
+  --start;
+  const auto lead = static_cast<unsigned char>(text[start]);
+  const std::size_t length = text.size() - start;
+  const std::size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC0 || length != wanted) return 0;
+  std::uint32_t code = lead & (0x3F >> (wanted - 1));
+  for (std::size_t i = start + 1; i < text.size(); ++i) {
+    code = code << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
+  }
+  return code;
+}
+
+// What joins a title to the heading `heading`: a full stop and a space
+// after a word ("CHAPTER I. THE MILL"), a space alone after a mark of its
+// own ("CHAPTER I.", "- I -", "[IV]", "§ 2:") or a CJK character ("第七回
+// 山水"), whose text sets no full stops of ours.
+std::string_view titleJoiner(std::string_view heading) {
+  if (heading.empty()) return " ";
+  const auto last = static_cast<unsigned char>(heading.back());
+  if (last < 0x80) {
+    return isAsciiUpper(last) || isAsciiLower(last) || isAsciiDigit(last) ? ". "
+                                                                          : " ";
+  }
+  const std::uint32_t code = lastCodePoint(heading);
+  const bool mark = code == 0x2013 || code == 0x2014 || code == 0x00BB ||
+                    code == 0x201D || code == 0x2019;
+  const bool cjk = (code >= 0x2E80 && code <= 0x9FFF) ||
+                   (code >= 0xF900 && code <= 0xFAFF) ||
+                   (code >= 0xFF00 && code <= 0xFFEF);
+  return mark || cjk ? " " : ". ";
+}
+
+// The length of the dash that opens `text`: hyphens, an em or an en dash
+// (UTF-8); 0 for none.
+std::size_t dashAt(std::string_view text) {
+  static const std::string_view kDashes[] = {"\xE2\x80\x94", "\xE2\x80\x93"};
+  std::size_t at = 0;
+  for (bool more = true; more;) {
+    more = false;
+    if (at < text.size() && text[at] == '-') {
+      ++at;
+      more = true;
+    }
+    for (std::string_view dash : kDashes) {
+      if (text.compare(at, dash.size(), dash) == 0) {
+        at += dash.size();
+        more = true;
+      }
+    }
+  }
+  // One hyphen is a word's own ("Sea-dog").
+  return at == 1 ? 0 : at;
+}
+
+// Where the last word of `text` but one ends: at its last space, or where
+// its last dash between words opens ("THE FLAME--ITS SOURCES"); 0 when
+// neither.
+std::size_t lastWordEnd(std::string_view text) {
+  const std::size_t space = text.rfind(' ');
+  std::size_t end = space == std::string_view::npos ? 0 : space;
+  for (std::size_t at = text.size(); at-- > end + 1;) {
+    const std::size_t dash = dashAt(text.substr(at));
+    if (dash > 0 && (at == 0 || dashAt(text.substr(at - 1)) == 0)) {
+      return at;
+    }
+  }
+  return end;
+}
+
+// Whether what would be a title, the lines [first, end), is an epigraph
+// (looked for only past a blank line) or names the persons on stage.
+bool isNoTitle(const TitleSetting& setting, bool ownBlock, std::size_t first,
+               std::size_t end) {
+  return (!ownBlock && isEpigraph(setting, first, end)) ||
+         namesSpeaker(setting, first, end);
+}
+
+// Whether `line` is a line alone in capitals with text below it, as a
+// part's heading inside a chapter is.
+bool headsTextBelow(const BookLines& lines, const TitleSetting& setting,
+                    std::size_t line) {
+  if (line >= lines.size() || setting.blockEnd(line) != line + 1) return false;
+  const std::string_view text = trimBlanks(lines.text(line));
+  return caseOf(text, lines.encoding()) == TextCase::kCapitals &&
+         strengthOf(lines, line, line + 1, false) == TitleStrength::kStrong;
+}
+
 }  // namespace
+
+bool isCapitalised(std::string_view text, BookEncoding encoding) {
+  for (const Token& token : tokenize(text, encoding)) {
+    if (token.kind == TokenKind::kWord &&
+        countLetters(token.text, encoding) >= kSignificantWord &&
+        !startsWithCapital(token.text, encoding)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::size_t paragraphGap(const BookLines& lines, std::size_t first,
                          std::size_t end) {
@@ -230,6 +453,16 @@ bool TitleSetting::isSpeaker(std::string_view folded) const {
   return isPlay() && speakers_->count(folded) != 0;
 }
 
+std::size_t TitleSetting::noteNumberAtEnd(std::string_view text,
+                                          std::size_t line) const {
+  const std::size_t digits = gluedNumberAtEnd(text, lines_.encoding());
+  if (digits == 0) return 0;
+  if (!noteLines_) noteLines_ = linesOpeningWithNotes(lines_);
+  const auto it =
+      noteLines_->find(numberValue(text.substr(text.size() - digits)));
+  return it != noteLines_->end() && it->second > line ? digits : 0;
+}
+
 TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
   const BookLines& lines = setting.lines();
   TitleBelow title;
@@ -240,8 +473,10 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
   const bool ownBlock = i < lines.size() && !lines.isBlank(i);
   if (!ownBlock) {
     for (;;) {
+      const std::size_t blankFrom = i;
       while (i < lines.size() && i <= reach && lines.isBlank(i)) ++i;
       if (i >= lines.size() || i > reach) return title;
+      title.place.above = i - blankFrom;
       if (!isNoteBlock(trimBlanks(lines.text(i)))) break;
       i = setting.blockEnd(i);
     }
@@ -254,10 +489,16 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
   std::size_t end = setting.blockEnd(i);
   const bool overText = ownBlock && titleLineOverText(lines, i, end);
   if (overText) end = i + 1;
+  title.place.nextLine = ownBlock;
+  title.place.below = end < lines.size() ? setting.blanksFrom(end) : 0;
   // A block with a wider gap below it than the book's paragraphs have is
-  // set apart from the text: a summary, however long its sentences.
-  const bool setApart = !overText && end < lines.size() &&
-                        setting.blanksFrom(end) > setting.paragraphGap();
+  // set apart from the text: a summary, however long its sentences. The
+  // gap parts it from the text, not from a line in capitals heading what
+  // follows: then the block is the chapter's first paragraph.
+  const bool setApart =
+      !overText && end < lines.size() &&
+      title.place.below > setting.paragraphGap() &&
+      !headsTextBelow(lines, setting, end + title.place.below);
   if (end - i <= kThresholds.maxHeadingBlock) {
     title.strength = strengthOf(lines, i, end, false);
   }
@@ -267,44 +508,67 @@ TitleBelow titleBelow(const TitleSetting& setting, std::size_t heading) {
       strengthOf(lines, i, end, true) != TitleStrength::kNone) {
     title.strength = TitleStrength::kWeak;
   }
-  if (title.strength == TitleStrength::kNone) return title;
+  if (title.strength == TitleStrength::kNone) {
+    // What the family may yet make a title: the first line of the
+    // heading's own block, or a summary with the wider gap above it.
+    std::size_t familyEnd = i;
+    if (ownBlock && end - i > 1 && firstText.size() < kThresholds.proseWidth &&
+        strengthOf(lines, i, i + 1, false) != TitleStrength::kNone) {
+      familyEnd = i + 1;
+    } else if (!ownBlock && title.place.above > setting.paragraphGap() &&
+               !setApart && end - i <= kThresholds.maxSummaryLines &&
+               strengthOf(lines, i, end, true) != TitleStrength::kNone) {
+      familyEnd = end;
+    }
+    if (familyEnd > i && !isNoTitle(setting, ownBlock, i, familyEnd)) {
+      title.byFamily = blockText(setting, i, familyEnd);
+    }
+    return title;
+  }
   // What would be a title may yet be an epigraph, or the persons on
   // stage.
-  if ((!ownBlock && isEpigraph(setting, i, end)) ||
-      namesSpeaker(setting, i, end)) {
+  if (isNoTitle(setting, ownBlock, i, end)) {
     title.strength = TitleStrength::kNone;
     return title;
   }
-  std::string text;
-  for (std::size_t line = i; line < end; ++line) {
-    if (!text.empty()) text += ' ';
-    text += std::string(trimBlanks(lines.text(line)));
-  }
-  title.text = withoutGluedNotes(withoutItalicMarks(text));
+  title.text = blockText(setting, i, end);
   if (title.text.empty()) title.strength = TitleStrength::kNone;
   return title;
 }
 
+std::string withoutItalicMarks(std::string_view text) {
+  std::string kept;
+  for (char c : text) {
+    if (c == '_') continue;
+    if (c == '\t') c = ' ';
+    if (c == ' ' && !kept.empty() && kept.back() == ' ') continue;
+    kept += c;
+  }
+  return std::string(trimBlanks(kept));
+}
+
 std::string withoutGluedNotes(std::string_view text) {
-  // A note's number has at most this many digits.
-  constexpr std::size_t kMaxNoteDigits = 4;
   constexpr std::string_view kNoteTextOpens = " - ";
   std::string kept;
   std::size_t at = 0;
   for (;;) {
-    const std::size_t open = text.find('[', at);
+    // A note's mark in brackets, or in parentheses ("(*)", "(+)", "(2)").
+    const std::size_t open = text.find_first_of("[(", at);
     if (open == std::string_view::npos) break;
+    const bool bracket = text[open] == '[';
     std::size_t mark = open + 1;
-    while (mark < text.size() && mark - open <= kMaxNoteDigits &&
-           (isAsciiDigit(text[mark]) || text[mark] == '*')) {
+    while (
+        mark < text.size() && mark - open <= kMaxNoteDigits &&
+        (isAsciiDigit(text[mark]) || text[mark] == '*' || text[mark] == '+')) {
       ++mark;
     }
     std::size_t close = std::string_view::npos;
     if (mark > open + 1 && open > 0 && text[open - 1] != ' ' &&
         text[open - 1] != '\t' && mark < text.size()) {
-      if (text[mark] == ']') {
+      if (text[mark] == (bracket ? ']' : ')')) {
         close = mark + 1;
-      } else if (text.substr(mark, kNoteTextOpens.size()) == kNoteTextOpens) {
+      } else if (bracket &&
+                 text.substr(mark, kNoteTextOpens.size()) == kNoteTextOpens) {
         // The note's own text, to its closing bracket or to the end.
         const std::size_t end = text.find(']', mark);
         close = end == std::string_view::npos ? text.size() : end + 1;
@@ -330,18 +594,38 @@ bool needsTitle(std::string_view text, BookEncoding encoding) {
 std::string cutAtWordBoundary(std::string_view text, std::size_t limit,
                               BookEncoding encoding) {
   if (text.size() <= limit) return std::string(text);
+  if (encoding == BookEncoding::kUtf8) {
+    std::string narrow = withNarrowSeparators(text);
+    if (narrow.size() <= limit) return narrow;
+  }
   std::string_view cut = encoding == BookEncoding::kUtf8
                              ? cutAtUtf8Boundary(text, limit)
                              : text.substr(0, limit);
-  if (text[cut.size()] != ' ') {
-    const std::size_t space = cut.rfind(' ');
-    if (space != std::string_view::npos &&
-        static_cast<double>(space) >=
-            kThresholds.minWordCutShare * static_cast<double>(limit)) {
-      cut = cut.substr(0, space);
+  const std::string_view rest = text.substr(cut.size());
+  if (rest.front() != ' ' && dashAt(rest) == 0) {
+    const std::size_t end = lastWordEnd(cut);
+    if (static_cast<double>(end) >=
+        kThresholds.minWordCutShare * static_cast<double>(limit)) {
+      cut = cut.substr(0, end);
     }
   }
-  return std::string(trimBlanks(cut));
+  // A dash, comma, semicolon or colon that the cut leaves last parted
+  // the words cut off: "OF CITIES AND TOWNS," reads "OF CITIES AND TOWNS".
+  for (bool trimmed = true; trimmed;) {
+    cut = trimBlanks(cut);
+    const std::size_t dash = lastWordEnd(cut);
+    // Never all of it: a text of marks alone keeps them.
+    trimmed = cut.size() > 1 &&
+              (cut.back() == ',' || cut.back() == ';' || cut.back() == ':');
+    if (trimmed) {
+      cut.remove_suffix(1);
+    } else if (dash > 0 && dash < cut.size() &&
+               dashAt(cut.substr(dash)) == cut.size() - dash) {
+      cut = cut.substr(0, dash);
+      trimmed = true;
+    }
+  }
+  return std::string(cut);
 }
 
 std::string joinTitle(std::string_view heading, std::string_view title) {
@@ -354,8 +638,7 @@ std::string joinTitle(std::string_view heading, std::string_view title) {
     // A heading nothing else changes keeps its trailing blanks.
     return text == trimBlanks(heading) ? std::string(heading) : text;
   }
-  const char last = text.empty() ? ' ' : text.back();
-  text += last == '.' || last == ':' ? " " : ". ";
+  text += titleJoiner(text);
   text += std::string(title);
   return text;
 }

@@ -200,6 +200,8 @@ class TocChecker {
   void checkFewEntries();
   void checkTitles();
   void checkRepeats();
+  // Whether the body holds a line that is not blank.
+  bool bodyHasText() const;
 
   const BookLines& lines_;
   const BookBody& body_;
@@ -394,7 +396,7 @@ void TocChecker::checkCoverage() {
                            measure.c_str());
     }
     if (longStretches > 1) {
-      doubt += "; and " + plural(longStretches - 1, "more such stretch",
+      doubt += ", and " + plural(longStretches - 1, "more such stretch",
                                  "more such stretches");
     }
     doubts_.push_back(doubt);
@@ -593,10 +595,11 @@ void TocChecker::checkTitles() {
     if (missed == 0) continue;
     doubts_.push_back(stringPrintf(
         "%zu of the %zu %s entries %s a title, and %zu of the rest %s "
-        "none though one is set below them, the first %s (byte %u)",
+        "none though one is set below %s, the first %s (byte %u)",
         titled, run.members.size(), nameOf(run).c_str(),
         titled == 1 ? "has" : "have", missed, missed == 1 ? "has" : "have",
-        entryShown(first).c_str(), items_[first].entry->offset));
+        missed == 1 ? "it" : "them", entryShown(first).c_str(),
+        items_[first].entry->offset));
   }
 }
 
@@ -638,6 +641,13 @@ void TocChecker::checkRepeats() {
   }
 }
 
+bool TocChecker::bodyHasText() const {
+  for (std::size_t line = body_.firstLine; line < body_.endLine; ++line) {
+    if (!lines_.isBlank(line)) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> TocChecker::run() {
   checkPastEnd();
   if (body_.endLine <= body_.firstLine || body_.firstLine >= lines_.size()) {
@@ -645,9 +655,13 @@ std::vector<std::string> TocChecker::run() {
   }
   gatherItems();
   if (items_.empty()) {
+    // Entries past the book's end are told of already; a body with no
+    // text wants no entry.
     const std::size_t total = toc_.total() - toc_.pastEnd();
     if (total == 0) {
-      doubts_.push_back("the TOC has no entries");
+      if (toc_.pastEnd() == 0 && bodyHasText()) {
+        doubts_.push_back("the TOC has no entries");
+      }
     } else {
       doubts_.push_back(stringPrintf(
           "none of the TOC's %s is in the body of the book (bytes %zu to %zu)",

@@ -91,7 +91,7 @@ TitledEntry entryForHeading(const BookLines& lines,
   entry.heading = std::string(headingTextOf(lines, heading.line, text));
   if (offset == heading.offset && text == found.match) {
     // Auto's own entry, trimmed as auto trims it.
-    entry.heading = std::string(trimBlanks(entry.heading));
+    entry.heading = headingEntryText(lines, heading, text);
     entry.title = heading.title;
     return entry;
   }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "toc/match_memory.h"
 #include "toc/pattern_syntax.h"
 
 namespace leafmark {
@@ -92,7 +93,13 @@ struct LibraryView {
   regoff_t size;
 };
 
+thread_local std::uint64_t tLibraryCalls = 0;
+
 }  // namespace
+
+std::uint64_t CompiledPattern::libraryCallsOnThisThread() {
+  return tLibraryCalls;
+}
 
 void CompiledPattern::Release::operator()(re_pattern_buffer* buffer) const {
   regfree(buffer);  // frees the fastmap too
@@ -101,6 +108,7 @@ void CompiledPattern::Release::operator()(re_pattern_buffer* buffer) const {
 
 CompiledPattern CompiledPattern::compile(std::string_view pattern) {
   CompiledPattern result;
+  result.text_ = std::string(pattern);
   // A pattern the reading cannot follow goes to the library as it is,
   // which will say what is wrong with it, if anything.
   std::optional<SyntaxNode> tree = parsePatternSyntax(pattern);
@@ -141,12 +149,15 @@ CompiledPattern CompiledPattern::compile(std::string_view pattern) {
   if (tree) {
     result.anchoredAtLineStart_ = startsAtLineStartOnly(*tree);
     result.facts_ = readMatchFacts(*tree);
+    result.requirements_ = readMatchRequirements(*tree);
   }
   return result;
 }
 
 std::ptrdiff_t CompiledPattern::search(std::string_view text, std::size_t start,
                                        std::size_t last) const {
+  ++tLibraryCalls;
+  const MatchMemoryScope memory;
   const LibraryView view(text, start);
   const regoff_t from = view.at(start);
   return view.result(re_search(buffer_.get(), view.bytes, view.size, from,
@@ -157,6 +168,8 @@ std::ptrdiff_t CompiledPattern::searchWithEnd(std::string_view text,
                                               std::size_t start,
                                               std::size_t last,
                                               std::size_t* matchEnd) const {
+  ++tLibraryCalls;
+  const MatchMemoryScope memory;
   const LibraryView view(text, start);
   regoff_t registerStart = -1;
   regoff_t registerEnd = -1;
@@ -175,17 +188,24 @@ std::ptrdiff_t CompiledPattern::searchWithEnd(std::string_view text,
 
 std::ptrdiff_t CompiledPattern::matchLength(std::string_view text,
                                             std::size_t start) const {
+  ++tLibraryCalls;
+  const MatchMemoryScope memory;
   const LibraryView view(text, start);
   return re_match(buffer_.get(), view.bytes, view.size, view.at(start),
                   nullptr);
 }
 
-bool CompiledPattern::matchesEndingBy(std::string_view text, std::size_t start,
-                                      std::size_t stop) const {
+std::ptrdiff_t CompiledPattern::matchEndingBy(std::string_view text,
+                                              std::size_t start,
+                                              std::size_t stop) const {
+  ++tLibraryCalls;
+  const MatchMemoryScope memory;
   const LibraryView view(text, start);
   const regoff_t from = view.at(start);
-  return re_search_2(buffer_.get(), nullptr, 0, view.bytes, view.size, from, 0,
-                     nullptr, view.at(stop)) == from;
+  const regoff_t found =
+      re_search_2(buffer_.get(), nullptr, 0, view.bytes, view.size, from, 0,
+                  nullptr, view.at(stop));
+  return found < 0 ? found : view.result(found);
 }
 
 }  // namespace leafmark

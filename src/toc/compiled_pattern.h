@@ -15,6 +15,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,10 +42,14 @@ class CompiledPattern {
 
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
+  // The pattern as given.
+  const std::string& text() const { return text_; }
 
   // The searches, all only when ok(). `text` is all the library sees: "$"
   // holds at its end, and a match ends there at the latest. Positions are
   // offsets into `text`.
+  // The library fails (kFailed) when it runs out of memory, and one search
+  // may hold no more than kMaxMatchMemory at once (match_memory.h).
   //
   // The first start in [start, last] at which the pattern matches, or
   // kNoMatch, or kFailed.
@@ -56,10 +61,10 @@ class CompiledPattern {
                                std::size_t last, std::size_t* matchEnd) const;
   // The length of the longest match at `start`, or kNoMatch, or kFailed.
   std::ptrdiff_t matchLength(std::string_view text, std::size_t start) const;
-  // Whether some match at `start` ends no later than `stop`, with the whole
-  // of `text` seen by the anchors.
-  bool matchesEndingBy(std::string_view text, std::size_t start,
-                       std::size_t stop) const;
+  // `start` when some match there ends no later than `stop`, with the
+  // whole of `text` seen by the anchors; else kNoMatch, or kFailed.
+  std::ptrdiff_t matchEndingBy(std::string_view text, std::size_t start,
+                               std::size_t stop) const;
 
   // Whether `byte` can begin a match; meaningful only when !canBeEmpty().
   bool canStartWith(unsigned char byte) const { return startBytes_[byte]; }
@@ -73,9 +78,16 @@ class CompiledPattern {
   // What every match must be (match_facts.h), when the pattern's reading
   // is exact.
   const std::optional<MatchFacts>& facts() const { return facts_; }
+  // What every match holds (match_facts.h); none for a pattern the
+  // reading cannot parse.
+  const MatchRequirements& requirements() const { return requirements_; }
 
   // Roughly how many bytes the compiled form holds.
   std::size_t sizeEstimate() const { return sizeEstimate_; }
+
+  // How many searches and matches the library has been asked for on this
+  // thread, by any pattern: what tests count to see which lines reach it.
+  static std::uint64_t libraryCallsOnThisThread();
 
  private:
   struct Release {
@@ -83,12 +95,14 @@ class CompiledPattern {
   };
 
   std::unique_ptr<re_pattern_buffer, Release> buffer_;
+  std::string text_;
   std::string error_;
   std::bitset<256> startBytes_;
   bool canBeEmpty_ = false;
   bool anchoredAtLineStart_ = false;
   std::size_t sizeEstimate_ = 0;
   std::optional<MatchFacts> facts_;
+  MatchRequirements requirements_;
 };
 
 }  // namespace leafmark

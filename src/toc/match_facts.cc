@@ -1,6 +1,7 @@
 #include "toc/match_facts.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace leafmark {
 namespace {
@@ -9,6 +10,8 @@ namespace {
 constexpr std::size_t kMaxFixed = 256;
 // The most strings a match is known to start with one of.
 constexpr std::size_t kMaxStarts = 16;
+// The most strings, and the most byte sets, a match is known to hold.
+constexpr std::size_t kMaxHeld = 8;
 
 // Per node: the facts above, plus what the concatenation rules need.
 struct Facts {
@@ -30,6 +33,13 @@ struct Facts {
   ByteSet required;
   // Every byte any match of the node can hold.
   ByteSet held;
+  // Whether the library matches just what the reading says, in the node:
+  // no range beyond ASCII and no back-reference.
+  bool known = true;
+  // Strings, and sets of bytes, each of which every match of the node
+  // holds: read where they are known, whether or not the rest is.
+  std::vector<std::string> heldStrings;
+  std::vector<ByteSet> heldSets;
 };
 
 bool hasLineEndByte(const ByteSet& bytes) { return bytes['\r'] || bytes['\n']; }
@@ -47,6 +57,31 @@ void offerRequired(Facts* facts, const ByteSet& bytes) {
     facts->required = bytes;
     facts->hasRequired = true;
   }
+}
+
+// `from`'s held strings and byte sets added to `into`'s.
+void addHeld(const Facts& from, Facts* into) {
+  into->heldStrings.insert(into->heldStrings.end(), from.heldStrings.begin(),
+                           from.heldStrings.end());
+  into->heldSets.insert(into->heldSets.end(), from.heldSets.begin(),
+                        from.heldSets.end());
+}
+
+// A set of bytes one of which every match holds, from what a match is
+// known to hold: the rarest byte set, or the rarest byte of a string.
+std::optional<ByteSet> heldByteSet(const Facts& facts) {
+  std::optional<ByteSet> best;
+  for (const ByteSet& set : facts.heldSets) {
+    if (!best || bytesRate(set) < bytesRate(*best)) best = set;
+  }
+  for (const std::string& text : facts.heldStrings) {
+    for (char c : text) {
+      ByteSet one;
+      one[static_cast<unsigned char>(c)] = true;
+      if (!best || bytesRate(one) < bytesRate(*best)) best = one;
+    }
+  }
+  return best;
 }
 
 Facts factsOf(const SyntaxNode& node, bool* exact);
@@ -106,6 +141,8 @@ Facts bytesFacts(const SyntaxNode& node) {
     }
   }
   offerRequired(&facts, node.bytes);
+  facts.known = node.exact;
+  if (facts.known) facts.heldSets = {node.bytes};
   return facts;
 }
 
@@ -122,6 +159,7 @@ Facts concatFacts(const SyntaxNode& node, bool* exact) {
   std::string run;  // the fixed bytes read so far, unbroken
   auto endRun = [&]() {
     offerLiteral(&facts, run);
+    if (run.size() >= 2) facts.heldStrings.push_back(run);
     run.clear();
   };
   bool startsGoOn = true;  // every child so far was fixed
@@ -146,13 +184,16 @@ Facts concatFacts(const SyntaxNode& node, bool* exact) {
     facts.hasDollar = facts.hasDollar || c.hasDollar;
     facts.hasBufferEnd = facts.hasBufferEnd || c.hasBufferEnd;
     facts.fixed = facts.fixed && c.fixed;
+    facts.known = facts.known && c.known;
+    addHeld(c, &facts);
     if (facts.fixed &&
         facts.fixedText.size() + c.fixedText.size() <= kMaxFixed) {
       facts.fixedText += c.fixedText;
     } else {
       facts.fixed = false;
     }
-    if (c.fixed && c.fixedText.find_first_of("\r\n") == std::string::npos &&
+    if (c.fixed && c.known &&
+        c.fixedText.find_first_of("\r\n") == std::string::npos &&
         run.size() + c.fixedText.size() <= kMaxFixed) {
       run += c.fixedText;  // anchors add nothing and break nothing
     } else {
@@ -172,8 +213,17 @@ Facts alternationFacts(const SyntaxNode& node, bool* exact) {
   facts.hasRequired = true;
   facts.fixed = false;
   std::vector<std::string> starts;
+  // One byte of the rarest set or string each alternative holds.
+  std::optional<ByteSet> eitherHeld = ByteSet();
   for (const SyntaxNode& child : node.children) {
     Facts c = factsOf(child, exact);
+    facts.known = facts.known && c.known;
+    const std::optional<ByteSet> held = heldByteSet(c);
+    if (held && eitherHeld) {
+      *eitherHeld |= *held;
+    } else {
+      eitherHeld.reset();
+    }
     starts.insert(starts.end(), c.starts.begin(), c.starts.end());
     facts.nullable = facts.nullable || c.nullable;
     facts.onlyEmpty = facts.onlyEmpty && c.onlyEmpty;
@@ -190,6 +240,7 @@ Facts alternationFacts(const SyntaxNode& node, bool* exact) {
     }
   }
   if (!facts.hasRequired) facts.required.reset();
+  if (eitherHeld && !node.children.empty()) facts.heldSets = {*eitherHeld};
   facts.starts = eitherStart(std::move(starts));
   return facts;
 }
@@ -205,6 +256,8 @@ Facts repeatFacts(const SyntaxNode& node, bool* exact) {
     facts.literal.clear();
     facts.hasRequired = false;
     facts.required.reset();
+    facts.heldStrings.clear();
+    facts.heldSets.clear();
   }
   facts.fixed =
       c.fixed && node.min == node.max &&
@@ -214,6 +267,9 @@ Facts repeatFacts(const SyntaxNode& node, bool* exact) {
     for (int i = 0; i < node.min; ++i) facts.fixedText += c.fixedText;
     if (facts.fixedText.find_first_of("\r\n") == std::string::npos) {
       offerLiteral(&facts, facts.fixedText);
+      if (facts.known && facts.fixedText.size() >= 2) {
+        facts.heldStrings.push_back(facts.fixedText);
+      }
     }
     facts.starts = {facts.fixedText};
   } else {
@@ -229,9 +285,13 @@ Facts factsOf(const SyntaxNode& node, bool* exact) {
       return bytesFacts(node);
     case SyntaxKind::kAnchor:
       return anchorFacts(node);
-    case SyntaxKind::kBackReference:
+    case SyntaxKind::kBackReference: {
       *exact = false;  // what it reads is another group's business
-      return Facts{};
+      Facts facts;
+      facts.fixed = false;
+      facts.known = false;
+      return facts;
+    }
     case SyntaxKind::kConcat:
       return concatFacts(node, exact);
     case SyntaxKind::kAlternation:
@@ -310,6 +370,67 @@ bool finalRunTakesCarriageReturn(const SyntaxNode& tree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strings of `strings` that no other holds, once each, the rarest
+// first, at most kMaxHeld of them.
+std::vector<std::string> fewestStrings(std::vector<std::string> strings) {
+  std::sort(strings.begin(), strings.end());
+  strings.erase(std::unique(strings.begin(), strings.end()), strings.end());
+  std::vector<std::string> kept;
+  for (const std::string& text : strings) {
+    const bool inAnother =
+        std::any_of(strings.begin(), strings.end(), [&](const std::string& o) {
+          return o.size() > text.size() && o.find(text) != std::string::npos;
+        });
+    if (!inAnother) kept.push_back(text);
+  }
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const std::string& a, const std::string& b) {
+                     return literalRate(a) < literalRate(b);
+                   });
+  if (kept.size() > kMaxHeld) kept.resize(kMaxHeld);
+  return kept;
+}
+
+// The sets of `sets` that neither a string of `strings` nor a smaller set
+// already tells (a set that holds a byte of such a string, or all of
+// another set), once each, the rarest first, at most kMaxHeld of them.
+std::vector<ByteSet> fewestSets(std::vector<ByteSet> sets,
+                                const std::vector<std::string>& strings) {
+  std::stable_sort(sets.begin(), sets.end(),
+                   [](const ByteSet& a, const ByteSet& b) {
+                     return bytesRate(a) < bytesRate(b);
+                   });
+  std::vector<ByteSet> kept;
+  for (const ByteSet& set : sets) {
+    const bool toldByString =
+        std::any_of(strings.begin(), strings.end(), [&](const std::string& s) {
+          return std::any_of(s.begin(), s.end(), [&](char c) {
+            return set[static_cast<unsigned char>(c)];
+          });
+        });
+    const bool toldBySet = std::any_of(
+        kept.begin(), kept.end(),
+        [&](const ByteSet& other) { return (other & ~set).none(); });
+    if (!toldByString && !toldBySet) kept.push_back(set);
+  }
+  if (kept.size() > kMaxHeld) kept.resize(kMaxHeld);
+  return kept;
+}
+
+}  // namespace
+
+MatchRequirements readMatchRequirements(const SyntaxNode& tree) {
+  bool exact = true;
+  Facts facts = factsOf(tree, &exact);
+  MatchRequirements requirements;
+  requirements.strings = fewestStrings(std::move(facts.heldStrings));
+  requirements.byteSets =
+      fewestSets(std::move(facts.heldSets), requirements.strings);
+  return requirements;
+}
 
 std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree) {
   bool exact = true;

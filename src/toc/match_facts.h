@@ -51,6 +51,20 @@ struct MatchFacts {
   bool hasRequiredBytes = false;
 };
 
+// What every match of a pattern holds, as far as its reading can tell:
+// each of some strings, and one byte of each of some sets. Unlike the
+// facts above, these are known for any pattern that parses: a part the
+// reading cannot follow (a back-reference, a range beyond ASCII) adds
+// none. A string holds at least two bytes, never a CR or an LF; a set may
+// hold them. Each is one no other of them already tells; there are at
+// most eight of each, the rarest in a book.
+struct MatchRequirements {
+  std::vector<std::string> strings;
+  std::vector<ByteSet> byteSets;
+};
+
+MatchRequirements readMatchRequirements(const SyntaxNode& tree);
+
 // The facts of the pattern read as `tree`, or nothing when the reading is
 // not exact (a back-reference, a range beyond ASCII).
 std::optional<MatchFacts> readMatchFacts(const SyntaxNode& tree);

@@ -17,6 +17,11 @@ namespace leafmark {
 // The longest piece of a line read at once, its line end included.
 constexpr std::size_t kMaxPieceLength = 1022;
 
+// The largest pattern file read, 1 MiB: far beyond any file of heading
+// patterns (thousands of them), and small enough that the patterns of any
+// file it allows are held and compiled in little memory.
+constexpr std::size_t kMaxPatternFileSize = std::size_t{1} << 20;
+
 // The byte that ends a pattern file: Ctrl-Z.
 constexpr char kPatternFileEnd = '\x1a';
 

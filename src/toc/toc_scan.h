@@ -30,14 +30,26 @@
 // pattern takes a shared pass and which a pass of its own (a rare string is
 // found fastest alone) is weighed per call from the same facts.
 //
+// The parts: scan_book.h (the book and its line ends), pattern_scan.h (one
+// pattern's rule for a line, and which lines it takes), line_walks.h (the
+// passes that hand out the lines) and literal_search.h (the byte and
+// string searches those passes make).
+//
+// A search the library cannot make for want of memory (one search holds
+// at most kMaxMatchMemory, match_memory.h) ends the scan, with every
+// scan here: they throw MatchMemoryExhausted, naming the pattern and the
+// line, rather than give the entries of a scan that was not made.
+//
 // A book here has fewer than 2^31 bytes.
 #ifndef LEAFMARK_TOC_TOC_SCAN_H_
 #define LEAFMARK_TOC_TOC_SCAN_H_
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toc/compiled_pattern.h"
@@ -45,6 +57,32 @@
 #include "toc/toc_list.h"
 
 namespace leafmark {
+
+// What a scan throws when the library runs out of memory matching a
+// line: a kind of std::bad_alloc, so that whoever catches running out of
+// memory catches it too.
+class MatchMemoryExhausted : public std::bad_alloc {
+ public:
+  MatchMemoryExhausted(std::string pattern, std::size_t lineNumber,
+                       std::size_t lineOffset)
+      : pattern_(std::move(pattern)),
+        lineNumber_(lineNumber),
+        lineOffset_(lineOffset) {}
+
+  const char* what() const noexcept override {
+    return "a regular expression ran out of memory";
+  }
+  const std::string& pattern() const { return pattern_; }
+  // The line the search was made in: its number, lines counted by their
+  // LFs from 1, as an editor counts them, and the offset of its first byte.
+  std::size_t lineNumber() const { return lineNumber_; }
+  std::size_t lineOffset() const { return lineOffset_; }
+
+ private:
+  std::string pattern_;
+  std::size_t lineNumber_;
+  std::size_t lineOffset_;
+};
 
 // One pattern of a scan and where its entries go.
 struct ScanTarget {

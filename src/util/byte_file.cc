@@ -1,11 +1,13 @@
 #include "util/byte_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -18,6 +20,16 @@ namespace leafmark {
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 16;
+
+// How long a read that waits for a pipe or a device sleeps at a time
+// before it looks whether it should stop waiting.
+constexpr int kWaitSliceMs = 50;
+
+// The first room a book read into memory is given; it doubles as needed.
+constexpr std::size_t kFirstReadRoom = 1 << 20;
+
+// Whether this thread's waiting reads should give up (StopWaitingWhen).
+thread_local const std::atomic<bool>* tStopWaiting = nullptr;
 
 // The mappings the SIGBUS handler may mend. Each mapped book holds a slot
 // while it is mapped; the batch runs hold one each, from several threads.
@@ -92,27 +104,151 @@ ssize_t readSome(int fd, char* into, std::size_t count) {
   return got;
 }
 
+// Waits until `fd`, a pipe or a device opened without blocking, has bytes
+// to read or its end: a FIFO no program writes to yet waits for one. False,
+// with `*error` set, when the wait fails or this thread should stop
+// waiting (EINTR).
+bool waitUntilReadable(int fd, int* error) {
+  for (;;) {
+    if (tStopWaiting != nullptr && tStopWaiting->load()) {
+      *error = EINTR;
+      return false;
+    }
+    struct pollfd wanted = {fd, POLLIN, 0};
+    const int ready = ::poll(&wanted, 1, kWaitSliceMs);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) {
+      *error = errno;
+      return false;
+    }
+  }
+}
+
 FileContents failedRead(ReadStatus status, int error) {
   return FileContents{status, error, {}};
 }
 
-// Reads to the end of the file, whatever size it claims: a pipe or a
-// device claims none, and some files claim less than they hold.
-FileContents readToEnd(int fd, std::size_t expectedSize, std::size_t maxBytes) {
-  FileContents result;
-  result.bytes.reserve(expectedSize + kReadBlock);
-  std::size_t have = 0;
+// Where a read to the end puts the bytes: a string, grown as it goes.
+class StringRoom {
+ public:
+  explicit StringRoom(std::size_t expected) { bytes_.reserve(expected); }
+
+  // Room for `count` more bytes after the `have` that came, or null.
+  char* make(std::size_t have, std::size_t count) {
+    bytes_.resize(have + count);
+    return &bytes_[have];
+  }
+  std::string take(std::size_t have) {
+    bytes_.resize(have);
+    return std::move(bytes_);
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// The same in memory mapped for it, which grows without its pages being
+// copied (the system moves them), so that a long book from a pipe takes
+// its own size in memory, not twice that.
+class MappedRoom {
+ public:
+  MappedRoom() = default;
+  MappedRoom(const MappedRoom&) = delete;
+  MappedRoom& operator=(const MappedRoom&) = delete;
+  ~MappedRoom() {
+    if (base_ != nullptr) ::munmap(base_, capacity_);
+  }
+
+  char* make(std::size_t have, std::size_t count) {
+    if (have + count > capacity_) {
+      const std::size_t wanted =
+          std::max({kFirstReadRoom, have + count, 2 * capacity_});
+      void* grown = base_ == nullptr
+                        ? ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                        : ::mremap(base_, capacity_, wanted, MREMAP_MAYMOVE);
+      if (grown == MAP_FAILED) return nullptr;
+      base_ = grown;
+      capacity_ = wanted;
+    }
+    return static_cast<char*>(base_) + have;
+  }
+
+  // Gives up the mapping, of `*capacity` bytes.
+  void* release(std::size_t* capacity) {
+    *capacity = capacity_;
+    void* base = base_;
+    base_ = nullptr;
+    capacity_ = 0;
+    return base;
+  }
+
+ private:
+  void* base_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+// What a read to the end gives: its status, the errno of a failure, and
+// the number of bytes read.
+struct ReadEnd {
+  ReadStatus status;
+  int error;
+  std::size_t size;
+};
+
+// Reads `fd` to its end into `room`, whatever size the file claims: a pipe
+// or a device claims none, and some files claim less than they hold. A
+// file that holds more than `maxBytes` gives kTooLarge, with no more than
+// one byte past them read. A pipe or a device (`waits`) is read as its
+// bytes come.
+template <typename Room>
+ReadEnd readToEnd(int fd, bool waits, std::size_t maxBytes, Room* room,
+                  std::size_t have = 0) {
   for (;;) {
-    result.bytes.resize(have + kReadBlock);
-    ssize_t got = readSome(fd, &result.bytes[have], kReadBlock);
-    if (got < 0) return failedRead(ReadStatus::kFailed, errno);
+    const std::size_t left = maxBytes - have;
+    const std::size_t count = left >= kReadBlock ? kReadBlock : left + 1;
+    char* into = room->make(have, count);
+    if (into == nullptr) return {ReadStatus::kFailed, ENOMEM, 0};
+    int error = 0;
+    if (waits && !waitUntilReadable(fd, &error)) {
+      return {ReadStatus::kFailed, error, 0};
+    }
+    const ssize_t got = readSome(fd, into, count);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (got < 0) return {ReadStatus::kFailed, errno, 0};
     if (got == 0) break;
     have += static_cast<std::size_t>(got);
-    if (have > maxBytes) return failedRead(ReadStatus::kTooLarge, EFBIG);
+    if (have > maxBytes) return {ReadStatus::kTooLarge, EFBIG, 0};
   }
-  result.bytes.resize(have);
-  result.status = ReadStatus::kOk;
-  return result;
+  return {ReadStatus::kOk, 0, have};
+}
+
+// The same into a string.
+FileContents readToEnd(int fd, bool waits, std::size_t expectedSize,
+                       std::size_t maxBytes) {
+  StringRoom room(expectedSize + kReadBlock);
+  const ReadEnd end = readToEnd(fd, waits, maxBytes, &room);
+  if (end.status != ReadStatus::kOk) return failedRead(end.status, end.error);
+  return FileContents{ReadStatus::kOk, 0, room.take(end.size)};
+}
+
+// Reads up to `count` bytes into `into`, fewer only at the end of the
+// file; the number read, or -1 with errno set.
+ssize_t readUpTo(int fd, bool waits, char* into, std::size_t count) {
+  std::size_t have = 0;
+  while (have < count) {
+    int error = 0;
+    if (waits && !waitUntilReadable(fd, &error)) {
+      errno = error;
+      return -1;
+    }
+    const ssize_t got = readSome(fd, into + have, count - have);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(have);
 }
 
 // What a whole-file read can tell before reading: a file that cannot be
@@ -123,31 +259,35 @@ struct FileShape {
   int error;  // why the status is not kOk
   std::size_t claimedSize;
   long long mtimeNs;
+  bool waits;  // a pipe or a device: read as its bytes come
 };
 
 // Opens `path` for reading; `*error` receives the errno when it cannot.
+// The open never waits: a FIFO that no program writes to yet is opened at
+// once, and its read waits instead.
 FileDescriptor openForReading(const std::string& path, int* error) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   *error = file.valid() ? 0 : errno;
   return file;
 }
 
 FileShape inspect(const FileDescriptor& file, int openError,
                   std::size_t maxBytes) {
-  if (!file.valid()) return {ReadStatus::kFailed, openError, 0, 0};
+  if (!file.valid()) return {ReadStatus::kFailed, openError, 0, 0, false};
   struct stat info;
   if (::fstat(file.get(), &info) != 0) {
-    return {ReadStatus::kFailed, errno, 0, 0};
+    return {ReadStatus::kFailed, errno, 0, 0, false};
   }
-  if (S_ISDIR(info.st_mode)) return {ReadStatus::kFailed, EISDIR, 0, 0};
-  if (!S_ISREG(info.st_mode) || info.st_size <= 0) {
-    return {ReadStatus::kOk, 0, 0, 0};
+  if (S_ISDIR(info.st_mode)) {
+    return {ReadStatus::kFailed, EISDIR, 0, 0, false};
   }
+  if (!S_ISREG(info.st_mode)) return {ReadStatus::kOk, 0, 0, 0, true};
+  if (info.st_size <= 0) return {ReadStatus::kOk, 0, 0, 0, false};
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    return {ReadStatus::kTooLarge, EFBIG, 0, 0};
+    return {ReadStatus::kTooLarge, EFBIG, 0, 0, false};
   }
   return {ReadStatus::kOk, 0, static_cast<std::size_t>(info.st_size),
-          modificationTimeNs(info)};
+          modificationTimeNs(info), false};
 }
 
 }  // namespace
@@ -172,10 +312,15 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     guardSlot_ = other.guardSlot_;
     file_ = std::move(other.file_);
     mappedMtimeNs_ = other.mappedMtimeNs_;
-    copy_ = std::move(other.copy_);
+    copy_ = other.copy_;
+    copySize_ = other.copySize_;
+    copyCapacity_ = other.copyCapacity_;
     other.mapping_ = nullptr;
     other.mappedSize_ = 0;
     other.guardSlot_ = -1;
+    other.copy_ = nullptr;
+    other.copySize_ = 0;
+    other.copyCapacity_ = 0;
   }
   return *this;
 }
@@ -185,9 +330,13 @@ MappedFile::~MappedFile() { release(); }
 void MappedFile::release() {
   gGuards.release(guardSlot_);  // before the range can be mapped again
   if (mapping_ != nullptr) ::munmap(mapping_, mappedSize_);
+  if (copy_ != nullptr) ::munmap(copy_, copyCapacity_);
   file_ = FileDescriptor();
   guardSlot_ = -1;
   mapping_ = nullptr;
+  copy_ = nullptr;
+  copySize_ = 0;
+  copyCapacity_ = 0;
 }
 
 bool MappedFile::intact() const {
@@ -205,7 +354,10 @@ std::string_view MappedFile::bytes() const {
   if (mapping_ != nullptr) {
     return std::string_view(static_cast<const char*>(mapping_), mappedSize_);
   }
-  return copy_;
+  if (copy_ != nullptr) {
+    return std::string_view(static_cast<const char*>(copy_), copySize_);
+  }
+  return std::string_view();
 }
 
 MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
@@ -236,10 +388,14 @@ MappedFile mapWholeFile(const std::string& path, std::size_t maxBytes) {
       ::munmap(mapping, shape.claimedSize);
     }
   }
-  FileContents contents = readToEnd(file.get(), shape.claimedSize, maxBytes);
-  result.status_ = contents.status;
-  result.error_ = contents.error;
-  result.copy_ = std::move(contents.bytes);
+  MappedRoom room;
+  const ReadEnd end = readToEnd(file.get(), shape.waits, maxBytes, &room);
+  result.status_ = end.status;
+  result.error_ = end.error;
+  if (end.status == ReadStatus::kOk) {
+    result.copy_ = room.release(&result.copyCapacity_);
+    result.copySize_ = end.size;
+  }
   return result;
 }
 
@@ -250,11 +406,49 @@ FileContents readWholeFile(const std::string& path, std::size_t maxBytes) {
   if (shape.status != ReadStatus::kOk) {
     return failedRead(shape.status, shape.error);
   }
-  return readToEnd(file.get(), shape.claimedSize, maxBytes);
+  return readToEnd(file.get(), shape.waits, shape.claimedSize, maxBytes);
 }
 
+FileContents readWholeFileByHeader(
+    const std::string& path, std::size_t headerSize,
+    std::size_t (*limitFor)(std::string_view header)) {
+  int openError = 0;
+  FileDescriptor file = openForReading(path, &openError);
+  const FileShape shape = inspect(file, openError, SIZE_MAX);
+  if (shape.status != ReadStatus::kOk) {
+    return failedRead(shape.status, shape.error);
+  }
+  StringRoom room(std::max(shape.claimedSize, headerSize) + kReadBlock);
+  const ssize_t got =
+      readUpTo(file.get(), shape.waits, room.make(0, headerSize), headerSize);
+  if (got < 0) return failedRead(ReadStatus::kFailed, errno);
+  const auto have = static_cast<std::size_t>(got);
+  std::string header = room.take(have);
+  const std::size_t limit = std::max(limitFor(header), have);
+  const auto tooLarge = [&]() {
+    return FileContents{ReadStatus::kTooLarge, EFBIG, std::move(header)};
+  };
+  if (shape.claimedSize > limit) return tooLarge();
+  if (have < headerSize) return FileContents{ReadStatus::kOk, 0, header};
+  StringRoom rest(shape.claimedSize + kReadBlock);
+  std::memcpy(rest.make(0, have), header.data(), have);
+  const ReadEnd end = readToEnd(file.get(), shape.waits, limit, &rest, have);
+  if (end.status == ReadStatus::kTooLarge) return tooLarge();
+  if (end.status != ReadStatus::kOk) return failedRead(end.status, end.error);
+  return FileContents{ReadStatus::kOk, 0, rest.take(end.size)};
+}
+
+StopWaitingWhen::StopWaitingWhen(const std::atomic<bool>& stop)
+    : previous_(tStopWaiting) {
+  tStopWaiting = &stop;
+}
+
+StopWaitingWhen::~StopWaitingWhen() { tStopWaiting = previous_; }
+
 FileContents readOpenFile(int fd, std::size_t maxBytes) {
-  return readToEnd(fd, 0, maxBytes);
+  struct stat info;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  return readToEnd(fd, !regular, 0, maxBytes);
 }
 
 WriteResult writeToFile(int fd, std::string_view bytes) {

@@ -6,6 +6,7 @@
 #ifndef LEAFMARK_UTIL_BYTE_FILE_H_
 #define LEAFMARK_UTIL_BYTE_FILE_H_
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -78,13 +79,42 @@ class MappedFile {
   int guardSlot_ = -1;   // where the SIGBUS handler finds the mapping
   FileDescriptor file_;  // kept open to look at the file again
   long long mappedMtimeNs_ = 0;
-  std::string copy_;  // the bytes of a file that could not be mapped
+  // The bytes of a file that could not be mapped, read into memory mapped
+  // for them.
+  void* copy_ = nullptr;
+  std::size_t copySize_ = 0;
+  std::size_t copyCapacity_ = 0;
 };
 
 // Reads the file at `path` to its end: a regular file, a pipe or a device
 // alike. More than `maxBytes` bytes (or a regular file that claims more)
-// gives kTooLarge and no bytes.
+// gives kTooLarge and no bytes, and no more than one byte past them is
+// read. Opening never waits; a FIFO that no program writes to yet is read
+// once one does, as `cat` would read it.
 FileContents readWholeFile(const std::string& path, std::size_t maxBytes);
+
+// Reads the file at `path` as readWholeFile does, its first `headerSize`
+// bytes first: `limitFor(header)` then tells how many bytes the whole file
+// may hold. A file that holds more gives kTooLarge, with the header alone
+// in `bytes`, and no more than one byte past the limit read (a regular
+// file that claims more is not read past its header).
+FileContents readWholeFileByHeader(
+    const std::string& path, std::size_t headerSize,
+    std::size_t (*limitFor)(std::string_view header));
+
+// While it lives, a read on this thread that waits for a pipe or a device
+// gives up, failing with EINTR, soon after `stop` becomes true: a run
+// stopped by a signal does not wait on for a program that never writes.
+class StopWaitingWhen {
+ public:
+  explicit StopWaitingWhen(const std::atomic<bool>& stop);
+  ~StopWaitingWhen();
+  StopWaitingWhen(const StopWaitingWhen&) = delete;
+  StopWaitingWhen& operator=(const StopWaitingWhen&) = delete;
+
+ private:
+  const std::atomic<bool>* previous_;
+};
 
 // Like readWholeFile, but a regular file is mapped rather than copied: the
 // cheap way to hold a large book.

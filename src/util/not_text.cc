@@ -150,19 +150,12 @@ std::string iconvEncoding(const NotText& notText) {
 // ".txt" taken off, "-text.txt" put on ("book.txt.gz" gives
 // "book-text.txt").
 std::string textCopyName(std::string_view path) {
-  std::string name(path);
+  std::string_view name = path;
   for (const char* extension :
        {".gz", ".bz2", ".xz", ".zip", ".epub", ".pdf", ".txt"}) {
-    const std::string_view end(extension);
-    const std::size_t slash = name.rfind('/');
-    const std::size_t base = slash == name.npos ? 0 : slash + 1;
-    if (name.size() > base + end.size() &&
-        equalsIgnoringAsciiCase(
-            std::string_view(name).substr(name.size() - end.size()), end)) {
-      name.resize(name.size() - end.size());
-    }
+    name = withoutExtension(name, extension);
   }
-  return name + "-text.txt";
+  return std::string(name) + "-text.txt";
 }
 
 }  // namespace

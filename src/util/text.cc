@@ -220,10 +220,6 @@ bool isC1Control(std::string_view character) {
          static_cast<unsigned char>(character[1]) < 0xA0;
 }
 
-}  // namespace
-
-namespace {
-
 // How many bytes of `text`, from `at`, the next shown unit covers: a
 // character shown as it is, one escaped byte, or a C1 control (its two
 // bytes escaped); `escaped` tells which.
@@ -327,6 +323,18 @@ std::string shellWord(std::string_view path) {
     quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   }
   return escapeForTerminal(quoted + "'");
+}
+
+std::string_view withoutExtension(std::string_view path,
+                                  std::string_view extension) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t base = slash == path.npos ? 0 : slash + 1;
+  if (path.size() > base + extension.size() &&
+      equalsIgnoringAsciiCase(path.substr(path.size() - extension.size()),
+                              extension)) {
+    path.remove_suffix(extension.size());
+  }
+  return path;
 }
 
 std::string copyName(std::string_view path, std::string_view suffix) {

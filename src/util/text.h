@@ -104,6 +104,12 @@ std::string_view cutShownToDisplayWidth(std::string_view shown,
 // it holds only plain bytes), escaped for the terminal.
 std::string shellWord(std::string_view path);
 
+// `path` without `extension` at its end, letter case ignored, when its
+// file name holds more than that: "dir/Book.HDB" and ".hdb" give
+// "dir/Book"; "dir/.hdb" stays as it is.
+std::string_view withoutExtension(std::string_view path,
+                                  std::string_view extension);
+
 // The name of a converted copy of `path`: the suffix goes before the
 // extension of its file name ("book.txt" and "-lf" give "book-lf.txt"),
 // or at the end when it has none.

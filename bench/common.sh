@@ -1,5 +1,46 @@
-# The timing helpers the benchmark scripts share. Source it; $runs says
-# how many runs best_time takes.
+# The helpers the benchmark scripts share: building the programs, a book
+# to run them on, and timing the runs. Source it once $here names the top
+# of the tree; $runs says how many runs best_time and paired_times take.
+# shellcheck shell=bash disable=SC2154  # $here and $runs are the caller's
+
+# Configures BUILD_DIR as a Release build of the tree SOURCE_DIR without
+# the tests, and builds the targets named:
+#   build_release SOURCE_DIR BUILD_DIR TARGET...
+build_release() {
+  local tree=$1 build=$2
+  shift 2
+  cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build" -j4 --target "$@" >/dev/null
+}
+
+# The same of this repository's git revision REVISION, unpacked into the
+# new folder DIR and built in DIR/build:
+#   build_revision REVISION DIR TARGET...
+build_revision() {
+  local revision=$1 dir=$2
+  shift 2
+  mkdir "$dir"
+  git -C "$here" archive "$revision" | tar -x -C "$dir"
+  build_release "$dir" "$dir/build" "$@"
+}
+
+# Writes the book FILE: ../shared/corpus/pg2701.txt COPIES times over or,
+# without it, a generated book of about BYTES bytes (generated_book); sets
+# source_note to say which:
+#   corpus_book FILE COPIES BYTES
+# shellcheck disable=SC2034  # source_note is the caller's
+corpus_book() {
+  local file=$1 copies=$2 bytes=$3 i
+  local corpus=$here/../shared/corpus/pg2701.txt
+  if [ -f "$corpus" ]; then
+    for ((i = 0; i < copies; i++)); do cat "$corpus"; done > "$file"
+    source_note="pg2701.txt x $copies"
+  else
+    generated_book "$bytes" > "$file"
+    source_note="generated"
+  fi
+}
 
 # Best wall time of $runs runs of a command, in seconds; its output goes
 # nowhere, and a run that fails is timed as well.
