@@ -15,10 +15,9 @@ build=${1:-$here/build-bench}
 lines=${2:-250000}
 runs=${RUNS:-1}
 export LC_ALL=C
-source "$here/bench/timing.sh"
+source "$here/bench/common.sh"
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAFMARK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target leafmark-db >/dev/null
+build_release "$here" "$build" leafmark-db
 leafmark_db=$build/leafmark-db
 
 work=$(mktemp -d)
