@@ -117,6 +117,10 @@ std::vector<BookCase> bookCases() {
                   {"Ondala vorn", "Tremi vorn", "Paskoj vorn", "Olenu vorn",
                    "Imbraska vorn"}));
   cases.push_back(sameEntries(
+      "ordinals no table holds before one recurring word, a title after",
+      {"Ondala vorn: The Pier", "Tremi vorn - The Inn",
+       "Paskoj vorn: The Chapel", "Olenu vorn: The Ferry"}));
+  cases.push_back(sameEntries(
       "a number word no table reads before the heading word, 8-bit",
       {"Erstes Kapitel", "Zweites Kapitel", "Drittes Kapitel",
        "Vrummtes Kapitel", "F\xFCnftes Kapitel", "Zalgtes Kapitel"}));
@@ -635,6 +639,23 @@ TEST(NumberedHeadingsTest, AHeadingUnderALineOfTextCarriesTheCountOn) {
     }
     EXPECT_EQ(autoToc(book), formatTocText(toc));
   }
+}
+
+// Lines of verse that end their first words alike before a colon are no
+// headings with titles: what follows, in quotation marks, is no title.
+TEST(NumberedHeadingsTest, VerseBeforeAColonIsNoHeading) {
+  std::string book = kFrontMatter;
+  for (const char* first : {"Then he said", "The boatman said", "She said",
+                            "Old Tom said", "The man said"}) {
+    book += std::string(first) +
+            ": \xC2\xABCome over the water\n\n"
+            "for the night is long and the lamps are out along the quay\n"
+            "and nobody waits for us there on the other side of it now\n"
+            "but the wind that goes over the flats in the dark.\xC2\xBB\n\n";
+  }
+  book += kLicense;
+  const BookLines lines(book);
+  EXPECT_TRUE(suggestPatterns(lines).headings.empty());
 }
 
 // Lines of a known heading word and words that do not read as numbers

@@ -12,10 +12,12 @@ namespace {
 // "<number> <word>": at most this many words before the last one.
 constexpr std::size_t kMaxWordsBeforeLast = 2;
 
-// The words of a recurring line, or none when it is no such line.
+// The words of a recurring line, `text` being the candidate's line or
+// the part of it before its title, or none when it is no such line.
 std::vector<Token> recurringWords(const Candidate& candidate,
+                                  std::string_view text,
                                   BookEncoding encoding) {
-  if (widthOf(candidate.text, encoding) > kThresholds.maxRecurringLength ||
+  if (widthOf(text, encoding) > kThresholds.maxRecurringLength ||
       candidate.blockLines() > kThresholds.maxHeadingBlock) {
     return {};
   }
@@ -23,17 +25,17 @@ std::vector<Token> recurringWords(const Candidate& candidate,
                           candidate.shape->known != nullptr)) {
     return {};
   }
-  const char last = candidate.text.back();
+  const char last = text.back();
   if (last == ',' || last == ';' || last == '?' || last == '!' || last == '-') {
     return {};
   }
   std::vector<Token> words;
-  for (const Token& token : tokenize(candidate.text, encoding)) {
+  for (const Token& token : tokenize(text, encoding)) {
     if (token.kind != TokenKind::kMark) words.push_back(token);
   }
   if (words.size() < 2 || words.size() > kThresholds.maxRecurringTokens ||
       words[0].kind != TokenKind::kWord ||
-      words[0].text.data() != candidate.text.data() ||
+      words[0].text.data() != text.data() ||
       countLetters(words[0].text, encoding) < 2 ||
       !startsWithCapital(words[0].text, encoding)) {
     return {};
@@ -46,8 +48,35 @@ std::vector<Token> recurringWords(const Candidate& candidate,
   }
   // The first word stands alone: "Mr. Smith", "Yes, sir" are no headings.
   const std::size_t after = words[0].text.size();
-  if (after < candidate.text.size() && candidate.text[after] != ' ') return {};
+  if (after < text.size() && text[after] != ' ') return {};
   return words;
+}
+
+// Whether what follows `head` on `line` reads as a title: the line is
+// short enough for a heading, the title opens with a letter that is a
+// capital (or of no case) and ends no sentence part ("Poi disse: «Omai è
+// tempo," is verse).
+bool titleAfter(std::string_view line, std::string_view head,
+                BookEncoding encoding) {
+  if (widthOf(line, encoding) > kThresholds.maxHeadingLength) return false;
+  std::string_view title = line.substr(head.size());
+  while (!title.empty() && letterAt(title, encoding).length == 0) {
+    const auto byte = static_cast<unsigned char>(title.front());
+    // Only the separator's marks and blanks stand before the title.
+    if (byte != ' ' && byte != ':' && byte != '-' && byte < 0x80) return false;
+    if (byte >= 0x80 && title.substr(0, 3) != "\xE2\x80\x93" &&
+        title.substr(0, 3) != "\xE2\x80\x94" &&
+        title.substr(0, 3) != "\xEF\xBC\x9A") {
+      return false;
+    }
+    title.remove_prefix(byte < 0x80 ? 1 : 3);
+  }
+  if (title.empty() ||
+      letterAt(title, encoding).letterCase == LetterCase::kLower) {
+    return false;
+  }
+  const char last = title.back();
+  return last != ',' && last != ';' && last != ':' && last != '-';
 }
 
 // The word after a line's number, folded: "mai" in "Am 4. Mai 1771";
@@ -266,14 +295,24 @@ void acceptRecurring(Acceptance* acceptance) {
     if (acceptance->taken[candidate.line] == 1 || candidate.titlePage) {
       continue;
     }
-    const std::vector<Token> words = recurringWords(candidate, encoding);
-    if (words.empty()) continue;
+    const std::vector<Token> words =
+        recurringWords(candidate, candidate.text, encoding);
     // What follows the first word varies from line to line.
-    opening.add(foldWord(words[0].text, encoding), i,
-                candidate.text.substr(words[0].text.size()));
-    // "<number> <word>": a number no table reads, then one word.
-    const Token& last = words.back();
-    if (words.size() <= kMaxWordsBeforeLast + 1 &&
+    if (!words.empty()) {
+      opening.add(foldWord(words[0].text, encoding), i,
+                  candidate.text.substr(words[0].text.size()));
+    }
+    // "<number> <word>": a number no table reads, then one word, and
+    // perhaps a title after a colon or a dash ("ELSŐ FEJEZET: A vár").
+    const std::string_view head = headBeforeTitle(candidate.text);
+    const std::vector<Token> headWords =
+        head.size() == candidate.text.size() ? words
+        : titleAfter(candidate.text, head, encoding)
+            ? recurringWords(candidate, head, encoding)
+            : std::vector<Token>();
+    if (headWords.empty()) continue;
+    const Token& last = headWords.back();
+    if (headWords.size() <= kMaxWordsBeforeLast + 1 &&
         last.kind == TokenKind::kWord &&
         countLetters(last.text, encoding) >= 2) {
       ending.add(foldWord(last.text, encoding), i,

@@ -403,8 +403,11 @@ Ladder lastWordLadder(const CandidateLines& candidates,
   const BookEncoding encoding = candidates.lines().encoding();
   std::vector<std::string> words;
   std::size_t mostBefore = 0;
+  bool titled = false;  // some line goes on with a title
   for (const Candidate* candidate : texts.members) {
-    std::vector<Token> tokens = tokenize(candidate->text, encoding);
+    const std::string_view head = headBeforeTitle(candidate->text);
+    titled = titled || head.size() < candidate->text.size();
+    std::vector<Token> tokens = tokenize(head, encoding);
     std::size_t last = tokens.size() - 1, before = 0;
     while (last > 0 && tokens[last].kind == TokenKind::kMark) --last;
     for (std::size_t i = 0; i < last; ++i) {
@@ -418,7 +421,8 @@ Ladder lastWordLadder(const CandidateLines& candidates,
   if (mostBefore > 1) {
     head += "( " + word + "){0," + std::to_string(mostBefore - 1) + "}";
   }
-  head += " " + alternation(words) + "[.:]?" + kAnyLineEnd;
+  head += " " + alternation(words) + "[.:]?" + (titled ? "( .*)?" : "") +
+          kAnyLineEnd;
   return {{head}, exactTexts(texts, false)};
 }
 

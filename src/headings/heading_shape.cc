@@ -605,6 +605,24 @@ bool isNoteMark(std::string_view text) {
          (open == '(' && close == ')' && text.size() <= 5);
 }
 
+std::string_view headBeforeTitle(std::string_view line) {
+  static constexpr std::string_view kSeparators[] = {
+      ": ", "\xEF\xBC\x9A", " - ", " \xE2\x80\x93 ", " \xE2\x80\x94 "};
+  std::size_t best = std::string_view::npos, length = 0;
+  for (std::string_view separator : kSeparators) {
+    const std::size_t at = line.find(separator);
+    if (at != std::string_view::npos && at > 0 && at < best) {
+      best = at;
+      length = separator.size();
+    }
+  }
+  if (best == std::string_view::npos ||
+      trimBlanks(line.substr(best + length)).empty()) {
+    return line;
+  }
+  return trimBlanks(line.substr(0, best));
+}
+
 std::optional<HeadingShape> wordAfterNumber(const HeadingShape& bare,
                                             BookEncoding encoding) {
   if (bare.kind != HeadingKind::kBareNumber || !bare.hasTitle ||

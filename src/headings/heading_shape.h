@@ -77,6 +77,10 @@ std::optional<HeadingShape> readHeadingShape(
 // "[Illustration]".
 bool isNoteMark(std::string_view text);
 
+// The part of a heading line before a title set off by a colon or a dash
+// ("ELSŐ FEJEZET: A vár", "Toinen runo - Kalevala"), or the whole line.
+std::string_view headBeforeTitle(std::string_view line);
+
 // "I. FEJEZET", "1. nodaļa": a bare number whose title is one word, read
 // again as the number and its heading word after it; nothing for any
 // other shape. A line is read so where the same word follows the numbers
