@@ -19,7 +19,9 @@
 namespace leafmark {
 namespace {
 
+using testing::autoToc;
 using testing::crlf;
+using testing::headingOffset;
 
 // A paragraph of prose: long lines, which are never headings.
 std::string prose(int lines) {
@@ -577,30 +579,6 @@ std::vector<BookCase> bookCases() {
   return cases;
 }
 
-// The offset of the line that `heading` opens, searched for from `from`
-// as a whole line.
-std::uint32_t offsetOf(const std::string& book, const std::string& heading,
-                       std::size_t* from) {
-  std::size_t at = *from;
-  for (;;) {
-    at = book.find(heading, at);
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "no line " << heading;
-      return 0;
-    }
-    if (at == 0 || book[at - 1] == '\n') break;
-    ++at;
-  }
-  *from = at + 1;
-  return static_cast<std::uint32_t>(at);
-}
-
-std::string autoToc(const std::string& book) {
-  const BookLines lines(book);
-  Suggestion suggestion = suggestPatterns(lines);
-  return formatTocText(bodyTocWithTitles(lines, suggestion));
-}
-
 TEST(HeadingFinderTest, EachStyleGivesItsToc) {
   for (const BookCase& c : bookCases()) {
     for (bool crlfEnds : {false, true}) {
@@ -617,7 +595,7 @@ TEST(HeadingFinderTest, EachStyleGivesItsToc) {
             book.find(crlfEnds ? crlf(c.bodyStart) : c.bodyStart);
         ASSERT_NE(from, std::string::npos);
         for (const Heading& h : headings) {
-          toc.add(offsetOf(book, h.line, &from), h.entry);
+          toc.add(headingOffset(book, h.line, &from), h.entry);
         }
         expected = formatTocText(toc);
       }
@@ -715,7 +693,7 @@ TEST(HeadingFinderTest, GapsOfOneBlankLineOrOfManyStillPartListAndBody) {
       ASSERT_NE(from, std::string::npos);
       TocList toc;
       for (const Heading& h : c.headings) {
-        toc.add(offsetOf(book, ends(h.line), &from), h.entry);
+        toc.add(headingOffset(book, ends(h.line), &from), h.entry);
       }
       EXPECT_EQ(autoToc(book), formatTocText(toc));
     }

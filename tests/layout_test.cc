@@ -19,7 +19,9 @@
 namespace leafmark {
 namespace {
 
+using testing::autoToc;
 using testing::crlf;
+using testing::headingOffset;
 using testing::ProgramRun;
 using testing::runLeafmarkDbBinary;
 using testing::TempDir;
@@ -948,30 +950,6 @@ std::vector<LayoutCase> layoutCases() {
   return cases;
 }
 
-// The offset of the line that `heading` opens, searched for from `from`
-// as a whole line.
-std::uint32_t offsetOf(const std::string& book, const std::string& heading,
-                       std::size_t* from) {
-  std::size_t at = *from;
-  for (;;) {
-    at = book.find(heading, at);
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "no line " << heading;
-      return 0;
-    }
-    if (at == 0 || book[at - 1] == '\n') break;
-    ++at;
-  }
-  *from = at + 1;
-  return static_cast<std::uint32_t>(at);
-}
-
-std::string autoToc(const std::string& book) {
-  const BookLines lines(book);
-  Suggestion suggestion = suggestPatterns(lines);
-  return formatTocText(bodyTocWithTitles(lines, suggestion));
-}
-
 TEST(LayoutStyleTest, EachLayoutGivesItsToc) {
   for (const LayoutCase& c : layoutCases()) {
     for (bool crlfEnds : {false, true}) {
@@ -982,7 +960,7 @@ TEST(LayoutStyleTest, EachLayoutGivesItsToc) {
           c.from.empty() ? 0 : book.find(crlfEnds ? crlf(c.from) : c.from);
       ASSERT_NE(from, std::string::npos);
       for (const Heading& h : c.headings) {
-        toc.add(offsetOf(book, crlfEnds ? crlf(h.line) : h.line, &from),
+        toc.add(headingOffset(book, crlfEnds ? crlf(h.line) : h.line, &from),
                 h.entry);
       }
       EXPECT_EQ(autoToc(book), formatTocText(toc));

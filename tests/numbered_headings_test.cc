@@ -16,7 +16,9 @@
 namespace leafmark {
 namespace {
 
+using testing::autoToc;
 using testing::crlf;
+using testing::headingOffset;
 
 // A paragraph of prose: long lines, which are never headings.
 std::string prose(int lines) {
@@ -556,29 +558,6 @@ std::vector<BookCase> bookCases() {
   return cases;
 }
 
-// The offset of the line that `heading` opens, searched for from `from`
-// as a whole line.
-std::uint32_t offsetOf(const std::string& book, const std::string& heading,
-                       std::size_t* from) {
-  std::size_t at = *from;
-  for (;;) {
-    at = book.find(heading, at);
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "no line " << heading;
-      return 0;
-    }
-    if (at == 0 || book[at - 1] == '\n') break;
-    ++at;
-  }
-  *from = at + 1;
-  return static_cast<std::uint32_t>(at);
-}
-
-std::string autoToc(const std::string& book) {
-  const BookLines lines(book);
-  return formatTocText(bodyTocWithTitles(lines, suggestPatterns(lines)));
-}
-
 TEST(NumberedHeadingsTest, EachStyleGivesItsToc) {
   for (const BookCase& c : bookCases()) {
     for (bool crlfEnds : {false, true}) {
@@ -587,7 +566,7 @@ TEST(NumberedHeadingsTest, EachStyleGivesItsToc) {
       TocList toc;
       std::size_t from = 0;
       for (const Heading& h : c.headings) {
-        toc.add(offsetOf(book, crlfEnds ? crlf(h.line) : h.line, &from),
+        toc.add(headingOffset(book, crlfEnds ? crlf(h.line) : h.line, &from),
                 h.entry);
       }
       EXPECT_EQ(autoToc(book), formatTocText(toc));
@@ -635,7 +614,7 @@ TEST(NumberedHeadingsTest, AHeadingUnderALineOfTextCarriesTheCountOn) {
     TocList toc;
     std::size_t from = 0;
     for (const std::string& heading : c.entries) {
-      toc.add(offsetOf(book, heading + "\n", &from), heading);
+      toc.add(headingOffset(book, heading + "\n", &from), heading);
     }
     EXPECT_EQ(autoToc(book), formatTocText(toc));
   }
@@ -648,7 +627,8 @@ TEST(NumberedHeadingsTest, VerseBeforeAColonIsNoHeading) {
   for (const char* first : {"Then he said", "The boatman said", "She said",
                             "Old Tom said", "The man said"}) {
     book += std::string(first) +
-            ": \xC2\xABCome over the water\n\n"
+            ": \xC2\xAB"
+            "Come over the water\n\n"
             "for the night is long and the lamps are out along the quay\n"
             "and nobody waits for us there on the other side of it now\n"
             "but the wind that goes over the flats in the dark.\xC2\xBB\n\n";

@@ -19,6 +19,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "headings/book_lines.h"
+#include "headings/heading_finder.h"
+#include "toc/toc_text.h"
+
 namespace leafmark::testing {
 
 TempDir::TempDir() {
@@ -339,6 +343,28 @@ CorpusFolder corpusFolder() {
                      "-DLEAFMARK_CORPUS_DIR=, to the folder that holds them";
   }
   return folder;
+}
+
+std::uint32_t headingOffset(const std::string& book, const std::string& heading,
+                            std::size_t* from) {
+  std::size_t at = *from;
+  for (;;) {
+    at = book.find(heading, at);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no line " << heading;
+      return 0;
+    }
+    if (at == 0 || book[at - 1] == '\n') break;
+    ++at;
+  }
+  *from = at + 1;
+  return static_cast<std::uint32_t>(at);
+}
+
+std::string autoToc(const std::string& book) {
+  const BookLines lines(book);
+  const Suggestion suggestion = suggestPatterns(lines);
+  return formatTocText(bodyTocWithTitles(lines, suggestion));
 }
 
 }  // namespace leafmark::testing

@@ -145,6 +145,15 @@ struct CorpusFolder {
 };
 CorpusFolder corpusFolder();
 
+// The offset of the line that `heading` opens, searched for from `*from`
+// as a whole line; `*from` moves past it.
+std::uint32_t headingOffset(const std::string& book, const std::string& heading,
+                            std::size_t* from);
+
+// The TOC text auto makes of `book`: the finder's patterns scanned, the
+// entries' titles found.
+std::string autoToc(const std::string& book);
+
 }  // namespace leafmark::testing
 
 #endif  // LEAFMARK_TESTS_TEST_SUPPORT_H_

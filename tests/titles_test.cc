@@ -18,6 +18,7 @@
 namespace leafmark {
 namespace {
 
+using testing::autoToc;
 using testing::crlf;
 
 // Lines of prose, wrapped as a book wraps them, and a blank line.
@@ -384,12 +385,6 @@ std::vector<TitleCase> titleCases() {
         {"CHAPTER II\n", "CHAPTER II. Telva Alone"},
         {"CHAPTER III\n", "CHAPTER III. Orrin and the Weir"}}});
   return cases;
-}
-
-std::string autoToc(const std::string& book) {
-  const BookLines lines(book);
-  const Suggestion suggestion = suggestPatterns(lines);
-  return formatTocText(bodyTocWithTitles(lines, suggestion));
 }
 
 TEST(TitleFinderTest, EachLayoutGivesTheTitlesAReaderWants) {

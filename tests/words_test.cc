@@ -353,7 +353,9 @@ TEST(WordsTest, ReadsLettersAsNumerals) {
     const ReadNumber number = readNumber(tokens, 0, BookEncoding::kUtf8);
     EXPECT_EQ(number.value, c.value);
     EXPECT_EQ(number.tokens, c.tokens);
-    if (c.value > 0) EXPECT_EQ(number.style, NumberStyle::kLetters);
+    if (c.value > 0) {
+      EXPECT_EQ(number.style, NumberStyle::kLetters);
+    }
   }
 }
 
