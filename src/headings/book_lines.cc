@@ -510,6 +510,25 @@ std::size_t BookLines::lineAt(std::uint32_t offset) const {
   return static_cast<std::size_t>(after - starts_.begin()) - 1;
 }
 
+std::size_t dashesAt(std::string_view text) {
+  static const std::string_view kDashes[] = {"\xE2\x80\x94", "\xE2\x80\x93"};
+  std::size_t at = 0;
+  for (bool more = true; more;) {
+    more = false;
+    if (at < text.size() && text[at] == '-') {
+      ++at;
+      more = true;
+    }
+    for (std::string_view dash : kDashes) {
+      if (text.compare(at, dash.size(), dash) == 0) {
+        at += dash.size();
+        more = true;
+      }
+    }
+  }
+  return at;
+}
+
 std::string_view trimBlanks(std::string_view text) {
   std::size_t first = 0, end = text.size();
   while (first < end && (text[first] == ' ' || text[first] == '\t')) ++first;

@@ -76,6 +76,10 @@ class BookLines {
 
 // Spaces and tabs off both ends.
 std::string_view trimBlanks(std::string_view text);
+
+// The length of the run of dashes that opens `text`: hyphens, and the em
+// and en dashes of UTF-8; 0 for none.
+std::size_t dashesAt(std::string_view text);
 // The number of spaces and tabs that open `text`.
 std::size_t indentOf(std::string_view text);
 

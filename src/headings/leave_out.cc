@@ -13,6 +13,20 @@
 namespace leafmark {
 namespace {
 
+// Takes the candidates `dropped` out of every family.
+void removeMembers(const std::vector<std::size_t>& dropped,
+                   Acceptance* acceptance) {
+  for (Family& family : acceptance->accepted) {
+    family.members.erase(
+        std::remove_if(family.members.begin(), family.members.end(),
+                       [&](std::size_t index) {
+                         return std::find(dropped.begin(), dropped.end(),
+                                          index) != dropped.end();
+                       }),
+        family.members.end());
+  }
+}
+
 // A long line opening a paragraph ("BOOK I. (FOLIO), CHAPTER I. (SPERM
 // WHALE).--This whale, among ...") is the paragraph's, no heading.
 bool opensParagraph(const CandidateLines& candidates,
@@ -460,15 +474,7 @@ void leaveOutTitlePage(Acceptance* acceptance) {
     dropped.push_back(index);
   }
   if (dropped.empty()) return;
-  for (Family& family : acceptance->accepted) {
-    family.members.erase(
-        std::remove_if(family.members.begin(), family.members.end(),
-                       [&](std::size_t index) {
-                         return std::find(dropped.begin(), dropped.end(),
-                                          index) != dropped.end();
-                       }),
-        family.members.end());
-  }
+  removeMembers(dropped, acceptance);
 }
 
 // Stage 6: a line that closes the text above it (a letter's signature,
@@ -715,15 +721,7 @@ void leaveOutBackMatter(Acceptance* acceptance) {
   for (std::size_t index : dropped) {
     acceptance->taken[acceptance->at(index).line] = 0;
   }
-  for (Family& family : acceptance->accepted) {
-    family.members.erase(
-        std::remove_if(family.members.begin(), family.members.end(),
-                       [&](std::size_t index) {
-                         return std::find(dropped.begin(), dropped.end(),
-                                          index) != dropped.end();
-                       }),
-        family.members.end());
-  }
+  removeMembers(dropped, acceptance);
 }
 
 // Stage 6: where the book sets its headings after gaps wider than its

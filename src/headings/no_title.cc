@@ -39,21 +39,7 @@ std::size_t leadingBlanks(std::string_view text, BookEncoding encoding,
 // The dashes that open an author's name below a quotation ("— Pushkin",
 // "-- Byron"): hyphens, and the em and en dashes of UTF-8.
 std::string_view withoutOpeningDash(std::string_view text, bool* dashed) {
-  static const std::string_view kDashes[] = {"\xE2\x80\x94", "\xE2\x80\x93"};
-  std::size_t at = 0;
-  for (bool more = true; more;) {
-    more = false;
-    if (at < text.size() && text[at] == '-') {
-      ++at;
-      more = true;
-    }
-    for (std::string_view dash : kDashes) {
-      if (text.substr(at, dash.size()) == dash) {
-        at += dash.size();
-        more = true;
-      }
-    }
-  }
+  const std::size_t at = dashesAt(text);
   *dashed = at > 0;
   return trimBlanks(text.substr(at));
 }

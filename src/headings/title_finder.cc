@@ -331,21 +331,7 @@ std::string_view titleJoiner(std::string_view heading) {
 // The length of the dash that opens `text`: hyphens, an em or an en dash
 // (UTF-8); 0 for none.
 std::size_t dashAt(std::string_view text) {
-  static const std::string_view kDashes[] = {"\xE2\x80\x94", "\xE2\x80\x93"};
-  std::size_t at = 0;
-  for (bool more = true; more;) {
-    more = false;
-    if (at < text.size() && text[at] == '-') {
-      ++at;
-      more = true;
-    }
-    for (std::string_view dash : kDashes) {
-      if (text.compare(at, dash.size(), dash) == 0) {
-        at += dash.size();
-        more = true;
-      }
-    }
-  }
+  const std::size_t at = dashesAt(text);
   // One hyphen is a word's own ("Sea-dog").
   return at == 1 ? 0 : at;
 }
