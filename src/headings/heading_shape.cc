@@ -632,8 +632,8 @@ std::optional<HeadingShape> wordAfterNumber(const HeadingShape& bare,
   }
   const std::vector<Token> tokens = tokenize(bare.rest, encoding, 3);
   if (tokens.empty() ||
-      !looksLikeLabel(tokens[0], encoding) &&
-          caseOf(tokens[0].text, encoding) != TextCase::kSmall) {
+      (!looksLikeLabel(tokens[0], encoding) &&
+       caseOf(tokens[0].text, encoding) != TextCase::kSmall)) {
     return std::nullopt;
   }
   if (tokens[0].kind != TokenKind::kWord ||
