@@ -287,10 +287,12 @@ void acceptUnreadFamilies(Acceptance* acceptance) {
     }
     groups[{shape->label, shape->numberFirst}].push_back(i);
   }
-  for (auto& [key, members] : groups) {
+  for (auto& group : groups) {
+    const std::string& word = group.first.first;
+    std::vector<std::size_t>& members = group.second;
     const bool accepted = std::any_of(
         acceptance->accepted.begin(), acceptance->accepted.end(),
-        [&](const Family& family) { return family.word == key.first; });
+        [&](const Family& family) { return family.word == word; });
     if (accepted || members.size() < kLeastUnread) continue;
     const FamilyLayout layout = [&] {
       Family family;
@@ -312,7 +314,7 @@ void acceptUnreadFamilies(Acceptance* acceptance) {
     if (!alike) continue;
     Family family;
     family.kind = HeadingKind::kLabelled;
-    family.word = key.first;
+    family.word = word;
     family.known = true;
     family.level = acceptance->at(members.front()).looseShape->known->level;
     family.members = members;
