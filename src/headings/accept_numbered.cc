@@ -290,9 +290,9 @@ void acceptUnreadFamilies(Acceptance* acceptance) {
   for (auto& group : groups) {
     const std::string& word = group.first.first;
     std::vector<std::size_t>& members = group.second;
-    const bool accepted = std::any_of(
-        acceptance->accepted.begin(), acceptance->accepted.end(),
-        [&](const Family& family) { return family.word == word; });
+    const bool accepted =
+        std::any_of(acceptance->accepted.begin(), acceptance->accepted.end(),
+                    [&](const Family& family) { return family.word == word; });
     if (accepted || members.size() < kLeastUnread) continue;
     const FamilyLayout layout = [&] {
       Family family;
