@@ -143,12 +143,14 @@ void acceptByText(HeadingKind kind, std::vector<std::size_t> members,
 void takeShortCapitals(Acceptance* acceptance,
                        std::vector<std::size_t>* members) {
   constexpr std::size_t kShortCapitals = 2;
+  // Two letters of four bytes at most, and a mark or two about them.
+  constexpr std::size_t kShortCapitalsBytes = 12;
   const CandidateLines& candidates = acceptance->candidates;
   const BookEncoding encoding = acceptance->encoding();
   if (members->size() < rulesFor(HeadingKind::kCapitals).minMembers) return;
   const auto isShort = [&](const Candidate& candidate) {
     return !candidate.shape && !candidate.capitals &&
-           candidate.text.size() <= kThresholds.maxHeadingLength &&
+           candidate.text.size() <= kShortCapitalsBytes &&
            countLetters(candidate.text, encoding) == kShortCapitals &&
            caseOf(candidate.text, encoding) == TextCase::kCapitals;
   };

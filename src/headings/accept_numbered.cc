@@ -15,9 +15,9 @@ bool fitsNumberedFamily(const CandidateLines& candidates,
                         const Candidate& candidate, bool known) {
   const std::size_t limit =
       known ? kThresholds.maxLabelledLength : kThresholds.maxHeadingLength;
-  const std::size_t width =
-      widthOf(candidate.text, candidates.lines().encoding());
-  if (width > limit) return false;
+  if (widerThan(candidate.text, candidates.lines().encoding(), limit)) {
+    return false;
+  }
   if (known) {
     // "The first day she was very glad, and ...": a sentence that opens a
     // paragraph, its words running on with no mark after the number.
@@ -32,7 +32,8 @@ bool fitsNumberedFamily(const CandidateLines& candidates,
   // numbered paragraph; a long line with more below it is one too.
   return candidate.blockLines() <= kThresholds.maxHeadingBlock &&
          (candidate.blockLines() == 1 ||
-          width <= kThresholds.maxRecurringLength);
+          !widerThan(candidate.text, candidates.lines().encoding(),
+                     kThresholds.maxRecurringLength));
 }
 
 // Whether a bare-number family carries on the numbers of a family that
@@ -165,8 +166,8 @@ void takeLongMembers(const Acceptance& acceptance,
     const char last = candidate.text.back();
     if (acceptance.isTaken(candidate.line) || candidate.blockLines() != 1 ||
         candidate.blanksBefore < std::max<std::size_t>(leastBlanks, 1) ||
-        widthOf(candidate.text, acceptance.encoding()) >
-            kThresholds.maxLabelledLength ||
+        widerThan(candidate.text, acceptance.encoding(),
+                  kThresholds.maxLabelledLength) ||
         last == '.' || last == ',' || last == ';' || last == ':' ||
         acceptance.sectionContent(index) < kThresholds.minSectionLines) {
       continue;
@@ -452,8 +453,8 @@ void acceptNumbered(std::vector<Family> shaped, Acceptance* acceptance) {
         kept.members.push_back(index);
       } else {
         if (family.kind == HeadingKind::kBareNumber &&
-            widthOf(candidate.text, acceptance->encoding()) >
-                kThresholds.maxHeadingLength) {
+            widerThan(candidate.text, acceptance->encoding(),
+                      kThresholds.maxHeadingLength)) {
           longLines.push_back(index);
         }
         acceptance->note(index,

@@ -17,7 +17,7 @@ constexpr std::size_t kMaxWordsBeforeLast = 2;
 std::vector<Token> recurringWords(const Candidate& candidate,
                                   std::string_view text,
                                   BookEncoding encoding) {
-  if (widthOf(text, encoding) > kThresholds.maxRecurringLength ||
+  if (widerThan(text, encoding, kThresholds.maxRecurringLength) ||
       candidate.blockLines() > kThresholds.maxHeadingBlock) {
     return {};
   }
@@ -58,7 +58,7 @@ std::vector<Token> recurringWords(const Candidate& candidate,
 // tempo," is verse).
 bool titleAfter(std::string_view line, std::string_view head,
                 BookEncoding encoding) {
-  if (widthOf(line, encoding) > kThresholds.maxHeadingLength) return false;
+  if (widerThan(line, encoding, kThresholds.maxHeadingLength)) return false;
   std::string_view title = line.substr(head.size());
   while (!title.empty() && letterAt(title, encoding).length == 0) {
     const auto byte = static_cast<unsigned char>(title.front());
@@ -304,7 +304,14 @@ void acceptRecurring(Acceptance* acceptance) {
     }
     // "<number> <word>": a number no table reads, then one word, and
     // perhaps a title after a colon or a dash ("ELSŐ FEJEZET: A vár").
-    const std::string_view head = headBeforeTitle(candidate.text);
+    // A paragraph's first line, or a line too long for a heading, has no
+    // words here to read.
+    const std::string_view head =
+        candidate.blockLines() > kThresholds.maxHeadingBlock ||
+                widerThan(candidate.text, encoding,
+                          kThresholds.maxHeadingLength)
+            ? candidate.text
+            : headBeforeTitle(candidate.text);
     const std::vector<Token> headWords =
         head.size() == candidate.text.size() ? words
         : titleAfter(candidate.text, head, encoding)

@@ -242,7 +242,7 @@ std::optional<HeadingShape> readPrefixed(std::string_view line,
 std::optional<HeadingShape> readNamed(std::string_view line,
                                       const std::vector<Token>& tokens,
                                       BookEncoding encoding) {
-  if (widthOf(line, encoding) > kThresholds.maxHeadingLength) {
+  if (widerThan(line, encoding, kThresholds.maxHeadingLength)) {
     return std::nullopt;
   }
   std::size_t at = 0;
@@ -548,7 +548,7 @@ bool isLooseWord(const Token& token, BookEncoding encoding) {
 std::optional<HeadingShape> readLoose(std::string_view line,
                                       const std::vector<Token>& tokens,
                                       BookEncoding encoding) {
-  if (widthOf(line, encoding) > kThresholds.maxHeadingLength ||
+  if (widerThan(line, encoding, kThresholds.maxHeadingLength) ||
       tokens.size() < 2) {
     return std::nullopt;
   }
@@ -606,21 +606,31 @@ bool isNoteMark(std::string_view text) {
 }
 
 std::string_view headBeforeTitle(std::string_view line) {
-  static constexpr std::string_view kSeparators[] = {
-      ": ", "\xEF\xBC\x9A", " - ", " \xE2\x80\x93 ", " \xE2\x80\x94 "};
-  std::size_t best = std::string_view::npos, length = 0;
-  for (std::string_view separator : kSeparators) {
-    const std::size_t at = line.find(separator);
-    if (at != std::string_view::npos && at > 0 && at < best) {
-      best = at;
-      length = separator.size();
+  // The separators: ": ", a full-width colon, and a hyphen, an en or an
+  // em dash between spaces; the first that stands in the line counts.
+  constexpr std::string_view kFullWidthColon = "\xEF\xBC\x9A";
+  constexpr std::string_view kDashes[] = {"- ", "\xE2\x80\x93 ",
+                                          "\xE2\x80\x94 "};
+  for (std::size_t at = 1; at + 1 < line.size(); ++at) {
+    std::size_t length = 0;
+    const char c = line[at];
+    if (c == ':' && line[at + 1] == ' ') {
+      length = 2;
+    } else if (c == '\xEF' &&
+               line.compare(at, kFullWidthColon.size(), kFullWidthColon) == 0) {
+      length = kFullWidthColon.size();
+    } else if (c == ' ' && (line[at + 1] == '-' || line[at + 1] == '\xE2')) {
+      for (std::string_view dash : kDashes) {
+        if (line.compare(at + 1, dash.size(), dash) == 0) {
+          length = 1 + dash.size();
+        }
+      }
     }
+    if (length == 0) continue;
+    if (trimBlanks(line.substr(at + length)).empty()) return line;
+    return trimBlanks(line.substr(0, at));
   }
-  if (best == std::string_view::npos ||
-      trimBlanks(line.substr(best + length)).empty()) {
-    return line;
-  }
-  return trimBlanks(line.substr(0, best));
+  return line;
 }
 
 std::optional<HeadingShape> wordAfterNumber(const HeadingShape& bare,

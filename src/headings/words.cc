@@ -269,6 +269,18 @@ std::size_t widthOf(std::string_view text, BookEncoding encoding) {
       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+bool widerThan(std::string_view text, BookEncoding encoding,
+               std::size_t width) {
+  if (text.size() <= width) return false;
+  if (encoding == BookEncoding::kEightBit) return true;
+  std::size_t characters = 0;
+  for (char c : text) {
+    characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (characters > width) return true;
+  }
+  return false;
+}
+
 Letter letterAt(std::string_view text, BookEncoding encoding) {
   Letter letter;
   if (text.empty()) return letter;

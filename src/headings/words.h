@@ -54,6 +54,9 @@ std::size_t countLetters(std::string_view text, BookEncoding encoding);
 // an 8-bit book. A line's length is read in characters, so that a line of
 // Devanagari or Thai (three bytes a letter) is as long as it looks.
 std::size_t widthOf(std::string_view text, BookEncoding encoding);
+// Whether `text` is more than `width` characters wide, read no further
+// than that takes: a line of prose is told from a heading at once.
+bool widerThan(std::string_view text, BookEncoding encoding, std::size_t width);
 
 // A line cut into tokens: words (letters, with an apostrophe or a single
 // hyphen inside), runs of digits, and single marks (any other byte, or a
