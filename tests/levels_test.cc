@@ -243,4 +243,43 @@ TEST(HeadingLevelsTest, ACountThatStartsAgainInEachChapterLiesBelowIt) {
 }
 
 }  // namespace
+// Titles in capitals set apart further above and below than the others
+// head those that follow them; a heading by name keeps its level however
+// far it stands, and one line set apart further heads nothing.
+TEST(HeadingLevelsTest, TitlesSetApartFurtherHeadTheOthers) {
+  const auto part = [](const std::string& title,
+                       const std::vector<std::string>& sections) {
+    std::string text = "\n\n\n" + title + "\n\n\n" + kProse;
+    for (const std::string& section : sections) {
+      text += "\n" + section + "\n\n" + kProse + kProse;
+    }
+    return text;
+  };
+  const std::string garden =
+      "\n\n\n\nPREFACE\n\n\n" + std::string(kProse) + kProse +
+      part("THE ORCHARD", {"PLANTING", "PRUNING", "OLD TREES"}) +
+      part("THE WEIR", {"PLANTING", "PRUNING", "THE SLUICE", "EELS"});
+  std::string oneApart = "\n\n\n\nPREFACE\n\n\n" + std::string(kProse);
+  for (const char* title : {"THE MILL", "THE LANE", "THE FERRY", "THE INN",
+                            "THE CHAPEL", "THE QUAY"}) {
+    oneApart += std::string("\n") + title + "\n\n" + kProse + kProse;
+    if (std::string(title) == "THE FERRY") oneApart += "\n\n";
+  }
+  const struct {
+    const char* name;
+    std::string book;
+    std::string levels;
+  } cases[] = {
+      {"parts over sections", book(garden),
+       "212221222"
+       "2"},
+      {"one line set apart further", book(oneApart), "2222222"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(foundLevels(c.book), c.levels);
+    EXPECT_EQ(foundLevels(testing::crlf(c.book)), c.levels);
+  }
+}
+
 }  // namespace leafmark

@@ -3,6 +3,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "headings/family_acceptance.h"
 #include "headings/line_score.h"
@@ -606,6 +608,98 @@ void acceptSetApart(Acceptance* acceptance) {
     acceptance->note(0,
                      "at the body's start, it joins the family of most "
                      "lines set apart");
+  }
+}
+
+namespace {
+
+// The families whose order no number gives, at the chapters' level: the
+// lines in capitals, the titles a contents list names, the headings by
+// name and the lines set apart by the layout.
+bool unnumberedChapters(const Family& family) {
+  return family.level == kChapterLevel &&
+         (family.kind == HeadingKind::kCapitals ||
+          family.kind == HeadingKind::kListed ||
+          family.kind == HeadingKind::kNamed ||
+          family.kind == HeadingKind::kSetApart);
+}
+
+std::size_t medianOf(std::vector<std::size_t> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2,
+                   values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+// Stage 6, levels by the layout: among the headings no number orders,
+// those set apart further than the usual both above and below, a few
+// over groups of the others, are the divisions the others stand in
+// ("PLUMS AND DAMSONS" over "PLANTING"): each family's such lines go to a
+// family of their own, a level up.
+void setDivisionsApart(Acceptance* acceptance) {
+  // At least this many headings, and at most a third of them divisions.
+  constexpr std::size_t kLeastHeadings = 6;
+  constexpr std::size_t kLeastDivisions = 2;
+  constexpr std::size_t kHeadingsADivision = 3;
+  std::vector<std::pair<std::size_t, std::size_t>> pool;  // index, family
+  for (std::size_t f = 0; f < acceptance->accepted.size(); ++f) {
+    const Family& family = acceptance->accepted[f];
+    if (!unnumberedChapters(family)) continue;
+    for (std::size_t index : family.members) pool.emplace_back(index, f);
+  }
+  if (pool.size() < kLeastHeadings) return;
+  std::sort(pool.begin(), pool.end());
+  std::vector<std::size_t> above, below;
+  for (const auto& [index, f] : pool) {
+    above.push_back(acceptance->at(index).gapAbove);
+    below.push_back(acceptance->at(index).blanksAfter);
+  }
+  const std::size_t usualAbove = medianOf(above);
+  const std::size_t usualBelow = medianOf(below);
+  std::vector<char> wide(pool.size(), 0);
+  std::size_t divisions = 0;
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    // A heading by name keeps the level its word has ("INTRODUCTION"
+    // after the title page's wide gap).
+    const Candidate& candidate = acceptance->at(pool[i].first);
+    wide[i] =
+        acceptance->accepted[pool[i].second].kind != HeadingKind::kNamed &&
+        candidate.gapAbove > usualAbove && candidate.blanksAfter > usualBelow;
+    divisions += wide[i];
+  }
+  if (divisions < kLeastDivisions ||
+      divisions * kHeadingsADivision > pool.size()) {
+    return;
+  }
+  // Two of them at least stand over a group of the others, the next
+  // heading one of them.
+  std::size_t overGroups = 0;
+  for (std::size_t i = 0; i + 1 < pool.size(); ++i) {
+    overGroups += wide[i] && !wide[i + 1];
+  }
+  if (overGroups < kLeastDivisions) return;
+  std::map<std::size_t, std::vector<std::size_t>> moved;  // family, members
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    if (!wide[i]) continue;
+    moved[pool[i].second].push_back(pool[i].first);
+    acceptance->note(pool[i].first,
+                     "set apart further than the other headings, above and "
+                     "below: a division over them");
+  }
+  for (auto& [f, members] : moved) {
+    Family division = acceptance->accepted[f];
+    Family& family = acceptance->accepted[f];
+    family.members.erase(
+        std::remove_if(family.members.begin(), family.members.end(),
+                       [&](std::size_t index) {
+                         return std::binary_search(members.begin(),
+                                                   members.end(), index);
+                       }),
+        family.members.end());
+    division.members = std::move(members);
+    division.level = kDivisionLevel;
+    acceptance->accepted.push_back(std::move(division));
   }
 }
 

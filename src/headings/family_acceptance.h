@@ -181,6 +181,9 @@ void leaveOutClosingLines(Acceptance* acceptance);
 void leaveOutBackMatter(Acceptance* acceptance);
 void leaveOutCapitalsInText(Acceptance* acceptance);
 void leaveOutSubdivisions(Acceptance* acceptance);
+// Stage 6, levels (accept_layout.cc): headings set apart further than
+// the others, a level above them.
+void setDivisionsApart(Acceptance* acceptance);
 
 }  // namespace leafmark
 

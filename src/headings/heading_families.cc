@@ -130,6 +130,7 @@ std::vector<Family> findFamilies(const CandidateLines& candidates,
   leaveOutBackMatter(&acceptance);
   leaveOutSubdivisions(&acceptance);
   leaveOutCapitalsInText(&acceptance);
+  setDivisionsApart(&acceptance);
   std::vector<Family> families;
   for (Family& family : acceptance.accepted) {
     if (!family.members.empty()) families.push_back(std::move(family));
