@@ -107,7 +107,9 @@ awk "$figures"'
           better = better " " book " (" figure ")"
         }
       }
-      if (was["wanted"] != is["wanted"]) {
+      if (is["wanted"] == "") {
+        printf "heading scores: %s: auto made no TOC\n", book
+      } else if (was["wanted"] != is["wanted"]) {
         printf "heading scores: %s: the heading list wants %s, the table %s\n", book, is["wanted"], was["wanted"]
       }
     }
