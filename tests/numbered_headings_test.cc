@@ -199,6 +199,20 @@ std::vector<BookCase> bookCases() {
       "Latin ordinals past ten, read by rule",
       {"CAPUT DUODEVICESIMUM", "CAPUT UNDEVICESIMUM", "CAPUT VICESIMUM",
        "CAPUT VICESIMUM PRIMUM", "CAPUT VICESIMUM SECUNDUM"}));
+  // A bare number's title in capitals that runs onto a second line is a
+  // heading, not a numbered paragraph; the entry is its first line.
+  cases.push_back(
+      {"a bare number's title in capitals on two lines",
+       bookOf({"I. THE FERRY AT THE MILL.", "II. THE WEIR.",
+               "III. THE DIFFERENCES OF THE FERRIES AND THE LIMITS OF THE "
+               "QUAY OF\nTHE TOWN.",
+               "IV. THE INN.", "V. THE CHAPEL."}),
+       {{"I. THE FERRY", "I. THE FERRY AT THE MILL."},
+        {"II. THE WEIR", "II. THE WEIR."},
+        {"III. THE DIFF",
+         "III. THE DIFFERENCES OF THE FERRIES AND THE LIMITS OF THE QUAY"},
+        {"IV. THE INN", "IV. THE INN."},
+        {"V. THE CHAPEL", "V. THE CHAPEL."}}});
   // A bare number and one word, the same on every line: the word is the
   // heading word after the number, and the title stands below; one word
   // that differs from line to line is a title.

@@ -9,6 +9,14 @@
 namespace leafmark {
 namespace {
 
+// Whether every line of the candidate's block has no small letters.
+bool inCapitals(const BookLines& lines, const Candidate& candidate) {
+  for (std::size_t line = candidate.line; line < candidate.blockEnd; ++line) {
+    if (!hasNoSmallLetters(lines.text(line), lines.encoding())) return false;
+  }
+  return true;
+}
+
 // Whether a numbered heading line may belong to its family: short enough
 // for its kind, and not the first line of a paragraph.
 bool fitsNumberedFamily(const CandidateLines& candidates,
@@ -29,9 +37,11 @@ bool fitsNumberedFamily(const CandidateLines& candidates,
     return !runsOn || candidate.blockLines() == 1;
   }
   // A bare number (or a word no table holds) opening a long block is a
-  // numbered paragraph; a long line with more below it is one too.
+  // numbered paragraph; a long line with more below it is one too, but
+  // for a title in capitals that runs onto the next line.
   return candidate.blockLines() <= kThresholds.maxHeadingBlock &&
          (candidate.blockLines() == 1 ||
+          inCapitals(candidates.lines(), candidate) ||
           !widerThan(candidate.text, candidates.lines().encoding(),
                      kThresholds.maxRecurringLength));
 }
