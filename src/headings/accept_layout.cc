@@ -666,7 +666,7 @@ void setDivisionsApart(Acceptance* acceptance) {
     wide[i] =
         acceptance->accepted[pool[i].second].kind != HeadingKind::kNamed &&
         candidate.gapAbove > usualAbove && candidate.blanksAfter > usualBelow;
-    divisions += wide[i];
+    if (wide[i]) ++divisions;
   }
   if (divisions < kLeastDivisions ||
       divisions * kHeadingsADivision > pool.size()) {
@@ -676,7 +676,7 @@ void setDivisionsApart(Acceptance* acceptance) {
   // heading one of them.
   std::size_t overGroups = 0;
   for (std::size_t i = 0; i + 1 < pool.size(); ++i) {
-    overGroups += wide[i] && !wide[i + 1];
+    if (wide[i] && !wide[i + 1]) ++overGroups;
   }
   if (overGroups < kLeastDivisions) return;
   std::map<std::size_t, std::vector<std::size_t>> moved;  // family, members
@@ -687,7 +687,9 @@ void setDivisionsApart(Acceptance* acceptance) {
                      "set apart further than the other headings, above and "
                      "below: a division over them");
   }
-  for (auto& [f, members] : moved) {
+  for (auto& move : moved) {
+    const std::size_t f = move.first;
+    std::vector<std::size_t>& members = move.second;
     Family division = acceptance->accepted[f];
     Family& family = acceptance->accepted[f];
     family.members.erase(
