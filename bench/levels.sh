@@ -34,6 +34,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 base_db=${BASELINE_DB:-}
+[ -n "$base_db" ] && baseline=$base_db
 if [ -z "$base_db" ]; then
   build_revision "$baseline" "$work/base" leafmark-db
   base_db=$work/base/build/leafmark-db
