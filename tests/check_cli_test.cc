@@ -17,13 +17,10 @@ using testing::ProgramRun;
 using testing::writeBytes;
 
 std::string paragraph() {
-  std::string text;
-  for (int i = 0; i < 4; ++i) {
-    text +=
-        "the brask wended over the tollen fenn while the gleeps hummed low "
-        "and far\n";
-  }
-  return text + "\n";
+  return testing::paragraphOf(
+      "the brask wended over the tollen fenn while the gleeps hummed low "
+      "and far\n",
+      4);
 }
 
 // Four chapters, and then as much text again as they hold with no heading:

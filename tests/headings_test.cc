@@ -25,13 +25,10 @@ using testing::headingOffset;
 
 // A paragraph of prose: long lines, which are never headings.
 std::string prose(int lines) {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    text +=
-        "The wind kept on over the grey water and the men at the oars said "
-        "nothing\n";
-  }
-  return text + "\n";
+  return testing::paragraphOf(
+      "The wind kept on over the grey water and the men at the oars said "
+      "nothing\n",
+      lines);
 }
 
 // A chapter's worth of prose after a heading block.

@@ -30,13 +30,11 @@ using testing::writeBytes;
 // A paragraph of `lines` lines of prose, 64 columns wide, and the blank
 // line after it.
 std::string paragraph(int lines, const std::string& indent = "") {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    text += indent +
-            "Morvel talked on of the brindle hills and the ferrow beside "
-            "them\n";
-  }
-  return text + "\n";
+  return testing::paragraphOf(
+      indent +
+          "Morvel talked on of the brindle hills and the ferrow beside "
+          "them\n",
+      lines);
 }
 
 // The end of a line and `count` blank lines after it (after a paragraph,

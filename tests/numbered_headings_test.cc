@@ -22,13 +22,10 @@ using testing::headingOffset;
 
 // A paragraph of prose: long lines, which are never headings.
 std::string prose(int lines) {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    text +=
-        "The lamps went out along the quay one by one and the ferry lay "
-        "still\n";
-  }
-  return text + "\n";
+  return testing::paragraphOf(
+      "The lamps went out along the quay one by one and the ferry lay "
+      "still\n",
+      lines);
 }
 
 // A chapter's worth of prose after a heading block.

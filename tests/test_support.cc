@@ -345,6 +345,12 @@ CorpusFolder corpusFolder() {
   return folder;
 }
 
+std::string paragraphOf(std::string_view line, int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += line;
+  return text + "\n";
+}
+
 std::uint32_t headingOffset(const std::string& book, const std::string& heading,
                             std::size_t* from) {
   std::size_t at = *from;

@@ -145,6 +145,10 @@ struct CorpusFolder {
 };
 CorpusFolder corpusFolder();
 
+// `line`, which ends with its LF, `lines` times over and the blank line
+// after them: a paragraph of a written book.
+std::string paragraphOf(std::string_view line, int lines);
+
 // The offset of the line that `heading` opens, searched for from `*from`
 // as a whole line; `*from` moves past it.
 std::uint32_t headingOffset(const std::string& book, const std::string& heading,

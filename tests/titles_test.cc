@@ -23,13 +23,10 @@ using testing::crlf;
 
 // Lines of prose, wrapped as a book wraps them, and a blank line.
 std::string paragraph(int lines) {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    text +=
-        "The miller's horse went slowly down the lane towards the old weir "
-        "and\n";
-  }
-  return text + "\n";
+  return testing::paragraphOf(
+      "The miller's horse went slowly down the lane towards the old weir "
+      "and\n",
+      lines);
 }
 
 // A speech of a play: the speaker's name alone, the lines below it.
@@ -50,15 +47,12 @@ std::string runInSpeech(const std::string& speaker) {
 // Lines of prose in an 8-bit book of Cyrillic letters (Windows-1251), of
 // invented words.
 std::string cyrillicParagraph(int lines) {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    text +=
-        "\xf2\xe0\xf0\xee\xec \xe2\xe5\xeb\xee\xea \xf0\xe0\xf2\xe8"
-        "\xed\xe0 \xec\xee\xeb\xe8 \xf1\xe5\xe4\xfc \xed\xe8\xe2\xee "
-        "\xf2\xe0\xf0\xee\xec \xe2\xe5\xeb\xee\xea \xf0\xe0\xf2\xe8"
-        "\xed\xe0 \xec\xee\xeb\xe8 \xf1\xe5\xe4\xfc,\n";
-  }
-  return text + "\n";
+  return testing::paragraphOf(
+      "\xf2\xe0\xf0\xee\xec \xe2\xe5\xeb\xee\xea \xf0\xe0\xf2\xe8"
+      "\xed\xe0 \xec\xee\xeb\xe8 \xf1\xe5\xe4\xfc \xed\xe8\xe2\xee "
+      "\xf2\xe0\xf0\xee\xec \xe2\xe5\xeb\xee\xea \xf0\xe0\xf2\xe8"
+      "\xed\xe0 \xec\xee\xeb\xe8 \xf1\xe5\xe4\xfc,\n",
+      lines);
 }
 
 std::string join(const std::vector<std::string>& parts) {

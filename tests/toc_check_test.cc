@@ -8,19 +8,17 @@
 #include <vector>
 
 #include "headings/book_lines.h"
+#include "test_support.h"
 
 namespace leafmark {
 namespace {
 
 // A paragraph of `lines` long lines of prose: never a heading.
 std::string prose(int lines) {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    text +=
-        "the brask wended over the tollen fenn while the gleeps hummed low "
-        "and far\n";
-  }
-  return text + "\n";
+  return testing::paragraphOf(
+      "the brask wended over the tollen fenn while the gleeps hummed low "
+      "and far\n",
+      lines);
 }
 
 // A heading block (its lines, then a blank line) and `paragraphs` of prose.
