@@ -10,6 +10,7 @@
 
 #include "headings/family_acceptance.h"
 #include "headings/line_score.h"
+#include "util/median.h"
 
 namespace leafmark {
 namespace {
@@ -27,9 +28,7 @@ std::size_t numberedGap(const Acceptance& acceptance) {
       gaps.push_back(acceptance.at(index).gapAbove);
     }
   }
-  if (gaps.empty()) return 0;
-  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-  return gaps[gaps.size() / 2];
+  return medianOf(gaps);
 }
 
 // The score the numbered headings usually reach by their layout alone.

@@ -8,6 +8,7 @@
 
 #include "headings/family_acceptance.h"
 #include "headings/line_score.h"
+#include "util/median.h"
 #include "util/string_printf.h"
 
 namespace leafmark {
@@ -294,10 +295,7 @@ void leaveOutEndMatter(Acceptance* acceptance, Family* family, bool byGap) {
                                   sectionStart(acceptance->at(index)), next)
                             : acceptance->textBelow(index));
   }
-  std::vector<std::size_t> sorted = content;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2,
-                   sorted.end());
-  const std::size_t usual = sorted[sorted.size() / 2];
+  const std::size_t usual = medianOf(content);
   std::size_t first = 0, end = content.size();
   while (first < end && content[first] * kEndMatterShare < usual) {
     acceptance->note(family->members[first],
@@ -373,12 +371,7 @@ std::size_t usualHeadingGap(const Acceptance& acceptance) {
   std::size_t widest = 0;
   for (const Family& family : acceptance.accepted) {
     if (family.members.size() < kSeveral) continue;
-    std::vector<std::size_t> gaps;
-    for (std::size_t index : family.members) {
-      gaps.push_back(acceptance.at(index).gapAbove);
-    }
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-    widest = std::max(widest, gaps[gaps.size() / 2]);
+    widest = std::max(widest, usualGap(acceptance, family));
   }
   return widest;
 }
@@ -622,12 +615,6 @@ bool unnumberedChapters(const Family& family) {
           family.kind == HeadingKind::kListed ||
           family.kind == HeadingKind::kNamed ||
           family.kind == HeadingKind::kSetApart);
-}
-
-std::size_t medianOf(std::vector<std::size_t> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2,
-                   values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

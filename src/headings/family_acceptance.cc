@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "util/median.h"
+
 namespace leafmark {
 
 Acceptance::Acceptance(const CandidateLines& lines, LineTrace* lineTrace)
@@ -35,6 +37,14 @@ bool Acceptance::traces(const Family& family) const {
   return trace != nullptr &&
          std::any_of(family.members.begin(), family.members.end(),
                      [&](std::size_t index) { return traces(index); });
+}
+
+std::size_t usualGap(const Acceptance& acceptance, const Family& family) {
+  std::vector<std::size_t> gaps;
+  for (std::size_t index : family.members) {
+    gaps.push_back(acceptance.at(index).gapAbove);
+  }
+  return medianOf(gaps);
 }
 
 std::size_t Acceptance::sectionContent(std::size_t index) const {

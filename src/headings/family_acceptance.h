@@ -127,6 +127,10 @@ struct Acceptance {
 
 bool isFirstOfNumbers(int value);
 
+// The gap the family's lines stand after: half of them stand after a wider
+// one (0 for a family of no lines).
+std::size_t usualGap(const Acceptance& acceptance, const Family& family);
+
 // Numbers that count 1, 2, 3 (or 2, 3, 4) as headings do; letters read as
 // roman numbers ("NOTE C.", "NOTE M.") do not.
 bool countsFromOne(const std::vector<int>& values);

@@ -821,21 +821,7 @@ void dropEmptyFamilies(Acceptance* acceptance) {
   for (const Family& family : families) acceptance->take(family);
 }
 
-namespace {
-
-// The gap the family's lines stand after: half of them stand after a wider
-// one.
-std::size_t usualGap(const Acceptance& acceptance, const Family& family) {
-  std::vector<std::size_t> gaps;
-  for (std::size_t index : family.members) {
-    gaps.push_back(acceptance.at(index).gapAbove);
-  }
-  if (gaps.empty()) return 0;
-  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-  return gaps[gaps.size() / 2];
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // Stage 6: numbers inside a chapter are not chapters: a family found by its
 // shape alone whose lines all fall inside the chapters of a family the

@@ -8,6 +8,7 @@
 #include "headings/toc_levels.h"
 #include "headings/toc_look_alikes.h"
 #include "headings/words.h"
+#include "util/median.h"
 #include "util/string_printf.h"
 #include "util/text.h"
 
@@ -337,14 +338,6 @@ bool isLongStretch(std::size_t bytes, double longest, std::size_t body) {
          bytes >= kCheckLimits.minLongStretch &&
          static_cast<double>(bytes) >=
              kCheckLimits.minLongStretchShare * static_cast<double>(body);
-}
-
-std::size_t medianOf(std::vector<std::size_t> values) {
-  if (values.empty()) return 0;
-  const auto middle =
-      values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
 }
 
 void TocChecker::checkCoverage() {
