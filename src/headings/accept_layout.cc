@@ -542,7 +542,7 @@ void acceptSetApart(Acceptance* acceptance) {
     if (texts.size() < rulesFor(family.kind).minMembers ||
         acceptance->spread(family) < kThresholds.minSpread) {
       for (std::size_t index : family.members) {
-        acceptance->taken[acceptance->at(index).line] = 0;
+        acceptance->release(index);
       }
       acceptance->note(family, "family: " + lines +
                                    ": not accepted, too few or spread over "
@@ -564,7 +564,7 @@ void acceptSetApart(Acceptance* acceptance) {
             : shareOfGap(*acceptance, family, gap);
     if (share < kLeastShareOfGap) {
       for (std::size_t index : family.members) {
-        acceptance->taken[acceptance->at(index).line] = 0;
+        acceptance->release(index);
       }
       acceptance->note(family,
                        stringPrintf("family: %s: not accepted, %.0f%% of the "

@@ -21,10 +21,7 @@ Acceptance::Acceptance(const CandidateLines& lines, LineTrace* lineTrace)
 }
 
 std::size_t Acceptance::nextHeading(std::size_t from) const {
-  auto it = headings_.lower_bound(from);
-  while (it != headings_.end() && !isHeading(at(*it).line)) {
-    it = headings_.erase(it);
-  }
+  const auto it = headings_.lower_bound(from);
   return it == headings_.end() ? candidates.all().size() : *it;
 }
 

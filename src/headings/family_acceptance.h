@@ -90,6 +90,12 @@ struct Acceptance {
     taken[at(index).line] = 1;
     headings_.insert(index);
   }
+  // Gives up the line of candidate `index`: a heading, or a title below
+  // one, no more.
+  void release(std::size_t index) {
+    taken[at(index).line] = 0;
+    headings_.erase(index);
+  }
   // No line taken, as before the first family.
   void clearTaken() {
     taken.clear();
@@ -118,9 +124,7 @@ struct Acceptance {
   // the first at or after it with a shape or in capitals, and how many
   // before it have a shape: a section's end is found in a step or two,
   // however many lines of text it holds.
-  // A line taken and given up since (its mark set back to 0) is dropped
-  // from it when next met.
-  mutable std::set<std::size_t> headings_;
+  std::set<std::size_t> headings_;
   std::vector<std::size_t> nextMarked_;
   std::vector<std::size_t> shapedBefore_;
 };

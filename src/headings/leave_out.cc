@@ -470,7 +470,7 @@ void leaveOutTitlePage(Acceptance* acceptance) {
     acceptance->note(index,
                      "a line of the title page above the first "
                      "heading, no heading");
-    acceptance->taken[acceptance->at(index).line] = 0;
+    acceptance->release(index);
     dropped.push_back(index);
   }
   if (dropped.empty()) return;
@@ -504,7 +504,7 @@ void leaveOutClosingLines(Acceptance* acceptance) {
       acceptance->note(index,
                        "it ends the text above it, as a signature "
                        "does: no heading");
-      acceptance->taken[acceptance->at(index).line] = 0;
+      acceptance->release(index);
     }
     family.members = std::move(kept);
   }
@@ -719,7 +719,7 @@ void leaveOutBackMatter(Acceptance* acceptance) {
   }
   if (dropped.empty()) return;
   for (std::size_t index : dropped) {
-    acceptance->taken[acceptance->at(index).line] = 0;
+    acceptance->release(index);
   }
   removeMembers(dropped, acceptance);
 }
@@ -756,7 +756,7 @@ void leaveOutCapitalsInText(Acceptance* acceptance) {
                        "in capitals at the paragraphs' gap, where the "
                        "book's headings stand after wider ones: part "
                        "of the text");
-      acceptance->taken[candidate.line] = 0;
+      acceptance->release(index);
     }
     family.members = std::move(kept);
   }
@@ -803,7 +803,7 @@ void leaveOutFileNotes(Acceptance* acceptance) {
                                           "a note of the e-text's maker, of "
                                           "the file and not the book: no "
                                           "heading");
-                         acceptance->taken[candidate.line] = 0;
+                         acceptance->release(index);
                          return true;
                        }),
         family.members.end());
