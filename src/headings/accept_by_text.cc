@@ -178,7 +178,6 @@ void takeShortCapitals(Acceptance* acceptance,
 // refrain or a speaker's name does.
 void acceptCapitals(Acceptance* acceptance) {
   const CandidateLines& candidates = acceptance->candidates;
-  const BookEncoding encoding = acceptance->encoding();
   std::unordered_map<std::string_view, std::size_t> repeats;
   for (const Candidate& candidate : candidates.all()) {
     if (candidate.capitals) ++repeats[candidate.text];
@@ -201,13 +200,8 @@ void acceptCapitals(Acceptance* acceptance) {
                        "speaker's name does");
       continue;
     }
-    bool block = true;
-    for (std::size_t line = candidate.line + 1; line < candidate.blockEnd;
-         ++line) {
-      block =
-          block && hasNoSmallLetters(candidates.lines().text(line), encoding);
-    }
-    if (!block || opensFootnotes(candidates, candidate)) {
+    // Its whole block is in capitals (Candidate::capitals says so).
+    if (opensFootnotes(candidates, candidate)) {
       acceptance->note(i, "in capitals, but over text or notes of its block");
       continue;
     }
